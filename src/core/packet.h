@@ -1,0 +1,59 @@
+// The network packet and the link's state as the rest of the game sees them. The sockets and
+// the byte layout on the wire belong to the link itself; the court only reads the inbox and
+// asks the link to send.
+#pragma once
+
+#include <cstdint>
+
+namespace kivo {
+
+// The eight commands of the match protocol; None stands for any unknown value, zero included.
+enum class Command : std::uint32_t {
+  None = 0,
+  Connect,
+  Connected,
+  Data,
+  Resize,
+  Play,
+  Stop,
+  Win,
+  Loose,
+};
+
+struct KivoDataPacket {
+  Command Cmd = Command::None;
+  std::int32_t Pos = 0;
+  std::int32_t LeftScore = 0;
+  std::int32_t RightScore = 0;
+  std::int16_t Sound = 0;
+  std::int32_t BallX = 0;
+  std::int32_t BallY = 0;
+};
+
+// The link object's state and the operations the game tick and the game window's commands
+// use. The concrete link (sockets, framing) derives from it; a link that has no open outgoing
+// connection sends nothing and raises nothing, which is also what this base does.
+class KivoLink {
+ public:
+  virtual ~KivoLink() = default;
+
+  bool Connected = false;
+  bool IsHost = false;
+  bool ResizePending = false;
+  std::int16_t HitSound = 0;
+  KivoDataPacket Inbox[2]{};  // [0] last "data" from the host, [1] last "data" from the client
+
+  // When connected, the last "data" packet from the peer; otherwise `packet` is left untouched.
+  void ReadInbox(KivoDataPacket& packet) const {
+    if (Connected) packet = Inbox[IsHost ? 1 : 0];
+  }
+
+  virtual void SendConnect() {}
+  virtual void SendPlay() {}
+  virtual void SendStop() {}
+  virtual void SendWin() {}
+  virtual void SendData(std::int32_t /*pos*/) {}
+  virtual void Disconnect() { Connected = false; IsHost = false; }
+};
+
+}  // namespace kivo

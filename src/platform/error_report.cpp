@@ -1,0 +1,50 @@
+#include "error_report.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+namespace kivo {
+
+namespace {
+std::function<void(const QString&)>& Sink() {
+  static std::function<void(const QString&)> sink;
+  return sink;
+}
+}  // namespace
+
+void SetErrorReportSink(std::function<void(const QString&)> sink) { Sink() = std::move(sink); }
+
+void ReportError(const QString& text) {
+  if (Sink()) {
+    Sink()(text);
+    return;
+  }
+  std::fprintf(stderr, "Kivo: %s\n", text.toLocal8Bit().constData());
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Kivo"), text, QMessageBox::Ok);
+  box.exec();
+}
+
+void RunReportingErrors(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    ReportError(QString::fromStdString(e.what()));
+  } catch (...) {
+    ReportError(QStringLiteral("An unknown error occurred."));
+  }
+}
+
+KivoApplication::KivoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool KivoApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromStdString(e.what()));
+  } catch (...) {
+    ReportError(QStringLiteral("An unknown error occurred."));
+  }
+  return false;
+}
+
+}  // namespace kivo

@@ -1,0 +1,34 @@
+// The application's default error report: an exception that escapes an event handler, or an
+// error a component reports, is shown in a message box titled "Kivo" with an error icon, and
+// the program goes on. Nothing here ends the program.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace kivo {
+
+// An error whose text is meant for the player as it stands.
+class KivoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Shows `text` as the error report does. Tests can divert reports with SetErrorReportSink.
+void ReportError(const QString& text);
+// Replaces the message box by `sink` (an empty function restores the box).
+void SetErrorReportSink(std::function<void(const QString&)> sink);
+
+// Runs `action`; any exception it throws is reported, not propagated.
+void RunReportingErrors(const std::function<void()>& action);
+
+class KivoApplication : public QApplication {
+ public:
+  KivoApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace kivo

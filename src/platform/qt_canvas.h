@@ -1,0 +1,68 @@
+// The court's canvas over a persistent QImage, with the window canvas semantics the court
+// relies on (see core/canvas.h). Pixel rules, all without antialiasing except text:
+//
+//   FillRect(l,t,r,b)        QRect(l, t, r-l, b-t), nothing when empty
+//   Rectangle, pen w <= 1    interior and a one-pixel frame on columns l, r-1 and rows t, b-1
+//   Rectangle, pen w > 1     interior, then a frame w wide centred on those columns and rows
+//   line, pen w              centred on the path: a vertical line at x covers x-w/2 .. x+w/2
+//                            (318..322 for w = 5 at x = 320) and runs w/2 past both ends
+//   TextOut                  cell of TextWidth x font height filled with the brush colour
+//
+// Font sizes are points at 96 dots per inch (30 points = 40 pixels).
+#pragma once
+
+#include <QFont>
+#include <QImage>
+
+#include "canvas.h"
+
+namespace kivo {
+
+QColor ToQColor(TColor c);
+TColor FromQRgb(QRgb rgb);
+
+class QtCanvas final : public ICanvas {
+ public:
+  explicit QtCanvas(QSize size = {1, 1});
+
+  QImage& Image() { return image_; }
+  const QImage& Image() const { return image_; }
+  // New size; the pixels that still fit are kept, new ones are black.
+  void Resize(QSize size);
+  TColor Pixel(int x, int y) const;
+
+  void SetBrushColor(TColor c) override { brush_ = c; }
+  void SetPenColor(TColor c) override { pen_ = c; }
+  void SetPenWidth(int w) override { penWidth_ = w; }
+  void ResetFont() override;
+  void SetFontSize(int points) override;
+  void SetFontName(const std::string& name) override;
+  void SetFontColor(TColor c) override { fontColor_ = c; }
+
+  void FillRect(int l, int t, int r, int b) override;
+  void Rectangle(int l, int t, int r, int b) override;
+  void Draw(int x, int y, const TBitmap& sprite) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  int TextWidth(const std::string& text) override;
+
+  TColor BrushColor() const { return brush_; }
+  TColor PenColor() const { return pen_; }
+  int PenWidth() const { return penWidth_; }
+  const QFont& Font() const { return font_; }
+
+ private:
+  void Fill(int l, int t, int r, int b, TColor c);
+
+  QImage image_;
+  TColor brush_ = kWhite;
+  TColor pen_ = kBlack;
+  int penWidth_ = 1;
+  TColor fontColor_ = kBlack;
+  QFont font_;
+  int penX_ = 0;
+  int penY_ = 0;
+};
+
+}  // namespace kivo
