@@ -342,6 +342,7 @@ void Match::Timer1Timer() {
 // The game window's commands
 
 void Match::Pausep1Click() {
+  if (!Ball) return;  // the scene is built when the message loop starts
   if (Ball->Running) {
     Ball->Running = false;
     Window->SetMenuCaption(MenuItem::Pausep1, "Resume (p)");
@@ -352,11 +353,13 @@ void Match::Pausep1Click() {
 }
 
 void Match::StartEnter1Click() {
+  if (!Ball) return;  // the scene is built when the message loop starts
   Ball->Running = true;
   if (IsClient()) Link->SendPlay();
 }
 
 void Match::ABout1Click() {
+  if (!Ball) return;  // the scene is built when the message loop starts
   Ball->Running = false;
   Window->SetMenuCaption(MenuItem::Pausep1, "Resume (p)");
 }
@@ -367,6 +370,7 @@ void Match::About2Click() {
 }
 
 void Match::About3Click() {
+  if (!Ball) return;  // the scene is built when the message loop starts
   if (Ball->Running) {
     Ball->Running = false;
     if (IsClient()) Link->SendStop();
@@ -379,11 +383,13 @@ void Match::About3Click() {
 }
 
 void Match::FormClick() {
+  if (!Ball) return;  // the scene is built when the message loop starts
   Ball->Running = true;
   if (IsClient()) Link->SendPlay();
 }
 
 void Match::FormKeyPress(char key) {
+  if (!Ball) return;  // the scene is built when the message loop starts
   if (key == 'p' || key == 'P') {
     if (Ball->Running) {
       Ball->Running = false;
@@ -403,6 +409,7 @@ void Match::FormKeyPress(char key) {
 }
 
 void Match::FormMouseUp(bool rightButton) {
+  if (!Ball) return;  // the scene is built when the message loop starts
   if (!rightButton) return;
   if (!Networked || Link->IsHost) Ball->Running = false;
   if (Networked) Link->SendStop();

@@ -1,7 +1,8 @@
 #include "error_report.h"
 
-#include <QMessageBox>
 #include <cstdio>
+
+#include "message_box.h"
 
 namespace kivo {
 
@@ -20,8 +21,7 @@ void ReportError(const QString& text) {
     return;
   }
   std::fprintf(stderr, "Kivo: %s\n", text.toLocal8Bit().constData());
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Kivo"), text, QMessageBox::Ok);
-  box.exec();
+  ShowErrorBox(nullptr, text);
 }
 
 void RunReportingErrors(const std::function<void()>& action) {

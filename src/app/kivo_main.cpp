@@ -1,0 +1,201 @@
+#include "kivo_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDate>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "kivo_open.h"
+#include "kivo_settings.h"
+#include "message_box.h"
+#include "window_fonts.h"
+
+namespace {
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 545;
+}  // namespace
+
+CourtWidget::CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas)
+    : QWidget(owner), owner_(owner), canvas_(canvas) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void CourtWidget::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.drawImage(event->rect().topLeft(), canvas_->Image(), event->rect());
+}
+
+void CourtWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  canvas_->Resize(size());
+  owner_->FormResize();
+}
+
+void CourtWidget::mouseReleaseEvent(QMouseEvent* event) {
+  // The left button's click starts the match; every release also reaches the mouse-up handler,
+  // which acts on the right button only.
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    owner_->FormClick();
+  }
+  owner_->FormMouseUp(event->button());
+}
+
+Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
+    : QMainWindow(parent), keys_(keys), canvas_(QSize(kClientWidth, kClientHeight)) {
+  match.Window = this;
+  setWindowTitle(QStringLiteral("Kivo"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFocusPolicy(Qt::StrongFocus);
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(10);
+  Timer1->setTimerType(Qt::PreciseTimer);
+  connect(Timer1, &QTimer::timeout, this, &Tfrm::Timer1Timer);
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(1);
+  Timer2->setTimerType(Qt::PreciseTimer);
+  connect(Timer2, &QTimer::timeout, this, &Tfrm::Timer2Timer);
+
+  QMenuBar* bar = menuBar();
+  SaveGame1 = bar->addAction(QStringLiteral("Save Game"), this, &Tfrm::SaveGame1Click);
+  LoadGame1 = bar->addAction(QStringLiteral("Load Game"), this, &Tfrm::LoadGame1Click);
+  Pausep1 = bar->addAction(QStringLiteral("Pause (p)"), this, &Tfrm::Pausep1Click);
+  StartEnter1 = bar->addAction(QStringLiteral("Start (Enter)"), this, &Tfrm::StartEnter1Click);
+  ABout1 = bar->addAction(QStringLiteral("Settings"), this, &Tfrm::ABout1Click);
+  About2 = bar->addAction(QStringLiteral("Sound Off"), this, &Tfrm::About2Click);
+  About3 = bar->addAction(QStringLiteral("About"), this, &Tfrm::About3Click);
+
+  Court = new CourtWidget(this, &canvas_);
+  setCentralWidget(Court);
+  QPalette pal = Court->palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  Court->setPalette(pal);
+
+  Label1 = new QLabel(QStringLiteral("3"), Court);
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setAutoFillBackground(true);
+  QPalette lp = Label1->palette();
+  lp.setColor(QPalette::Window, Qt::black);
+  lp.setColor(QPalette::WindowText, Qt::white);
+  Label1->setPalette(lp);
+  QFont lf(QStringLiteral("Arial"));
+  lf.setPixelSize(53);
+  Label1->setFont(lf);
+  Label1->hide();
+
+  SetClientSize(kClientWidth, kClientHeight);
+  kivo::CentreOnScreen(this);
+  FormCreate();
+  Timer2->start();
+}
+
+Tfrm::~Tfrm() {
+  Timer1->stop();
+  Timer2->stop();
+}
+
+void Tfrm::SetClientSize(int w, int h) {
+  Court->setMinimumSize(1, 1);
+  const int extra = menuBar()->sizeHint().height();
+  resize(w, h + extra);
+  // The menu bar's height is only final once laid out; correct for any difference.
+  const QSize now = Court->size();
+  if (now != QSize(w, h) && now.isValid() && isVisible()) {
+    resize(width() + (w - now.width()), height() + (h - now.height()));
+  }
+}
+
+void Tfrm::FormCreate() {
+  match.WinScore = 5;
+  const QDate today = QDate::currentDate();
+  match.FormCreate(today.day(), today.month());
+}
+
+int Tfrm::ClientWidth() const { return Court->width(); }
+int Tfrm::ClientHeight() const { return Court->height(); }
+int Tfrm::Width() const { return frameGeometry().width(); }
+int Tfrm::Height() const { return frameGeometry().height(); }
+int Tfrm::Top() const { return frameGeometry().top(); }
+
+bool Tfrm::IsForeground() const { return QApplication::activeWindow() == this; }
+
+int Tfrm::CursorY() const { return QCursor::pos().y(); }
+
+void Tfrm::ShowMessage(const std::string& text) {
+  kivo::ShowMessageBox(this, QString::fromStdString(text));
+}
+
+bool Tfrm::AskYesNo(const std::string& question) {
+  return kivo::AskYesNoBox(this, QString::fromStdString(question));
+}
+
+void Tfrm::ProcessMessages() {
+  Court->update();
+  QCoreApplication::processEvents();
+}
+
+bool Tfrm::CountdownVisible() const { return Label1->isVisible(); }
+
+void Tfrm::SetMenuCaption(kivo::MenuItem item, const std::string& caption) {
+  QAction* action = item == kivo::MenuItem::Pausep1 ? Pausep1 : About2;
+  action->setText(QString::fromStdString(caption));
+}
+
+void Tfrm::Timer2Timer() {
+  match.Timer2Timer();
+  Timer1->start();
+  Timer2->stop();
+}
+
+void Tfrm::Timer1Timer() {
+  match.Timer1Timer();
+  Court->update();
+}
+
+void Tfrm::SaveGame1Click() {}
+
+void Tfrm::LoadGame1Click() {}
+
+void Tfrm::ABout1Click() {
+  match.ABout1Click();
+  if (Form17 != nullptr) {
+    Form17->show();
+    Form17->raise();
+    Form17->activateWindow();
+  }
+}
+
+void Tfrm::FormResize() {
+  Label1->setGeometry(Court->rect());
+  match.FormResize();
+}
+
+void Tfrm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!Timer1->isActive() && !match.CountingDown) Timer2->start();
+}
+
+void Tfrm::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (!text.isEmpty() && text.at(0).unicode() < 128) {
+    match.FormKeyPress(static_cast<char>(text.at(0).unicode()));
+  } else if (Label1->isVisible()) {
+    // Any key while the countdown shows keeps the match stopped.
+    match.FormKeyPress('\0');
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void Tfrm::closeEvent(QCloseEvent* event) {
+  if (!match.FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  match.FormClose();
+  if (match.Networked && Form1 != nullptr) Form1->NetworkReset();
+}

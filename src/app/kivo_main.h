@@ -1,0 +1,107 @@
+// The game window `Tfrm`: the court, its menu, its two timers and the commands of the keys and
+// the mouse. The rules live in `kivo::Match`; this window feeds it Qt's events and gives it a
+// canvas, the keyboard state, the cursor and message boxes.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "keyboard_state.h"
+#include "match.h"
+#include "qt_canvas.h"
+
+class TForm1;
+class TForm17;
+class Tfrm;
+
+// The client area: shows the court image and turns mouse releases into the window's commands.
+class CourtWidget : public QWidget {
+  Q_OBJECT
+ public:
+  CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  Tfrm* owner_;
+  kivo::QtCanvas* canvas_;
+};
+
+class Tfrm : public QMainWindow, public kivo::IGameWindow {
+  Q_OBJECT
+ public:
+  explicit Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent = nullptr);
+  ~Tfrm() override;
+
+  kivo::Match match;
+  TForm1* Form1 = nullptr;
+  TForm17* Form17 = nullptr;
+
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QAction* SaveGame1 = nullptr;
+  QAction* LoadGame1 = nullptr;
+  QAction* Pausep1 = nullptr;
+  QAction* StartEnter1 = nullptr;
+  QAction* ABout1 = nullptr;
+  QAction* About2 = nullptr;
+  QAction* About3 = nullptr;
+  QLabel* Label1 = nullptr;
+  CourtWidget* Court = nullptr;
+
+  kivo::QtCanvas& CourtCanvas() { return canvas_; }
+
+  // Creation: defaults, the stored winning score, the date test, the key bindings.
+  void FormCreate();
+  // Published to the other windows and the link.
+  void SetWinScore(std::int32_t value) { match.SetWinScore(value); }
+  void SetRunning(bool value) { match.SetRunning(value); }
+  void ResetBall(bool leaveStopped) { match.ResetBall(leaveStopped); }
+  void SetDifficulty() { match.SetDifficulty(); }
+  // Sets the size of the client area (the court) to w x h.
+  void SetClientSize(int w, int h);
+
+  // kivo::IGameWindow
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  int Width() const override;
+  int Height() const override;
+  int Top() const override;
+  kivo::ICanvas& Canvas() override { return canvas_; }
+  bool IsForeground() const override;
+  void GetKeyboardState(kivo::KeyboardState& state) const override { keys_.Get(state); }
+  int CursorY() const override;
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& question) override;
+  void Close() override { close(); }
+  void ProcessMessages() override;
+  bool CountdownVisible() const override;
+  void SetMenuCaption(kivo::MenuItem item, const std::string& caption) override;
+
+ public slots:
+  void Timer1Timer();
+  void Timer2Timer();
+  void SaveGame1Click();
+  void LoadGame1Click();
+  void Pausep1Click() { match.Pausep1Click(); }
+  void StartEnter1Click() { match.StartEnter1Click(); }
+  void ABout1Click();
+  void About2Click() { match.About2Click(); }
+  void About3Click() { match.About3Click(); }
+  void FormClick() { match.FormClick(); }
+  void FormMouseUp(Qt::MouseButton button) { match.FormMouseUp(button == Qt::RightButton); }
+  void FormResize();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  kivo::KeyboardStateTracker& keys_;
+  kivo::QtCanvas canvas_;
+};

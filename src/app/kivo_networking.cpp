@@ -1,0 +1,8 @@
+#include "kivo_networking.h"
+
+void TKivoSocket::Init(QObject* /*owner*/) {
+  Connected = false;
+  ResizePending = false;
+}
+
+void TKivoSocket::Connect(const QString& /*host*/) {}

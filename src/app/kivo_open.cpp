@@ -1,0 +1,211 @@
+#include "kivo_open.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QThread>
+
+#include "error_report.h"
+#include "kivo_main.h"
+#include "kivo_settings.h"
+#include "local_address.h"
+#include "message_box.h"
+#include "window_fonts.h"
+
+namespace {
+
+QPushButton* MakeModeButton(QWidget* parent, const QString& caption, QRect geometry) {
+  auto* b = new QPushButton(caption, parent);
+  b->setGeometry(geometry);
+  b->setFont(kivo::WindowFont(13, true));
+  QPalette p = b->palette();
+  p.setColor(QPalette::ButtonText, Qt::red);
+  b->setPalette(p);
+  return b;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const QString& caption, QRect geometry) {
+  auto* r = new QRadioButton(caption, parent);
+  r->setGeometry(geometry);
+  return r;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("Kivo"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFont(kivo::WindowFont(11));
+
+  Button1 = MakeModeButton(this, QStringLiteral("Play Single Player Kivo"), {8, 8, 249, 33});
+  Button2 = MakeModeButton(this, QStringLiteral("Play Two Player Kivo"), {8, 71, 249, 33});
+  RadioButton1 = MakeRadio(this, QStringLiteral("Timid"), {8, 48, 41, 17});
+  RadioButton2 = MakeRadio(this, QStringLiteral("Normal"), {64, 48, 51, 17});
+  RadioButton3 = MakeRadio(this, QStringLiteral("Heroic"), {125, 48, 51, 17});
+  RadioButton4 = MakeRadio(this, QStringLiteral("Legendary"), {184, 47, 73, 17});
+  RadioButton2->setChecked(true);
+  Button3 = MakeModeButton(this, QStringLiteral("Play Two Player Network Kivo"), {8, 112, 249, 33});
+  Button3->setEnabled(false);
+  Edit1 = new QLineEdit(this);
+  Edit1->setGeometry(8, 151, 145, 21);
+  Button4 = new QPushButton(QStringLiteral("Connect"), this);
+  Button4->setGeometry(159, 151, 98, 21);
+  Label1 = new QLabel(QStringLiteral("Current IP Address: Unknown"), this);
+  Label1->setGeometry(8, 172, 143, 13);
+
+  // Captions read whole: a control that needs more room grows, the radio row keeps its order
+  // by pushing its right neighbours along, and the window grows to hold everything.
+  QRadioButton* row[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+  for (int i = 0; i < 4; ++i) {
+    kivo::FitCaption(row[i]);
+    if (i > 0) {
+      const int minLeft = row[i - 1]->geometry().right() + 4;
+      if (row[i]->x() < minLeft) row[i]->move(minLeft, row[i]->y());
+    }
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4}) {
+    kivo::FitCaption(w);
+  }
+  Label1->adjustSize();
+  Label1->resize(std::max(Label1->width(), 143), 13);
+  int right = 268;
+  int bottom = 190;
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    right = std::max(right, w->geometry().right() + 1 + 8);
+    bottom = std::max(bottom, w->geometry().bottom() + 1 + 4);
+  }
+  setFixedSize(right, bottom);
+  kivo::CentreOnScreen(this);
+
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, RadioButton1);
+  setTabOrder(RadioButton1, RadioButton2);
+  setTabOrder(RadioButton2, RadioButton3);
+  setTabOrder(RadioButton3, RadioButton4);
+  setTabOrder(RadioButton4, Button3);
+  setTabOrder(Button3, Edit1);
+  setTabOrder(Edit1, Button4);
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+  Edit1->installEventFilter(this);
+
+  FormCreate();
+}
+
+void TForm1::FormCreate() {
+  Label1->setText(QStringLiteral("Current IP Address: ") + LocalIP());
+  Label1->adjustSize();
+  GamePlayed = false;
+  Link = new TKivoSocket(this);
+  Link->Init(this);
+}
+
+QString TForm1::LocalIP() { return QString::fromStdString(kivo::LocalIP()); }
+
+std::uint8_t TForm1::ChosenDifficulty() const {
+  const QRadioButton* row[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+  for (std::uint8_t i = 0; i < 4; ++i) {
+    if (row[i]->isChecked()) return i;
+  }
+  return 1;
+}
+
+void TForm1::Button1Click() {
+  kivo::Match& m = frm->match;
+  m.GameOver = false;
+  m.TrailOn = true;
+  m.Difficulty = ChosenDifficulty();
+  if (m.Difficulty == 3) m.TrailOn = false;
+  m.TwoPlayer = false;
+  m.Networked = false;
+  m.MouseUsed = true;
+  m.MousePlayer = 1;
+  if (Form17 != nullptr) {
+    Form17->SpinEdit1->setEnabled(true);
+    Form17->SetRadioChecked(Form17->RadioButton3, false);
+    Form17->RadioButton2->setEnabled(false);
+    Form17->RadioButton1->setEnabled(true);
+    Form17->SetRadioChecked(Form17->RadioButton1, true);
+  }
+  frm->ResetBall(GamePlayed);
+  GamePlayed = true;
+  frm->SetDifficulty();
+  frm->show();
+  frm->raise();
+  frm->activateWindow();
+}
+
+void TForm1::Button2Click() {
+  kivo::Match& m = frm->match;
+  m.GameOver = false;
+  m.Difficulty = ChosenDifficulty();
+  if (Form17 != nullptr) {
+    Form17->SpinEdit1->setEnabled(true);
+    Form17->SetRadioChecked(Form17->RadioButton3, true);
+    Form17->RadioButton2->setEnabled(true);
+    Form17->RadioButton1->setEnabled(true);
+  }
+  m.TwoPlayer = true;
+  m.Networked = false;
+  m.MouseUsed = false;
+  frm->show();
+  frm->raise();
+  frm->activateWindow();
+  frm->ResetBall(GamePlayed);
+  GamePlayed = true;
+  frm->SetDifficulty();
+}
+
+void TForm1::Button3Click() {
+  Link->SendConnect();
+  frm->match.TwoPlayer = false;
+  frm->match.Networked = true;
+}
+
+void TForm1::Button4Click() {
+  Button4->setEnabled(false);
+  Edit1->setEnabled(false);
+  Button4->setText(QStringLiteral("Connecting..."));
+  QCoreApplication::processEvents();
+  bool failed = false;
+  try {
+    Link->Connect(Edit1->text());
+    QThread::msleep(1000);
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) {
+    kivo::ShowMessageBox(this, QStringLiteral("Invalid IP Address"));
+    Button4->setEnabled(true);
+    Button4->setText(QStringLiteral("Connect"));
+  } else {
+    Button3->setEnabled(true);
+  }
+  Edit1->setEnabled(true);
+}
+
+void TForm1::Edit1Change() { NetworkReset(); }
+
+void TForm1::NetworkReset() {
+  Button4->setEnabled(true);
+  Button4->setText(QStringLiteral("Connect"));
+  Button3->setEnabled(false);
+}
+
+void TForm1::Edit1Click() {
+  if (Edit1->text() == QStringLiteral("<IP Address>")) Edit1->clear();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease) Edit1Click();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QCoreApplication::quit();
+}

@@ -1,0 +1,58 @@
+// The launcher `TForm1`, the program's main window: the mode buttons, the difficulty, the
+// local address and the connect controls. Closing it ends the program.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "kivo_networking.h"
+
+class Tfrm;
+class TForm17;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  TForm1(QWidget* parent = nullptr);
+
+  // The other windows, set by the program entry right after they are created.
+  Tfrm* frm = nullptr;
+  TForm17* Form17 = nullptr;
+
+  TKivoSocket* Link = nullptr;
+  bool GamePlayed = false;
+
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QRadioButton* RadioButton3 = nullptr;
+  QRadioButton* RadioButton4 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QLabel* Label1 = nullptr;
+
+  // The difficulty the radio buttons choose: the first selected of Timid..Legendary gives 0..3,
+  // none selected gives Normal (1).
+  std::uint8_t ChosenDifficulty() const;
+
+  static QString LocalIP();
+  void NetworkReset();
+
+ public slots:
+  void FormCreate();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Edit1Change();
+  void Edit1Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};

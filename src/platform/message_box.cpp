@@ -1,0 +1,45 @@
+#include "message_box.h"
+
+#include <QMessageBox>
+
+namespace kivo {
+
+namespace {
+MessageBoxResponder& Responder() {
+  static MessageBoxResponder responder;
+  return responder;
+}
+
+QString ForDisplay(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+}  // namespace
+
+void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
+
+void ShowMessageBox(QWidget* parent, const QString& text) {
+  if (Responder()) {
+    Responder()(BoxKind::Message, text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kivo"), ForDisplay(text), QMessageBox::Ok,
+                  parent);
+  box.exec();
+}
+
+bool AskYesNoBox(QWidget* parent, const QString& question) {
+  if (Responder()) return Responder()(BoxKind::Question, question);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Kivo"), ForDisplay(question),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void ShowErrorBox(QWidget* parent, const QString& text) {
+  if (Responder()) {
+    Responder()(BoxKind::Error, text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Kivo"), ForDisplay(text), QMessageBox::Ok,
+                  parent);
+  box.exec();
+}
+
+}  // namespace kivo
