@@ -1,0 +1,72 @@
+# Shared steps of the end-to-end tests: a private X server, the real program, and reading pixels
+# of screenshots. Source it from a test script; everything started here is stopped on exit.
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d)
+E2E_PIDS=()
+e2e_cleanup() {
+  # E2E_KEEP=DIR keeps the screenshots for a person to look at.
+  if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP" && cp "$E2E_TMP"/*.png "$E2E_KEEP"/ 2>/dev/null || true; fi
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_x() {
+  command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_TMP/display" &
+  E2E_PIDS+=($!)
+  for _ in $(seq 100); do [ -s "$E2E_TMP/display" ] && break; sleep 0.1; done
+  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+}
+
+# Starts the game with a private settings location; extra arguments go to the game.
+start_kivo() {
+  export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  "$KIVO" "$@" >"$E2E_TMP/kivo.log" 2>&1 &
+  KIVO_PID=$!
+  E2E_PIDS+=($KIVO_PID)
+}
+
+# Prints the id of the visible window named exactly NAME, waiting up to 10 s for it.
+wait_window() {
+  local name=$1 wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | tail -n1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
+  done
+  fail "no visible window named '$name'"
+}
+
+# Window geometry: sets WX WY WW WH.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/WX=/p;s/^Y=/WY=/p;s/^WIDTH=/WW=/p;s/^HEIGHT=/WH=/p')"
+}
+
+shot() { import -window root "$E2E_TMP/$1.png"; }
+
+# Colour of a pixel of a screenshot as "r,g,b".
+pixel() {
+  convert "$E2E_TMP/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+# Number of pixels of colour R,G,B in the area W x H at (X, Y) of a screenshot.
+count_colour() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5 rgb=$6
+  convert "$E2E_TMP/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+    grep -c ": ($rgb)" || true
+}
+
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "pixel ($2,$3) of $1 is $got, expected $4"
+}

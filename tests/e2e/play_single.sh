@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A person's first match: start the game, pick single player, press Enter and look at the court.
+. "$(dirname "$0")/lib.sh"
+KIVO=$1
+
+start_x
+start_kivo
+launcher=$(wait_window Kivo)
+geometry "$launcher"
+# "Play Single Player Kivo" is the button at (8, 8), 249 x 33.
+xdotool mousemove --window "$launcher" 100 24 click 1
+for _ in $(seq 100); do
+  [ "$(xdotool search --onlyvisible --name '^Kivo$' | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+game=$(xdotool search --onlyvisible --name '^Kivo$' | grep -vx "$launcher" | tail -n1)
+[ -n "$game" ] || fail "the game window did not open"
+geometry "$game"
+menu=$((WH - 545))
+[ "$WW" -eq 640 ] || fail "game window is $WW wide, expected a 640-pixel court"
+[ "$menu" -gt 0 ] && [ "$menu" -lt 60 ] || fail "unexpected menu bar height $menu"
+cx=$WX
+cy=$((WY + menu))
+
+# The mouse at the window's vertical centre keeps the right paddle centred.
+xdotool mousemove $((WX + 400)) $((WY + WH / 2))
+xdotool windowfocus --sync "$game"
+sleep 0.3
+shot before
+xdotool key Return
+sleep 1.0
+shot running
+
+red=255,0,0
+white=255,255,255
+black=0,0,0
+# The right paddle: 17 x 140 at rows 202..341 of the court, flush with the right edge.
+expect_pixel running $((cx + 623)) $((cy + 202)) "$red"
+expect_pixel running $((cx + 639)) $((cy + 341)) "$red"
+expect_pixel running $((cx + 630)) $((cy + 342)) "$black"
+expect_pixel running $((cx + 622)) $((cy + 270)) "$black"
+# The left paddle (the computer's) is somewhere in its column.
+[ "$(count_colour running "$cx" "$cy" 17 545 "$red")" -ge $((17 * 140)) ] || fail "no left paddle"
+# The centre line, 5 pixels wide at columns 318..322.
+expect_pixel running $((cx + 320)) $((cy + 520)) "$red"
+expect_pixel running $((cx + 317)) $((cy + 520)) "$black"
+expect_pixel running $((cx + 323)) $((cy + 520)) "$black"
+# Both scores in white in the top band.
+[ "$(count_colour running $((cx + 50)) $((cy + 10)) 60 45 "$white")" -gt 20 ] || fail "no left score"
+[ "$(count_colour running $((cx + 520)) $((cy + 10)) 70 45 "$white")" -gt 20 ] || fail "no right score"
+# Before Enter the ball waited at the centre (315, 267); after it, it has moved.
+expect_pixel before $((cx + 316)) $((cy + 268)) "$white"
+[ "$(count_colour running $((cx + 312)) $((cy + 264)) 16 16 "$white")" -lt 100 ] ||
+  fail "the ball did not move after Enter"
+kill -0 "$KIVO_PID" || fail "the game ended"
+echo "PASS: single-player court"
