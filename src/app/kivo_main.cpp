@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include "error_report.h"
 #include "kivo_open.h"
+#include "kivo_savegame.h"
 #include "kivo_settings.h"
 #include "message_box.h"
 #include "window_fonts.h"
@@ -110,7 +112,11 @@ void Tfrm::SetClientSize(int w, int h) {
 }
 
 void Tfrm::FormCreate() {
-  match.WinScore = 5;
+  // A stored winning score that cannot be read is reported, and the creation goes on.
+  kivo::RunReportingErrors([this] {
+    kivo::RegistryKey registry;
+    kivo::ReadStoredWinScore(match, registry);
+  });
   const QDate today = QDate::currentDate();
   match.FormCreate(today.day(), today.month());
 }
@@ -156,9 +162,19 @@ void Tfrm::Timer1Timer() {
   Court->update();
 }
 
-void Tfrm::SaveGame1Click() {}
+void Tfrm::SaveGame1Click() {
+  kivo::RunReportingErrors([this] {
+    kivo::RegistryKey registry;
+    kivo::SaveGame(match, registry);
+  });
+}
 
-void Tfrm::LoadGame1Click() {}
+void Tfrm::LoadGame1Click() {
+  kivo::RunReportingErrors([this] {
+    kivo::RegistryKey registry;
+    kivo::LoadGame(match, registry);
+  });
+}
 
 void Tfrm::ABout1Click() {
   match.ABout1Click();

@@ -1,21 +1,343 @@
 #include "kivo_settings.h"
 
-#include <QSpinBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
+#include <initializer_list>
+
+#include "error_report.h"
+#include "keyboard_state.h"
+#include "kivo_main.h"
+#include "kivo_savegame.h"
+#include "qt_canvas.h"
+#include "window_fonts.h"
+
+namespace {
+
+constexpr int kClientWidth = 233;
+constexpr int kClientHeight = 257;
+const QString kUp = QStringLiteral("Up");
+const QString kDown = QStringLiteral("Down");
+
+// A mouse radio button. The three are exclusive by the window's own hand (see SetRadioChecked),
+// so that the program can leave none checked; a click on the checked one changes nothing.
+class MouseRadioButton : public QRadioButton {
+ public:
+  MouseRadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+    setAutoExclusive(false);
+  }
+
+ protected:
+  void nextCheckState() override {
+    if (!isChecked()) setChecked(true);
+  }
+};
+
+QLabel* MakeLabel(QWidget* parent, const QString& caption, QRect geometry) {
+  auto* l = new QLabel(caption, parent);
+  l->setGeometry(geometry);
+  return l;
+}
+
+QLineEdit* MakeKeyField(QWidget* parent, const QString& text, int top) {
+  auto* e = new QLineEdit(text, parent);
+  e->setGeometry(80, top, 32, 21);
+  return e;
+}
+
+// A push button's caption reads whole when it fits inside the button's frame.
+void FitButtonCaption(QPushButton* b) {
+  const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+  const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame + 4;
+  if (needed > b->width()) b->resize(needed, b->height());
+}
+
+// Right and bottom edges (exclusive) of the widest and lowest direct child.
+QPoint ChildrenExtent(const QWidget* container) {
+  QPoint extent(0, 0);
+  for (const QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w->isWindow()) continue;
+    extent.setX(std::max(extent.x(), w->geometry().right() + 1));
+    extent.setY(std::max(extent.y(), w->geometry().bottom() + 1));
+  }
+  return extent;
+}
+
+void SetSwatch(QFrame* panel, const QColor& colour) {
+  QPalette p = panel->palette();
+  p.setColor(QPalette::Window, colour);
+  panel->setPalette(p);
+}
+
+// Characters typed into a field: keys that produce text, except the ones a window uses for
+// itself (Tab moves the focus) and Delete, which edits without typing a character.
+bool TypesCharacter(const QKeyEvent& e) {
+  if (e.text().isEmpty()) return false;
+  switch (e.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
 
 TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   setWindowTitle(QStringLiteral("Settings"));
-  SpinEdit1 = new QSpinBox(this);
-  RadioButton1 = new QRadioButton(QStringLiteral("P1 uses mouse"), this);
-  RadioButton2 = new QRadioButton(QStringLiteral("P2 uses mouse"), this);
-  RadioButton3 = new QRadioButton(QStringLiteral("Mouse not used"), this);
-  for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3}) b->setAutoExclusive(false);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFont(kivo::WindowFont(11));
+
+  SpinEdit1 = new kivo::SpinEdit(1, 100, 5, this);
+  SpinEdit1->setGeometry(8, 8, 41, 22);
+  Label1 = MakeLabel(this, QStringLiteral("Points to win."), {55, 11, 65, 13});
+  Button1 = new QPushButton(QStringLiteral("Ok"), this);
+  Button1->setGeometry(79, 229, 75, 24);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("Ball"), this);
+  GroupBox1->setGeometry(7, 36, 218, 68);
+  CheckBox1 = new QCheckBox(QStringLiteral("Trail On"), GroupBox1);
+  CheckBox1->setGeometry(13, 17, 58, 17);
+  CheckBox1->setChecked(true);
+  Label3 = MakeLabel(GroupBox1, QStringLiteral("Trail Length:"), {87, 17, 60, 13});
+  Label2 = MakeLabel(GroupBox1, QStringLiteral("Color: "), {13, 41, 32, 13});
+  Panel1 = new QFrame(GroupBox1);
+  Panel1->setGeometry(52, 36, 59, 24);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setAutoFillBackground(true);
+  Panel1->installEventFilter(this);
+  Button2 = new QPushButton(QStringLiteral("Choose Color"), GroupBox1);
+  Button2->setGeometry(127, 41, 75, 17);
+
+  // Created after GroupBox1, so it stays on top of the group's right part.
+  SpinEdit2 = new kivo::SpinEdit(1, 250, 10, this);
+  SpinEdit2->setGeometry(168, 49, 41, 22);
+
+  GroupBox2 = new QGroupBox(QStringLiteral("Controls"), this);
+  GroupBox2->setGeometry(8, 109, 217, 116);
+  Label4 = MakeLabel(GroupBox2, QStringLiteral("Player 1 Up:"), {6, 17, 59, 13});
+  Label5 = MakeLabel(GroupBox2, QStringLiteral("Player 1 Down:"), {6, 42, 73, 13});
+  Label6 = MakeLabel(GroupBox2, QStringLiteral("Player 2 Up:"), {6, 67, 59, 13});
+  Label7 = MakeLabel(GroupBox2, QStringLiteral("Player 2 Down:"), {6, 92, 73, 13});
+  Edit1 = MakeKeyField(GroupBox2, kUp, 15);
+  Edit2 = MakeKeyField(GroupBox2, kDown, 40);
+  Edit3 = MakeKeyField(GroupBox2, QStringLiteral("W"), 65);
+  Edit4 = MakeKeyField(GroupBox2, QStringLiteral("S"), 90);
+  keyFields_ = {Edit1, Edit2, Edit3, Edit4};
+  for (QLineEdit* e : keyFields_) e->installEventFilter(this);
+  RadioButton1 = new MouseRadioButton(QStringLiteral("P1 uses mouse"), GroupBox2);
+  RadioButton1->setGeometry(118, 24, 95, 17);
+  RadioButton1->setChecked(true);
+  RadioButton2 = new MouseRadioButton(QStringLiteral("P2 uses mouse"), GroupBox2);
+  RadioButton2->setGeometry(118, 47, 95, 17);
+  RadioButton3 = new MouseRadioButton(QStringLiteral("Mouse not used"), GroupBox2);
+  RadioButton3->setGeometry(118, 70, 95, 17);
+
+  ColorDialog1 = new QColorDialog(this);
+  // Qt's own dialog everywhere, so it behaves the same on every desktop.
+  ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+
+  setTabOrder(SpinEdit1, Button1);
+  setTabOrder(Button1, CheckBox1);
+  setTabOrder(CheckBox1, Panel1);
+  setTabOrder(Panel1, Button2);
+  setTabOrder(Button2, SpinEdit2);
+  setTabOrder(SpinEdit2, Edit1);
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, RadioButton1);
+  setTabOrder(RadioButton1, RadioButton2);
+  setTabOrder(RadioButton2, Edit4);
+  setTabOrder(Edit4, Edit3);
+  setTabOrder(Edit3, RadioButton3);
+
+  LayOut();
+
+  connect(SpinEdit1, &kivo::SpinEdit::Changed, this, &TForm17::SpinEdit1Change);
+  connect(SpinEdit2, &kivo::SpinEdit::Changed, this, &TForm17::SpinEdit2Change);
+  connect(CheckBox1, &QCheckBox::toggled, this, &TForm17::CheckBox1Click);
+  connect(Button1, &QPushButton::clicked, this, &TForm17::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
+  const auto exclusive = [this](QRadioButton* button, void (TForm17::*handler)()) {
+    connect(button, &QRadioButton::toggled, this, [this, button, handler](bool checked) {
+      if (!checked) return;
+      for (QRadioButton* other : {RadioButton1, RadioButton2, RadioButton3}) {
+        if (other != button) other->setChecked(false);
+      }
+      if (handler != nullptr) (this->*handler)();
+    });
+  };
+  exclusive(RadioButton1, &TForm17::RadioButton1Click);
+  exclusive(RadioButton2, &TForm17::RadioButton2Click);
+  exclusive(RadioButton3, nullptr);
+
+  FormCreate();
 }
 
-void TForm17::SetRadioChecked(QRadioButton* button, bool checked) {
-  if (checked) {
-    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3}) {
-      if (b != button) b->setChecked(false);
+TForm17::~TForm17() {
+  // Controls still change while QWidget takes them down (a focused field brings its value
+  // into range as it loses the focus); this window's handlers are gone by then.
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+  FormDestroy();
+}
+
+void TForm17::LayOut() {
+  // Every caption reads whole: a control that needs more room grows to the right.
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, Label7,
+                                       CheckBox1, RadioButton1, RadioButton2, RadioButton3}) {
+    kivo::FitCaption(w);
+  }
+  FitButtonCaption(Button1);
+  FitButtonCaption(Button2);
+  // Key labels wider than their column push the key fields and the radio buttons along.
+  int labelsRight = 0;
+  for (QLabel* l : {Label4, Label5, Label6, Label7}) {
+    labelsRight = std::max(labelsRight, l->geometry().right() + 1);
+  }
+  if (const int overflow = labelsRight - Edit1->x(); overflow > 0) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Edit4, RadioButton1,
+                                                      RadioButton2, RadioButton3}) {
+      w->move(w->x() + overflow, w->y());
     }
   }
-  button->setChecked(checked);
+  // Group boxes and then the window grow to hold what grew, keeping their margins.
+  for (QGroupBox* g : {GroupBox1, GroupBox2}) {
+    const QPoint extent = ChildrenExtent(g);
+    g->resize(std::max(g->width(), extent.x() + 4), std::max(g->height(), extent.y() + 4));
+  }
+  const QPoint extent = ChildrenExtent(this);
+  setFixedSize(std::max(kClientWidth, extent.x() + 8), std::max(kClientHeight, extent.y() + 4));
+  kivo::CentreOnScreen(this);
+}
+
+kivo::Match& TForm17::match() { return frm_->match; }
+
+void TForm17::FormCreate() { SettingsRegistry = std::make_unique<kivo::RegistryKey>(); }
+
+void TForm17::FormDestroy() { SettingsRegistry.reset(); }
+
+void TForm17::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TForm17::FormShow() {
+  const kivo::Match& m = match();
+  CheckBox1->setChecked(m.TrailOn);
+  SetRadioChecked(RadioButton1, m.MousePlayer == 1 && m.MouseUsed);
+  SetRadioChecked(RadioButton2, m.MousePlayer == 2 && m.MouseUsed);
+  SetRadioChecked(RadioButton3, !m.MouseUsed);
+  SetSwatch(Panel1, kivo::ToQColor(m.BallColor));
+  SpinEdit1->SetValue(m.WinScore);
+  SpinEdit2->SetValue(m.TrailLength);
+}
+
+void TForm17::SetRadioChecked(QRadioButton* button, bool checked) { button->setChecked(checked); }
+
+void TForm17::SpinEdit1Change() {
+  kivo::RunReportingErrors(
+      [this] { kivo::StoreWinScore(match(), *SettingsRegistry, SpinEdit1->Value()); });
+}
+
+void TForm17::SpinEdit2Change() {
+  kivo::Match& m = match();
+  m.TrailLength = std::clamp(SpinEdit2->Value(), 1, 250);
+  m.ResizeTrail();
+}
+
+void TForm17::CheckBox1Click() {
+  kivo::Match& m = match();
+  if (m.AISide && m.PlayerSide) m.ClearCourt();  // the court exists once the scene is built
+  m.TrailOn = CheckBox1->isChecked();
+}
+
+void TForm17::Button2Click() {
+  ColorDialog1->setCurrentColor(colorDialogColor_);
+  if (ColorDialog1->exec() != QDialog::Accepted) return;
+  colorDialogColor_ = ColorDialog1->selectedColor();
+  match().BallColor = kivo::FromQRgb(colorDialogColor_.rgb());
+  SetSwatch(Panel1, colorDialogColor_);
+}
+
+void TForm17::RadioButton1Click() {
+  match().MouseUsed = true;
+  match().MousePlayer = 1;
+}
+
+void TForm17::RadioButton2Click() {
+  match().MouseUsed = true;
+  match().MousePlayer = 2;
+}
+
+void TForm17::Edit1KeyDown(QLineEdit* sender) {
+  kivo::KeyboardState keys{};
+  frm_->GetKeyboardState(keys);
+  bool upFree = true;
+  bool downFree = true;
+  for (QLineEdit* field : keyFields_) {
+    if (field == sender) continue;
+    if (field->text() == kUp) upFree = false;
+    if (field->text() == kDown) downFree = false;
+  }
+  if (upFree && (keys[kivo::kVkUp] & 0x80) != 0) sender->setText(kUp);
+  if (downFree && (keys[kivo::kVkDown] & 0x80) != 0) sender->setText(kDown);
+}
+
+bool TForm17::Edit1KeyPress(QLineEdit* sender, QChar& key) {
+  if (key >= QLatin1Char('a') && key <= QLatin1Char('z')) key = key.toUpper();
+  const QString typed(key);
+  for (const QLineEdit* field : keyFields_) {
+    if (field->text() == typed) return false;
+  }
+  sender->clear();
+  return true;
+}
+
+std::int16_t TForm17::BindingOf(const QString& fieldText, std::int16_t previous) {
+  if (fieldText == kUp) return kivo::kVkUp;
+  if (fieldText == kDown) return kivo::kVkDown;
+  if (fieldText.isEmpty()) return previous;
+  const char16_t c = fieldText.at(0).unicode();
+  if (const std::uint8_t vk = kivo::VirtualKeyOfChar(c); vk != 0) return vk;
+  return c <= 255 ? static_cast<std::int16_t>(c) : previous;
+}
+
+void TForm17::Button1Click() {
+  kivo::Match& m = match();
+  m.KeyP1Up = BindingOf(Edit1->text(), m.KeyP1Up);
+  m.KeyP1Down = BindingOf(Edit2->text(), m.KeyP1Down);
+  m.KeyP2Up = BindingOf(Edit3->text(), m.KeyP2Up);
+  m.KeyP2Down = BindingOf(Edit4->text(), m.KeyP2Down);
+  m.MouseUsed = !RadioButton3->isChecked();
+  close();
+}
+
+bool TForm17::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Panel1 && event->type() == QEvent::MouseButtonRelease) {
+    const auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton && Panel1->rect().contains(me->position().toPoint())) {
+      Button2Click();
+      return true;
+    }
+  }
+  const auto field = std::find(keyFields_.begin(), keyFields_.end(), watched);
+  if (field != keyFields_.end() && event->type() == QEvent::KeyPress) {
+    const auto* ke = static_cast<QKeyEvent*>(event);
+    Edit1KeyDown(*field);
+    if (TypesCharacter(*ke)) {
+      QChar key = ke->text().at(0);
+      if (!Edit1KeyPress(*field, key)) return true;
+      // A printable character goes on converted; a control character (Backspace, Ctrl+V, ...)
+      // goes on to the now empty field as the key it is.
+      if (key.isPrint()) {
+        (*field)->insert(QString(key));
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }

@@ -1,25 +1,119 @@
-// The settings window (placeholder: the controls the launcher sets when a match starts).
+// The settings window `TForm17`: the winning score (stored at once), the ball's trail, trail
+// length and colour, the four movement keys and which paddle follows the mouse. Most settings
+// apply the moment they change; the keys and "Mouse not used" apply with "Ok". The window is
+// created hidden, lives until the program ends, and keeps what its fields show between showings.
+//
+// Controls, relative to their container (window unless noted), in pixels; a control whose
+// caption needs more room grows, and its group box and the window with it:
+//
+//   SpinEdit1   8,8     41x22  1..100, 5     Label1   55,11  "Points to win."   Button1 79,229 "Ok"
+//   GroupBox1   7,36   218x68  "Ball":  CheckBox1 13,17 "Trail On"  Label3 87,17 "Trail Length:"
+//                                       Label2 13,41 "Color: "  Panel1 52,36 59x24 (swatch)
+//                                       Button2 127,41 75x17 "Choose Color"
+//   SpinEdit2 168,49   41x22  1..250, 10, on top of GroupBox1
+//   GroupBox2   8,109 217x116 "Controls": Label4..7 at x 6, Edit1..4 80,15/40/65/90 32x21,
+//                                       RadioButton1..3 118,24/47/70 95x17
+//
+// Tab order: SpinEdit1, Button1, GroupBox1 (CheckBox1, Panel1, Button2), SpinEdit2, GroupBox2
+// (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3).
 #pragma once
 
+#include <QCheckBox>
+#include <QColor>
+#include <QColorDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <array>
+#include <memory>
+
+#include "registry_key.h"
+#include "spin_edit.h"
 
 class Tfrm;
+namespace kivo {
+class Match;
+}
 
 class TForm17 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm17(Tfrm* game, QWidget* parent = nullptr);
+  ~TForm17() override;
 
   // Checks or unchecks one of the mouse radio buttons as the program does it: checking one
-  // unchecks the others, and unchecking may leave none checked.
+  // unchecks the others and runs its handler when it was unchecked; unchecking may leave none
+  // checked.
   void SetRadioChecked(QRadioButton* button, bool checked);
 
-  QWidget* SpinEdit1 = nullptr;
+  // The binding a key field gives when "Ok" is pressed: "Up" 38, "Down" 40, otherwise the
+  // virtual-key code of the key that types its first character (letters as their upper-case
+  // code, digits and space as themselves, "," 188, "-" 189, ...); a character no key types
+  // gives its own code when that fits in 0..255. An empty field, or a character beyond 255
+  // that no key types, keeps `previous`.
+  static std::int16_t BindingOf(const QString& fieldText, std::int16_t previous);
+
+  kivo::SpinEdit* SpinEdit1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label2 = nullptr;
+  QFrame* Panel1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  kivo::SpinEdit* SpinEdit2 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QLineEdit* Edit3 = nullptr;
+  QLineEdit* Edit4 = nullptr;
   QRadioButton* RadioButton1 = nullptr;
   QRadioButton* RadioButton2 = nullptr;
   QRadioButton* RadioButton3 = nullptr;
+  QColorDialog* ColorDialog1 = nullptr;
+  // Serves the stored winning score; lives as long as the window.
+  std::unique_ptr<kivo::RegistryKey> SettingsRegistry;
+
+  // The colour the colour dialog opens with: the last one confirmed in it, black at first.
+  QColor ColorDialogColor() const { return colorDialogColor_; }
+
+ public slots:
+  void FormCreate();
+  void FormDestroy();
+  void FormShow();
+  void SpinEdit1Change();
+  void SpinEdit2Change();
+  void CheckBox1Click();
+  void Button2Click();
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void Button1Click();
+
+ public:
+  // The key fields' shared handlers; `sender` is one of Edit1..Edit4.
+  void Edit1KeyDown(QLineEdit* sender);
+  // Returns false when the character is swallowed; otherwise `key` is the character, converted,
+  // that goes on to the field.
+  bool Edit1KeyPress(QLineEdit* sender, QChar& key);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  kivo::Match& match();
+  void LayOut();
+
   Tfrm* frm_;
+  std::array<QLineEdit*, 4> keyFields_{};
+  QColor colorDialogColor_ = Qt::black;
 };

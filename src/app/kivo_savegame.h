@@ -1,0 +1,48 @@
+// The saved match and the stored winning score, in the program's key (registry_key.h):
+//
+//   value          written from                     read into
+//   "x", "y"       Ball.X, Ball.Y (GetPos)          Ball.X, Ball.Y (SetPos)
+//   "speed"        Ball.Speed rounded, half to even Ball.Speed
+//   "slope"        Ball.Slope rounded, half to even Ball.Slope
+//   "AIpos"        AISide.Pos                       AISide.Pos
+//   "Playerpos"    PlayerSide.Pos                   PlayerSide.Pos
+//   "AIScore"      AISide.Score                     AISide.Score
+//   "PlayerScore"  PlayerSide.Score                 PlayerSide.Score
+//   "difficulty"   Difficulty                       Difficulty, its low 8 bits
+//   "fromplayer"   FromPlayer as 0 or 1             FromPlayer, true when not 0
+//   "winscore"     WinScore                         WinScore
+//
+// There is one saved match: a save replaces all ten values as one unit, and a load applies
+// them only once all ten have been read, so a failure never leaves half of one match mixed
+// with another. Errors are KivoError with the key's texts; callers hand them to the
+// application's error report.
+#pragma once
+
+#include <cstdint>
+
+#include "match.h"
+#include "registry_key.h"
+
+namespace kivo {
+
+// Save Game: opens (creating) the key and writes the ten values. Nothing happens when the key
+// cannot be opened. The match itself is not changed, and nothing is sent to a peer.
+void SaveGame(Match& m, RegistryKey& key);
+
+// Load Game: opens (creating) the key, pauses the match and erases the ball's squares, reads
+// the ten values, and only then applies them, redraws the scores and applies the loaded level
+// (so the ball leaves at the level's base speed, toward the right). A missing or malformed value
+// throws before anything is applied: the match stays paused, the ball as it was. Nothing
+// happens when the key cannot be opened.
+void LoadGame(Match& m, RegistryKey& key);
+
+// Reading the winning score at the game window's creation: WinScore becomes 5, then the stored
+// "winscore" when the key and the value exist (taken as it is, without a range check). The key
+// is never created here. Throws, with WinScore left at 5, when "winscore" is not a number.
+void ReadStoredWinScore(Match& m, RegistryKey& key);
+
+// Writing the winning score: WinScore := value, then "winscore" is stored (creating the key).
+// Nothing is stored when the key cannot be opened.
+void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value);
+
+}  // namespace kivo
