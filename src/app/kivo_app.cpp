@@ -7,7 +7,8 @@ KivoOptions ParseKivoOptions(const QStringList& arguments) {
   return options;
 }
 
-KivoProgram::KivoProgram(const KivoOptions& /*options*/) {
+KivoProgram::KivoProgram(const KivoOptions& options) {
+  Sounds = KivoSoundEngine::ForProgram(options.OldSpeaker);
   Form1 = std::make_unique<TForm1>();
   frm = std::make_unique<Tfrm>(Keys);
   Form17 = std::make_unique<TForm17>(frm.get());
@@ -16,6 +17,7 @@ KivoProgram::KivoProgram(const KivoOptions& /*options*/) {
   frm->Form1 = Form1.get();
   frm->Form17 = Form17.get();
   frm->match.Link = Form1->Link;
+  frm->match.Tones = Sounds.get();
 }
 
 KivoProgram::~KivoProgram() {

@@ -9,6 +9,7 @@
 #include "kivo_main.h"
 #include "kivo_open.h"
 #include "kivo_settings.h"
+#include "kivo_soundengine.h"
 
 struct KivoOptions {
   bool OldSpeaker = false;  // play tones through the emulated PC speaker
@@ -23,6 +24,7 @@ class KivoProgram {
   ~KivoProgram();
 
   kivo::KeyboardStateTracker Keys;
+  std::unique_ptr<KivoSoundEngine> Sounds;  // before the windows: the last to go
   std::unique_ptr<TForm1> Form1;
   std::unique_ptr<Tfrm> frm;
   std::unique_ptr<TForm17> Form17;

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 
@@ -102,12 +103,14 @@ Tfrm::~Tfrm() {
 
 void Tfrm::SetClientSize(int w, int h) {
   Court->setMinimumSize(1, 1);
-  const int extra = menuBar()->sizeHint().height();
-  resize(w, h + extra);
-  // The menu bar's height is only final once laid out; correct for any difference.
+  resize(w, h + menuBar()->sizeHint().height());
+  // Lay the window out now, shown or not (the scene is first built while it is hidden), and
+  // correct for any difference between the menu bar's hint and its laid-out height.
+  layout()->activate();
   const QSize now = Court->size();
-  if (now != QSize(w, h) && now.isValid() && isVisible()) {
+  if (now != QSize(w, h)) {
     resize(width() + (w - now.width()), height() + (h - now.height()));
+    layout()->activate();
   }
 }
 

@@ -79,13 +79,14 @@ void TBall::Move(Match& m) {
   X = Round(static_cast<long double>(Speed) / 10.0L * static_cast<long double>(r) +
             static_cast<long double>(X));
 
-  // Every test below runs even after a serve; they then look at the served, centred ball.
+  // Every test below runs even after a serve; they then look at the served, centred ball. The
+  // client size is read afresh at each use: a serve's message box lets a resize happen.
   {
     const auto player = m.PlayerSide;
     const std::int32_t ph = player->Bitmap.Height;
-    if (X >= cw - player->Bitmap.Width - Bitmap.Width) {
-      const std::int32_t bottom = Div(ch, 2) + player->Pos + Div(ph, 2);
-      const std::int32_t top = Div(ch, 2) - Div(ph, 2) + player->Pos;
+    if (X >= w.ClientWidth() - player->Bitmap.Width - Bitmap.Width) {
+      const std::int32_t bottom = Div(w.ClientHeight(), 2) + player->Pos + Div(ph, 2);
+      const std::int32_t top = Div(w.ClientHeight(), 2) - Div(ph, 2) + player->Pos;
       if (Y > bottom || Y < top) {
         m.AISide->Score = WrapAdd(m.AISide->Score, 1);
         Serve(m, true);
@@ -100,15 +101,15 @@ void TBall::Move(Match& m) {
     }
   }
 
-  if (Y >= ch - Bitmap.Height) Slope = -Slope;
+  if (Y >= w.ClientHeight() - Bitmap.Height) Slope = -Slope;
   if (Y <= 0) Slope = -Slope;
 
   {
     const auto ai = m.AISide;
     const std::int32_t ah = ai->Bitmap.Height;
     if (X <= ai->Bitmap.Width) {
-      const std::int32_t bottom = Div(ch, 2) + ai->Pos + Div(ah, 2);
-      const std::int32_t top = Div(ch, 2) - Div(ah, 2) + ai->Pos;
+      const std::int32_t bottom = Div(w.ClientHeight(), 2) + ai->Pos + Div(ah, 2);
+      const std::int32_t top = Div(w.ClientHeight(), 2) - Div(ah, 2) + ai->Pos;
       if (Y > bottom || Y < top) {
         m.PlayerSide->Score = WrapAdd(m.PlayerSide->Score, 1);
         Serve(m, true);
