@@ -11,6 +11,8 @@
 // the stream began, and every later sample's time follows from its position. That removes the
 // monitor's own delivery delay from the figure.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -19,9 +21,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "audio_out.h"
@@ -148,8 +148,8 @@ void Report(benchmark::State& state, const std::vector<double>& ms, const char* 
 // hits come in a match.
 void StartToneCost(benchmark::State& state) {
   kivo::QtAudioOut out;
-  KivoSoundEngine engine(out, state.range(0) != 0 ? kivo::kPlatformWin32Windows
-                                                  : kivo::kPlatformWin32Nt);
+  KivoSoundEngine engine(
+      out, state.range(0) != 0 ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt);
   std::vector<double> us;
   for (auto _ : state) {
     const auto t0 = Clock::now();

@@ -51,7 +51,8 @@ QStringList* gProbeMessages = nullptr;
 QtMessageHandler gPreviousHandler = nullptr;
 
 void ProbeMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (gProbeMessages != nullptr && type == QtWarningMsg && text.startsWith(QLatin1String("Pulse"))) {
+  if (gProbeMessages != nullptr && type == QtWarningMsg &&
+      text.startsWith(QLatin1String("Pulse"))) {
     gProbeMessages->append(text);
     return;
   }
@@ -136,7 +137,8 @@ class QtAudioOut::Worker : public QObject {
     const qint64 minimum = voice.sink->bufferSize();
     if (pcm.size() < minimum) {
       double silent = 0;
-      pcm += Render(0, silent, format_.framesForBytes(static_cast<qint32>(minimum - pcm.size())) + 1);
+      pcm +=
+          Render(0, silent, format_.framesForBytes(static_cast<qint32>(minimum - pcm.size())) + 1);
     }
     voice.pending = pcm;
     voice.writtenUs = format_.durationForBytes(static_cast<qint32>(pcm.size()));
@@ -177,7 +179,9 @@ class QtAudioOut::Worker : public QObject {
     QElapsedTimer age;
   };
 
+  // After the first failure of the device the output stays silent, as its notice says.
   bool OpenSink(VoiceId id, Voice& voice) {
+    if (failed_) return false;
     auto* sink = new QAudioSink(device_, format_, this);
     sink->setBufferSize(format_.bytesForDuration(kSinkBufferUs));
     QIODevice* io = sink->start();
@@ -186,6 +190,7 @@ class QtAudioOut::Worker : public QObject {
                         .arg(device_.description())
                         .arg(static_cast<int>(sink->error())));
       delete sink;
+      failed_ = true;
       return false;
     }
     connect(sink, &QAudioSink::stateChanged, this, [this, id](QAudio::State) { Check(id); });
@@ -221,7 +226,8 @@ class QtAudioOut::Worker : public QObject {
       if (it == voices_.end()) continue;
       Voice& voice = it->second;
       if (voice.endUs < 0 && voice.writtenUs - voice.sink->processedUSecs() < kOpenVoiceAheadUs) {
-        voice.pending += Render(voice.hz, voice.phase, format_.framesForDuration(kOpenVoiceChunkUs));
+        voice.pending +=
+            Render(voice.hz, voice.phase, format_.framesForDuration(kOpenVoiceChunkUs));
         voice.writtenUs += kOpenVoiceChunkUs;
       }
       Pump(voice);
@@ -244,6 +250,7 @@ class QtAudioOut::Worker : public QObject {
       ReportNoSound(QStringLiteral("the audio output \"%1\" failed (error %2)")
                         .arg(device_.description())
                         .arg(static_cast<int>(error)));
+      failed_ = true;
       Finish(id);
       return;
     }
@@ -257,7 +264,8 @@ class QtAudioOut::Worker : public QObject {
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
     const qint64 left = it->second.endUs - it->second.sink->processedUSecs();
-    if (left <= kEndSlackUs || it->second.age.nsecsElapsed() / 1000 > it->second.endUs + kGiveUpUs) {
+    if (left <= kEndSlackUs ||
+        it->second.age.nsecsElapsed() / 1000 > it->second.endUs + kGiveUpUs) {
       Finish(id);
       return;
     }
@@ -322,6 +330,7 @@ class QtAudioOut::Worker : public QObject {
   };
   std::unordered_map<VoiceId, Voice> voices_;
   std::vector<Retired> retired_;  // stopped sinks, oldest first
+  bool failed_ = false;
   QTimer service_{this};
 };
 
@@ -426,15 +435,13 @@ std::vector<float> RecordingAudioOut::Render(Clock::time_point origin,
   std::vector<float> mix(static_cast<std::size_t>(total), 0.0f);
   for (const Voice& voice : Voices()) {
     const std::int64_t first = frameAt(voice.Start);
-    const std::int64_t frames =
-        voice.Fixed ? static_cast<std::int64_t>(voice.Ms) * rate / 1000
-                    : (voice.Open ? total : frameAt(voice.Stop)) - first;
+    const std::int64_t frames = voice.Fixed ? static_cast<std::int64_t>(voice.Ms) * rate / 1000
+                                            : (voice.Open ? total : frameAt(voice.Stop)) - first;
     if (frames <= 0) continue;
     std::vector<float> wave(static_cast<std::size_t>(frames));
     double phase = 0;
     RenderSquareWave(voice.Hz, rate, phase, wave);
-    for (std::int64_t i = std::max<std::int64_t>(0, -first);
-         i < frames && first + i < total; ++i) {
+    for (std::int64_t i = std::max<std::int64_t>(0, -first); i < frames && first + i < total; ++i) {
       mix[static_cast<std::size_t>(first + i)] += wave[static_cast<std::size_t>(i)];
     }
   }

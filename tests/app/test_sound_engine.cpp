@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -42,9 +41,8 @@ class HeldClock final : public ITickClock {
 };
 
 int ThreadsOfThisProcess() {
-  return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
-                              .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                              .size());
+  return static_cast<int>(
+      QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 }  // namespace

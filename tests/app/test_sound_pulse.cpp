@@ -1,12 +1,14 @@
 // Real tones through a real sound server: the test starts its own PulseAudio with a null sink
 // in a temporary directory, records the sink's monitor, plays hit tones through the game's
 // tone player and measures what came out. Skipped when PulseAudio is not installed.
+#include <sys/prctl.h>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <algorithm>
+#include <csignal>
 
 #include "audio_out.h"
 #include "kivo_soundengine.h"
@@ -20,6 +22,11 @@ using kivo::test::ZeroCrossingPitch;
 namespace {
 
 constexpr int kRate = 48000;
+
+// A helper process that ends with the test, even when the test itself is killed.
+void EndWithThisProcess(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 }  // namespace
 
@@ -65,6 +72,7 @@ class TestSoundPulse : public QObject {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
     server_.setProcessEnvironment(env);
+    EndWithThisProcess(server_);
     server_.setProcessChannelMode(QProcess::MergedChannels);
     // No rewinds: what the sink has rendered reaches the monitor as it was, so the recording
     // shows each tone whole instead of the server's rewritten past.
@@ -76,14 +84,15 @@ class TestSoundPulse : public QObject {
                    QStringLiteral("-L"),
                    QStringLiteral("module-null-sink sink_name=kivo rate=48000 norewinds=1")});
     QVERIFY2(server_.waitForStarted(), qPrintable(server_.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QFileInfo::exists(socket) || server_.state() == QProcess::NotRunning, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || server_.state() == QProcess::NotRunning,
+                             15000);
     QVERIFY2(server_.state() == QProcess::Running, server_.readAll().constData());
 
     // The tone player finds the server through this, the first time it looks for a device.
     qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toLocal8Bit());
 
     recorder_.setProcessEnvironment(env);
+    EndWithThisProcess(recorder_);
     connect(&recorder_, &QProcess::readyReadStandardOutput, this,
             [this] { recorded_ += recorder_.readAllStandardOutput(); });
     recorder_.start(parec, {QStringLiteral("-d"), QStringLiteral("kivo.monitor"),

@@ -2,7 +2,6 @@
 // waiting loop waits. A port log with a speaker gate byte stands in for the machine's ports, and
 // a clock that moves only when slept on stands in for the tick counter.
 #include <QtTest>
-
 #include <chrono>
 #include <vector>
 
@@ -80,7 +79,10 @@ class TestTone : public QObject {
     QTest::addColumn<int>("gate");
     QTest::addColumn<PortWrites>("writes");
     const auto on = [](int gate, std::uint8_t lo, std::uint8_t hi) {
-      return PortWrites{{0x61, std::uint8_t(gate | 3)}, {0x43, 0xB6}, {0x42, lo}, {0x42, hi},
+      return PortWrites{{0x61, std::uint8_t(gate | 3)},
+                        {0x43, 0xB6},
+                        {0x42, lo},
+                        {0x42, hi},
                         {0x61, std::uint8_t(gate & 0xFC)}};
     };
     QTest::newRow("500 Hz") << 500 << 0x30 << on(0x30, 0x52, 0x09);
@@ -89,8 +91,8 @@ class TestTone : public QObject {
     QTest::newRow("18 Hz leaves the timer alone") << 18 << 0x30 << PortWrites{{0x61, 0x30}};
     QTest::newRow("0 Hz") << 0 << 0x00 << PortWrites{{0x61, 0x00}};
     QTest::newRow("65536 + 500 Hz wraps to 500") << 65536 + 500 << 0x30 << on(0x30, 0x52, 0x09);
-    QTest::newRow("65536 + 18 Hz wraps to silence") << 65536 + 18 << 0x30
-                                                    << PortWrites{{0x61, 0x30}};
+    QTest::newRow("65536 + 18 Hz wraps to silence")
+        << 65536 + 18 << 0x30 << PortWrites{{0x61, 0x30}};
     QTest::newRow("speaker already on: count only")
         << 1000 << 0x33 << PortWrites{{0x42, 0xA9}, {0x42, 0x04}, {0x61, 0x30}};
     QTest::newRow("gate bit alone counts as on")

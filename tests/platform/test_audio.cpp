@@ -1,7 +1,6 @@
 // The audio output's tones as samples: the square wave itself, and what the recording output
 // renders of voices placed on a timeline (lengths, overlap), and the beep built on it.
 #include <QtTest>
-
 #include <algorithm>
 #include <chrono>
 

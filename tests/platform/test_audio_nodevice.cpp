@@ -1,12 +1,12 @@
 // Without a sound server the game plays silently: no crash, no message box, one line on
 // standard error for the whole run.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "audio_out.h"
 

@@ -1,7 +1,6 @@
 // The emulated PC speaker: port bytes in, voices on the audio output out; and the tone routines
 // of the older family played through it.
 #include <QtTest>
-
 #include <chrono>
 
 #include "audio_out.h"
@@ -61,12 +60,11 @@ class TestSpeaker : public QObject {
     QTest::newRow("count before gate")
         << Bytes{{0x43, 0xB6}, {0x42, 0xA9}, {0x42, 0x04}, {0x61, 0x33}}
         << HeardList{{Pitch(1193), true}};
-    QTest::newRow("timer gate alone") << Bytes{{0x61, 0x01}, {0x43, 0xB6}, {0x42, 0x52}, {0x42, 9}}
-                                      << HeardList{};
+    QTest::newRow("timer gate alone")
+        << Bytes{{0x61, 0x01}, {0x43, 0xB6}, {0x42, 0x52}, {0x42, 9}} << HeardList{};
     QTest::newRow("speaker data alone")
         << Bytes{{0x61, 0x02}, {0x43, 0xB6}, {0x42, 0x52}, {0x42, 9}} << HeardList{};
-    QTest::newRow("half a count") << Bytes{{0x61, 0x03}, {0x43, 0xB6}, {0x42, 0x52}}
-                                  << HeardList{};
+    QTest::newRow("half a count") << Bytes{{0x61, 0x03}, {0x43, 0xB6}, {0x42, 0x52}} << HeardList{};
     QTest::newRow("new count while sounding retunes")
         << then(on500, {{0x42, 0xA9}, {0x42, 0x04}})
         << HeardList{{Pitch(2386), false}, {Pitch(1193), true}};
@@ -77,10 +75,10 @@ class TestSpeaker : public QObject {
         << HeardList{{Pitch(65536), true}};
     QTest::newRow("BCD count") << Bytes{{0x61, 0x03}, {0x43, 0xB7}, {0x42, 0x00}, {0x42, 0x10}}
                                << HeardList{{Pitch(1000), true}};
-    QTest::newRow("low byte only") << Bytes{{0x61, 0x03}, {0x43, 0x96}, {0x42, 0xA9}}
-                                   << HeardList{{Pitch(0xA9), true}};
-    QTest::newRow("high byte only") << Bytes{{0x61, 0x03}, {0x43, 0xA6}, {0x42, 0x09}}
-                                    << HeardList{{Pitch(0x900), true}};
+    QTest::newRow("low byte only")
+        << Bytes{{0x61, 0x03}, {0x43, 0x96}, {0x42, 0xA9}} << HeardList{{Pitch(0xA9), true}};
+    QTest::newRow("high byte only")
+        << Bytes{{0x61, 0x03}, {0x43, 0xA6}, {0x42, 0x09}} << HeardList{{Pitch(0x900), true}};
     QTest::newRow("rate generator mode is silent")
         << Bytes{{0x61, 0x03}, {0x43, 0xB4}, {0x42, 0x52}, {0x42, 0x09}} << HeardList{};
     QTest::newRow("other channels and latch commands change nothing")
