@@ -70,3 +70,22 @@ expect_pixel() {
   got=$(pixel "$1" "$2" "$3")
   [ "$got" = "$4" ] || fail "pixel ($2,$3) of $1 is $got, expected $4"
 }
+
+# Clicks "Play Single Player Kivo" (the launcher's button at (8, 8), 249 x 33) and waits for the
+# game window. Sets LAUNCHER and its top row LAUNCHER_WY, GAME, the game window's geometry (WX WY WW WH) and MENU, the menu
+# bar's height above the 545-row court.
+open_single_player() {
+  LAUNCHER=$(wait_window Kivo)
+  geometry "$LAUNCHER"
+  LAUNCHER_WY=$WY
+  xdotool mousemove --window "$LAUNCHER" 100 24 click 1
+  for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --name '^Kivo$' | wc -l)" -ge 2 ] && break
+    sleep 0.1
+  done
+  GAME=$(xdotool search --onlyvisible --name '^Kivo$' | grep -vx "$LAUNCHER" | tail -n1)
+  [ -n "$GAME" ] || fail "the game window did not open"
+  geometry "$GAME"
+  MENU=$((WH - 545))
+  [ "$MENU" -gt 0 ] && [ "$MENU" -lt 60 ] || fail "unexpected menu bar height $MENU"
+}

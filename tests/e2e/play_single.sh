@@ -5,22 +5,11 @@ KIVO=$1
 
 start_x
 start_kivo
-launcher=$(wait_window Kivo)
-geometry "$launcher"
-# "Play Single Player Kivo" is the button at (8, 8), 249 x 33.
-xdotool mousemove --window "$launcher" 100 24 click 1
-for _ in $(seq 100); do
-  [ "$(xdotool search --onlyvisible --name '^Kivo$' | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
-game=$(xdotool search --onlyvisible --name '^Kivo$' | grep -vx "$launcher" | tail -n1)
-[ -n "$game" ] || fail "the game window did not open"
-geometry "$game"
-menu=$((WH - 545))
+open_single_player
+game=$GAME
 [ "$WW" -eq 640 ] || fail "game window is $WW wide, expected a 640-pixel court"
-[ "$menu" -gt 0 ] && [ "$menu" -lt 60 ] || fail "unexpected menu bar height $menu"
 cx=$WX
-cy=$((WY + menu))
+cy=$((WY + MENU))
 
 # The mouse at the window's vertical centre keeps the right paddle centred.
 xdotool mousemove $((WX + 400)) $((WY + WH / 2))

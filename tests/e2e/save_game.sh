@@ -7,20 +7,10 @@ KIVO=$1
 start_x
 start_kivo
 conf="$XDG_CONFIG_HOME/Omtu/Kivo.conf"
-launcher=$(wait_window Kivo)
-geometry "$launcher"
-click_y=$((WY + 24))
-# "Play Single Player Kivo" is the button at (8, 8), 249 x 33.
-xdotool mousemove --window "$launcher" 100 24 click 1
-for _ in $(seq 100); do
-  [ "$(xdotool search --onlyvisible --name '^Kivo$' | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
-game=$(xdotool search --onlyvisible --name '^Kivo$' | grep -vx "$launcher" | tail -n1)
-[ -n "$game" ] || fail "the game window did not open"
-geometry "$game"
-menu=$((WH - 545))
-[ "$menu" -gt 0 ] && [ "$menu" -lt 60 ] || fail "unexpected menu bar height $menu"
+open_single_player
+game=$GAME
+menu=$MENU
+click_y=$((LAUNCHER_WY + 24))
 
 # The first running tick in front rebuilds the scene: the ball waits at the centre, and the
 # right paddle stays where that tick put it, at the mouse's row (still on the launcher's
