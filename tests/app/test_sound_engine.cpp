@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -38,6 +39,25 @@ class HeldClock final : public ITickClock {
   std::condition_variable opened_;
   bool open_ = false;
   std::uint32_t ticks_ = 0;
+};
+
+// The machine's tick counter, counting the sleeps in progress and those done.
+class SleepCountingClock final : public ITickClock {
+ public:
+  std::uint32_t GetTickCount() override { return real_.GetTickCount(); }
+  void Sleep(std::uint32_t ms) override {
+    sleeping_.fetch_add(1);
+    real_.Sleep(ms);
+    done_.fetch_add(1);
+    sleeping_.fetch_sub(1);
+  }
+  int Sleeping() const { return sleeping_.load(); }
+  int SleepsDone() const { return done_.load(); }
+
+ private:
+  SteadyTickClock real_;
+  std::atomic<int> sleeping_{0};
+  std::atomic<int> done_{0};
 };
 
 int ThreadsOfThisProcess() {
@@ -109,16 +129,34 @@ class TestSoundEngine : public QObject {
     QVERIFY(std::none_of(voices.begin(), voices.end(), [](const auto& v) { return v.Open; }));
   }
 
-  // An engine going away while tones still sound waits for them: nothing they use is gone.
+  // An engine going away while tones still sound waits for them: once it is gone, no tone
+  // thread is still inside its tone, which would otherwise reach the engine's freed speaker.
+  void engineOutlivesItsTones_data() {
+    QTest::addColumn<bool>("oldSpeaker");
+    QTest::newRow("beep") << false;
+    QTest::newRow("speaker") << true;
+  }
   void engineOutlivesItsTones() {
+    QFETCH(bool, oldSpeaker);
+    constexpr int kTones = 5;
+    SleepCountingClock clock;
     RecordingAudioOut out;
     {
-      KivoSoundEngine engine(out, kPlatformWin32Windows);
-      for (int i = 0; i < 5; ++i) engine.StartTone(1000, 75);
+      KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt, &clock);
+      for (int i = 0; i < kTones; ++i) engine.StartTone(1000, 75);
+      QCOMPARE(engine.RunningTones(), kTones);
     }
+    QCOMPARE(clock.Sleeping(), 0);
     const auto voices = out.Voices();
-    QVERIFY(!voices.empty());
     QVERIFY(std::none_of(voices.begin(), voices.end(), [](const auto& v) { return v.Open; }));
+    if (!oldSpeaker) {
+      // Each beep waits out its tone in one sleep.
+      QCOMPARE(clock.SleepsDone(), kTones);
+      QCOMPARE(voices.size(), std::size_t(kTones));
+    } else {
+      QVERIFY(clock.SleepsDone() >= kTones);
+      QVERIFY(!voices.empty());
+    }
   }
 
   void paddleHitSoundsThroughTheEngine() {
