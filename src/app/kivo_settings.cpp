@@ -293,7 +293,9 @@ bool TForm17::Edit1KeyPress(QLineEdit* sender, QChar& key) {
   for (const QLineEdit* field : keyFields_) {
     if (field->text() == typed) return false;
   }
-  sender->clear();
+  // setText, not clear(): the text given up leaves the undo history too, so an undo (Ctrl+Z,
+  // itself a control character) finds the field empty as every other control character does.
+  sender->setText(QString());
   return true;
 }
 

@@ -54,6 +54,11 @@ void SpinEdit::fixup(QString& /*input*/) const {}
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
   QAbstractSpinBox::focusOutEvent(event);
+  // Only leaving the field for another control brings it into range. Another window coming to
+  // the front, or the field's own context menu, takes the keyboard focus without leaving it.
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    return;
+  }
   const int v = Value();
   if (Clamp(v) != v) SetValue(v);
 }

@@ -7,7 +7,8 @@
 //   SetValue(v)        shows v brought into the range
 //   arrows, Up/Down    SetValue(Value() +/- 1)
 //   leaving the field  SetValue(Value()) when Value() lies outside the range; an empty field
-//                      reads the minimum, which is in range, and so stays empty
+//                      reads the minimum, which is in range, and so stays empty. Switching to
+//                      another window or opening the field's context menu is not leaving it
 //   Changed()          every change of the text (typing, the arrows, the program); never when
 //                      the text stays the same
 //

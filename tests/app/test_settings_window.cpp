@@ -153,6 +153,30 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(StoredWinScore(), 2);
   }
 
+  // Turning to another window is not leaving the field: what was typed stays, in force and
+  // stored, until the focus moves on to another control of the window.
+  void pointsToWinOutOfRangeSurvivesAWindowSwitch() {
+    Windows w;
+    TForm17& f = w.form;
+    w.ShowActive();
+    f.SpinEdit1->setFocus();
+    QTRY_VERIFY(f.SpinEdit1->hasFocus());
+    QTest::keyClick(f.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.SpinEdit1, QStringLiteral("150"));
+    w.frm.show();
+    w.frm.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.frm));
+    QCOMPARE(f.SpinEdit1->Text(), QStringLiteral("150"));
+    QCOMPARE(w.m().WinScore, 150);
+    QCOMPARE(StoredWinScore(), 150);
+    w.frm.hide();
+    w.ShowActive();
+    QTRY_VERIFY(f.SpinEdit1->hasFocus());
+    QTest::keyClick(f.SpinEdit1, Qt::Key_Tab);
+    QCOMPARE(f.SpinEdit1->Text(), QStringLiteral("100"));
+    QCOMPARE(StoredWinScore(), 100);
+  }
+
   void trailLength_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("length");
@@ -246,6 +270,35 @@ class TestSettingsWindow : public QObject {
     QTest::mouseClick(w.form.Button1, Qt::LeftButton);
     QCOMPARE(int(w.m().KeyP1Up), binding);
     QVERIFY(!w.form.isVisible());
+  }
+
+  // Control characters leave a key field empty, also those that are editing commands: an undo
+  // cannot bring back a text the field gave up, which could then show a key another field shows.
+  void controlCharactersEmptyAKeyField_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("undo") << int(Qt::Key_Z) << QStringLiteral("\x1a");
+    QTest::newRow("redo") << int(Qt::Key_Y) << QStringLiteral("\x19");
+    QTest::newRow("escape") << int(Qt::Key_Escape) << QStringLiteral("\x1b");
+  }
+  void controlCharactersEmptyAKeyField() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    Windows w;
+    w.ShowActive();
+    TForm17& f = w.form;
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Q);
+    QCOMPARE(f.Edit1->text(), QStringLiteral("Q"));
+    const Qt::KeyboardModifiers mods =
+        key == Qt::Key_Escape ? Qt::NoModifier : Qt::KeyboardModifiers(Qt::ControlModifier);
+    // As the window system sends them: the control character as the key's text.
+    QTest::sendKeyEvent(QTest::Click, f.Edit1, Qt::Key(key), text, mods);
+    QCOMPARE(f.Edit1->text(), QString());
+    QTest::sendKeyEvent(QTest::Click, f.Edit1, Qt::Key(key), text, mods);
+    QCOMPARE(f.Edit1->text(), QString());
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QCOMPARE(int(w.m().KeyP1Up), 38);  // an empty field keeps its binding
   }
 
   void arrowsTakeUpAndDownOnce() {
