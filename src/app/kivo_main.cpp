@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "error_report.h"
@@ -19,6 +20,18 @@
 namespace {
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 545;
+
+// The countdown label covers the court while it shows: a click on it belongs to the label,
+// which does nothing with it, and never reaches the court's click handlers underneath.
+class CountdownLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+};
 }  // namespace
 
 CourtWidget::CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas)
@@ -78,7 +91,7 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   pal.setColor(QPalette::Window, Qt::black);
   Court->setPalette(pal);
 
-  Label1 = new QLabel(QStringLiteral("3"), Court);
+  Label1 = new CountdownLabel(QStringLiteral("3"), Court);
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setAutoFillBackground(true);
   QPalette lp = Label1->palette();
@@ -199,12 +212,13 @@ void Tfrm::showEvent(QShowEvent* event) {
 }
 
 void Tfrm::keyPressEvent(QKeyEvent* event) {
+  // Only a typed character is a key press here; arrows, modifiers and other keys that type
+  // nothing are seen by the keyboard state alone. A character outside ASCII is neither "P"
+  // nor Enter, but it is still a key typed while the countdown shows.
   const QString text = event->text();
-  if (!text.isEmpty() && text.at(0).unicode() < 128) {
-    match.FormKeyPress(static_cast<char>(text.at(0).unicode()));
-  } else if (Label1->isVisible()) {
-    // Any key while the countdown shows keeps the match stopped.
-    match.FormKeyPress('\0');
+  if (!text.isEmpty()) {
+    const char16_t ch = text.at(0).unicode();
+    match.FormKeyPress(ch < 128 ? static_cast<char>(ch) : '\0');
   }
   QMainWindow::keyPressEvent(event);
 }

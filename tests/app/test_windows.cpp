@@ -220,6 +220,39 @@ class TestWindows : public QObject {
     p.frm->close();
   }
 
+  // While the countdown label covers the court, clicks land on the label and not on the court,
+  // and only a typed character (not an arrow or a modifier) counts as a key press.
+  void countdownLabelTakesClicksAndOnlyTypedCharactersStop() {
+    KivoProgram p;
+    WaitForTick(*p.frm);
+    QTest::mouseClick(p.Form1->Button1, Qt::LeftButton);
+    Activate(*p.frm);
+    Match& m = p.frm->match;
+    p.frm->Label1->show();
+    QCOMPARE(p.frm->Label1->geometry(), p.frm->Court->rect());
+    const QPoint middle(300, 300);
+    for (bool running : {false, true}) {
+      m.Ball->Running = running;
+      QTest::mouseClick(p.frm->Label1, Qt::LeftButton, {}, middle);
+      QTest::mouseClick(p.frm->Label1, Qt::RightButton, {}, middle);
+      QCOMPARE(m.Ball->Running, running);
+    }
+    m.Ball->Running = true;
+    QTest::keyClick(p.frm.get(), Qt::Key_Up);
+    QTest::keyClick(p.frm.get(), Qt::Key_Shift);
+    QVERIFY(m.Ball->Running);
+    QTest::keyClick(p.frm.get(), Qt::Key_X);
+    QVERIFY(!m.Ball->Running);
+    // A character outside ASCII is typed like any other.
+    m.Ball->Running = true;
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+    QApplication::sendEvent(p.frm.get(), &typed);
+    QVERIFY(!m.Ball->Running);
+    p.frm->Label1->hide();
+    m.GameOver = true;
+    p.frm->close();
+  }
+
   void aboutAndQuitQuestionThroughTheBoxes() {
     KivoProgram p;
     WaitForTick(*p.frm);
