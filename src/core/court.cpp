@@ -22,6 +22,12 @@ std::int32_t ClampPaddle(std::int32_t pos, int clientHeight, std::int32_t sprite
   return pos;
 }
 
+// A row of a paddle's hit span: CH div 2 + Pos + offset. A network peer's Pos arrives
+// unclamped, so the sum wraps in 32 bits as every integer sum of the court does.
+std::int32_t PaddleEdge(int clientHeight, std::int32_t pos, std::int32_t offset) {
+  return WrapAdd(WrapAdd(Div(clientHeight, 2), pos), offset);
+}
+
 bool Held(const KeyboardState& keys, std::int16_t code) {
   return (keys[static_cast<std::uint8_t>(code)] & 0x80) != 0;
 }
@@ -85,8 +91,8 @@ void TBall::Move(Match& m) {
     const auto player = m.PlayerSide;
     const std::int32_t ph = player->Bitmap.Height;
     if (X >= w.ClientWidth() - player->Bitmap.Width - Bitmap.Width) {
-      const std::int32_t bottom = Div(w.ClientHeight(), 2) + player->Pos + Div(ph, 2);
-      const std::int32_t top = Div(w.ClientHeight(), 2) - Div(ph, 2) + player->Pos;
+      const std::int32_t bottom = PaddleEdge(w.ClientHeight(), player->Pos, Div(ph, 2));
+      const std::int32_t top = PaddleEdge(w.ClientHeight(), player->Pos, -Div(ph, 2));
       if (Y > bottom || Y < top) {
         m.AISide->Score = WrapAdd(m.AISide->Score, 1);
         Serve(m, true);
@@ -108,8 +114,8 @@ void TBall::Move(Match& m) {
     const auto ai = m.AISide;
     const std::int32_t ah = ai->Bitmap.Height;
     if (X <= ai->Bitmap.Width) {
-      const std::int32_t bottom = Div(w.ClientHeight(), 2) + ai->Pos + Div(ah, 2);
-      const std::int32_t top = Div(w.ClientHeight(), 2) - Div(ah, 2) + ai->Pos;
+      const std::int32_t bottom = PaddleEdge(w.ClientHeight(), ai->Pos, Div(ah, 2));
+      const std::int32_t top = PaddleEdge(w.ClientHeight(), ai->Pos, -Div(ah, 2));
       if (Y > bottom || Y < top) {
         m.PlayerSide->Score = WrapAdd(m.PlayerSide->Score, 1);
         Serve(m, true);
@@ -182,12 +188,14 @@ void TAISide::Track(Match& m) {
       m.AIBurst += 1;
       burst = m.AIBurst;
     }
-    if (Div(ch, 2) + Pos + 6 < y) {
-      Pos = Pos + step + Skill + burst;
+    // A loaded game's Pos is whatever the store held: the sums wrap in 32 bits.
+    const std::int32_t move = WrapAdd(WrapAdd(step, Skill), burst);
+    if (PaddleEdge(ch, Pos, 6) < y) {
+      Pos = WrapAdd(Pos, move);
     } else {
       // Compares the ball's top edge with the step itself, not with the paddle.
-      const std::int32_t k = step + Skill;
-      if (y > k || y < -k) Pos = Pos - step - Skill - burst;
+      const std::int32_t k = WrapAdd(step, Skill);
+      if (y > k || y < -k) Pos = WrapAdd(Pos, -move);
     }
   } else if (Pos > 0) {
     Pos -= 1;

@@ -132,12 +132,13 @@ void TBall::Erase(Match& m, bool both) {
   c.SetBrushColor(kBlack);
   c.SetPenWidth(0);
   c.SetPenColor(kBlack);
-  c.Rectangle(PrevX, PrevY, PrevX + Bitmap.Width, PrevY + Bitmap.Height);
+  // A network client's positions come from the host as they are: the sums wrap in 32 bits.
+  c.Rectangle(PrevX, PrevY, WrapAdd(PrevX, Bitmap.Width), WrapAdd(PrevY, Bitmap.Height));
   if (both) {
     c.SetBrushColor(kBlack);
     c.SetPenWidth(0);
     c.SetPenColor(kBlack);
-    c.Rectangle(X, Y, X + Bitmap.Width, Y + Bitmap.Height);
+    c.Rectangle(X, Y, WrapAdd(X, Bitmap.Width), WrapAdd(Y, Bitmap.Height));
   }
 }
 
@@ -150,7 +151,7 @@ void TBall::Draw(Match& m) {
     for (int i = 0; i < n; ++i) {
       c.SetBrushColor(i == n - 1 ? kBlack : TrailColour(m.BallColor, i, n));
       const TPoint p = m.Trail[static_cast<std::size_t>(i)];
-      c.FillRect(p.X, p.Y, p.X + Bitmap.Width, p.Y + Bitmap.Height);
+      c.FillRect(p.X, p.Y, WrapAdd(p.X, Bitmap.Width), WrapAdd(p.Y, Bitmap.Height));
     }
   }
   c.Draw(X, Y, Bitmap);
@@ -168,11 +169,12 @@ void DrawPaddle(Match& m, TBitmap& sprite, std::int32_t pos, bool left) {
   const int ch = w.ClientHeight();
   const int x0 = left ? 0 : cw - sprite.Width;
   const int x1 = left ? sprite.Width : cw;
-  const int top = Div(ch, 2) + pos - Div(sprite.Height, 2);
+  // Pos may be a network peer's unclamped value: the sums wrap in 32 bits.
+  const int top = WrapAdd(WrapAdd(Div(ch, 2), pos), -Div(sprite.Height, 2));
   c.SetBrushColor(kBlack);
   c.FillRect(x0, 0, x1, top);
   c.SetBrushColor(kBlack);
-  c.FillRect(x0, top + sprite.Height, x1, ch);
+  c.FillRect(x0, WrapAdd(top, sprite.Height), x1, ch);
   sprite.Fill(kRed);
   c.Draw(x0, top, sprite);
 }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 namespace kivo {
 
@@ -100,7 +101,11 @@ void QtCanvas::Rectangle(int l, int t, int r, int b) {
 }
 
 void QtCanvas::Draw(int x, int y, const TBitmap& sprite) {
-  Fill(x, y, x + sprite.Width, y + sprite.Height, sprite.Color);
+  // Far beyond the image the far edge would not fit an int; such a sprite shows nothing.
+  const auto right = static_cast<long long>(x) + sprite.Width;
+  const auto bottom = static_cast<long long>(y) + sprite.Height;
+  if (right > std::numeric_limits<int>::max() || bottom > std::numeric_limits<int>::max()) return;
+  Fill(x, y, static_cast<int>(right), static_cast<int>(bottom), sprite.Color);
 }
 
 void QtCanvas::MoveTo(int x, int y) {

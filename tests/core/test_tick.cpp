@@ -22,6 +22,19 @@ void StartQuietly(Match& m) {
   m.FromPlayer = false;
 }
 
+// One side of a connected network match, its ball moving harmlessly in mid-court.
+struct NetworkCourt {
+  explicit NetworkCourt(bool host) {
+    f.match.Link = &link;
+    link.Connected = true;
+    link.IsHost = host;
+    StartQuietly(f.match);
+    f.match.Networked = true;
+  }
+  CourtFixture f;
+  RecordingLink link;
+};
+
 }  // namespace
 
 class TestTick : public QObject {
@@ -244,6 +257,47 @@ class TestTick : public QObject {
     m.Timer1Timer();
     QCOMPARE(m.AISide->Pos, 5000);
     QVERIFY(link.sent.empty());
+  }
+
+  // Positions that reach the court from outside (a peer's packet, a loaded game) are taken as
+  // they come; sums with them wrap in 32 bits and a paddle or ball far off the court is simply
+  // not seen. The sanitizer build checks that no step overflows.
+  void positionsFromOutsideAtTheEndsOfTheRange() {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    {
+      // Host: the client's paddle far below the court; the ball reaches the left paddle next.
+      NetworkCourt host(true);
+      Match& m = host.f.match;
+      host.link.Inbox[1].Pos = kMax;
+      m.Timer1Timer();
+      QCOMPARE(m.AISide->Pos, kMax);
+      for (int y = 0; y < 545; y += 20) QCOMPARE(host.f.window.Image().Pixel(8, y), kBlack);
+      m.Ball->X = 24;
+      m.Ball->Y = 272;
+      m.Ball->Speed = -75;
+      m.Timer1Timer();
+      QCOMPARE(m.PlayerSide->Score, 1);  // CH div 2 + Pos + AH div 2 wraps below the ball
+    }
+    {
+      // Client: the host's paddle and ball far outside the court, for two ticks.
+      NetworkCourt client(false);
+      Match& m = client.f.match;
+      client.link.Inbox[0] = {Command::Data, kMax, 0, 0, 0, kMax, kMax};
+      m.Timer1Timer();
+      m.Timer1Timer();
+      QCOMPARE(m.Ball->PrevX, kMax);
+      for (int y = 0; y < 545; y += 20) QCOMPARE(client.f.window.Image().Pixel(630, y), kBlack);
+    }
+    {
+      // Single player after loading a paddle far below the court: it comes back to its limit.
+      CourtFixture f;
+      Match& m = f.match;
+      StartQuietly(m);
+      m.FromPlayer = true;
+      m.AISide->Pos = kMax;
+      m.Timer1Timer();
+      QCOMPARE(m.AISide->Pos, -202);
+    }
   }
 
   void clientStartsPlayOnceItsCountdownEnds() {
