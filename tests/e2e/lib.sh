@@ -65,6 +65,14 @@ count_colour() {
     grep -c ": ($rgb)" || true
 }
 
+# Runs COMMAND... every 0.1 s until it succeeds, for up to 10 s; fails with MESSAGE otherwise.
+await() {
+  local message=$1
+  shift
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  fail "$message"
+}
+
 expect_pixel() {
   local got
   got=$(pixel "$1" "$2" "$3")
