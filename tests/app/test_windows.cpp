@@ -60,6 +60,31 @@ class TestWindows : public QObject {
     QCOMPARE(p.frm->ClientHeight(), 545);
   }
 
+  // Showing the game window starts the scene timer again only when the tick is off and no
+  // countdown is on.
+  void showingTheGameWindowRestartsAStoppedTick() {
+    KivoProgram p;
+    WaitForTick(*p.frm);
+    Tfrm& frm = *p.frm;
+    const std::shared_ptr<TBall> first = frm.match.Ball;  // kept, so no new ball reuses it
+    frm.show();
+    QVERIFY(!frm.Timer2->isActive());
+    QCOMPARE(frm.match.Ball, first);
+    frm.hide();
+    frm.Timer1->stop();
+    frm.match.CountingDown = true;
+    frm.show();
+    QVERIFY(!frm.Timer2->isActive());
+    frm.hide();
+    frm.match.CountingDown = false;
+    frm.show();
+    WaitForTick(frm);
+    QVERIFY(frm.match.Ball != first);  // the scene was built again
+    QVERIFY(!frm.Timer2->isActive());
+    frm.match.GameOver = true;
+    frm.close();
+  }
+
   void launcherLayoutKeepsPositionsAndWholeCaptions() {
     KivoProgram p;
     TForm1& f = *p.Form1;

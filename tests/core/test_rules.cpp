@@ -58,6 +58,27 @@ class TestRules : public QObject {
     }
   }
 
+  void creationDefaultsAndTheSeventhOfJuly_data() {
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<bool>("seventh");
+    QTest::newRow("7 July") << 7 << 7 << true;
+    QTest::newRow("6 July") << 6 << 7 << false;
+    QTest::newRow("7 June") << 7 << 6 << false;
+    QTest::newRow("17 July") << 17 << 7 << false;
+  }
+  void creationDefaultsAndTheSeventhOfJuly() {
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(bool, seventh);
+    Match m;
+    m.FormCreate(day, month);
+    QCOMPARE(m.SeventhOfJuly, seventh);
+    QVERIFY(m.SoundOn);
+    QCOMPARE(QList<int>({m.KeyP1Up, m.KeyP1Down, m.KeyP2Up, m.KeyP2Down}),
+             QList<int>({38, 40, 87, 83}));
+  }
+
   void paddleSpritesFollowTheClientArea_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
