@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include "error_report.h"
 #include "kivo_open.h"
@@ -124,6 +125,13 @@ void Tfrm::SetClientSize(int w, int h) {
   if (now != QSize(w, h)) {
     resize(width() + (w - now.width()), height() + (h - now.height()));
     layout()->activate();
+  }
+  // A hidden widget keeps its resize for the moment it is shown; the court's resize handler
+  // runs now instead, so that showing the window later is not taken for a resize.
+  if (Court->testAttribute(Qt::WA_PendingResizeEvent)) {
+    Court->setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent resized(Court->size(), QSize());
+    QCoreApplication::sendEvent(Court, &resized);
   }
 }
 

@@ -85,6 +85,28 @@ class TestWindows : public QObject {
     frm.close();
   }
 
+  // The game window is sized while it is created; showing it the first time is no resize (a
+  // network host would otherwise send its unchanged size to its client).
+  void firstShowIsNoResize() {
+    KivoProgram p;
+    WaitForTick(*p.frm);
+    Match& m = p.frm->match;
+    m.Networked = true;
+    p.Form1->Link->IsHost = true;
+    m.Ball->X = 7;
+    p.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.frm.get()));
+    QVERIFY(!p.Form1->Link->ResizePending);
+    QCOMPARE(m.Ball->X, 7);
+    QCOMPARE(p.frm->Label1->geometry(), p.frm->Court->rect());
+    p.frm->SetClientSize(600, 500);  // a real resize still counts
+    QTRY_VERIFY(p.Form1->Link->ResizePending);
+    p.Form1->Link->IsHost = false;
+    m.Networked = false;
+    m.GameOver = true;
+    p.frm->close();
+  }
+
   void launcherLayoutKeepsPositionsAndWholeCaptions() {
     KivoProgram p;
     TForm1& f = *p.Form1;
