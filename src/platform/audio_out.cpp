@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace kivo {
@@ -384,27 +385,26 @@ void QtAudioOut::StopVoice(VoiceId voice) {
 // ---------------------------------------------------------------------------------------------
 
 void RecordingAudioOut::PlayFor(double hz, std::uint32_t ms) {
-  const auto now = now_();
-  std::lock_guard lock(mutex_);
   Voice voice;
-  voice.Id = nextVoice_++;
   voice.Hz = hz;
-  voice.Start = now;
-  voice.Stop = now + std::chrono::milliseconds(ms);
   voice.Ms = ms;
   voice.Fixed = true;
-  voices_.push_back(voice);
+  Record(voice, std::chrono::milliseconds(ms));
 }
 
 VoiceId RecordingAudioOut::StartVoice(double hz) {
+  Voice voice;
+  voice.Hz = hz;
+  voice.Open = true;
+  return Record(voice, std::nullopt);
+}
+
+VoiceId RecordingAudioOut::Record(Voice voice, std::optional<std::chrono::milliseconds> length) {
   const auto now = now_();
   std::lock_guard lock(mutex_);
-  Voice voice;
   voice.Id = nextVoice_++;
-  voice.Hz = hz;
   voice.Start = now;
-  voice.Stop = Clock::time_point::max();
-  voice.Open = true;
+  voice.Stop = length ? now + *length : Clock::time_point::max();
   voices_.push_back(voice);
   return voice.Id;
 }

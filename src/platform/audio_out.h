@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -123,6 +124,9 @@ class RecordingAudioOut final : public IAudioOut {
                             int rate = 48000) const;
 
  private:
+  // Stamps `voice` with an id and its start (and, with a length, its stop) and keeps it.
+  VoiceId Record(Voice voice, std::optional<std::chrono::milliseconds> length);
+
   std::function<Clock::time_point()> now_;
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;

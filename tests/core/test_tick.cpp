@@ -187,14 +187,10 @@ class TestTick : public QObject {
   }
 
   void networkClientMirrorsTheHost() {
-    CourtFixture f;
+    NetworkCourt court(false);
+    CourtFixture& f = court.f;
+    RecordingLink& link = court.link;
     Match& m = f.match;
-    RecordingLink link;
-    m.Link = &link;
-    link.Connected = true;
-    StartQuietly(m);
-    m.Networked = true;
-    m.MouseUsed = false;
     link.Inbox[0] = {Command::Data, 40, 2, 3, 2, 123, 234};
     f.window.Hold(m.KeyP1Down);  // the host's paddle is not ours to move
     f.window.Hold(m.KeyP2Up);
@@ -225,13 +221,10 @@ class TestTick : public QObject {
     QFETCH(int, code);
     QFETCH(bool, soundOn);
     QFETCH(int, frequency);
-    CourtFixture f;
+    NetworkCourt court(false);
+    CourtFixture& f = court.f;
+    RecordingLink& link = court.link;
     Match& m = f.match;
-    RecordingLink link;
-    m.Link = &link;
-    link.Connected = true;
-    StartQuietly(m);
-    m.Networked = true;
     m.SoundOn = soundOn;
     m.SeventhOfJuly = true;  // the client applies no date rule of its own
     link.Inbox[0].Sound = static_cast<std::int16_t>(code);
@@ -244,14 +237,10 @@ class TestTick : public QObject {
   }
 
   void networkHostTakesTheClientsPaddleUnclamped() {
-    CourtFixture f;
+    NetworkCourt court(true);
+    CourtFixture& f = court.f;
+    RecordingLink& link = court.link;
     Match& m = f.match;
-    RecordingLink link;
-    m.Link = &link;
-    link.Connected = true;
-    link.IsHost = true;
-    StartQuietly(m);
-    m.Networked = true;
     link.Inbox[1].Pos = 5000;
     f.window.Hold(m.KeyP2Down);
     m.Timer1Timer();
