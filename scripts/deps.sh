@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick
   pulseaudio pulseaudio-utils
+  librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -1,18 +1,34 @@
 // Kivo: a two-paddle ball game. The program entry creates the launcher, the game window and the
 // settings window, shows the launcher and runs until the launcher is closed.
+#include <cstdio>
+
 #include "error_report.h"
 #include "kivo_app.h"
 #include "window_fonts.h"
 
 int main(int argc, char** argv) {
+  // The command line is settled before the application object exists, so that --help, --version
+  // and a bad option answer without a display and open no window.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const KivoCommandLine commandLine = ParseKivoOptions(arguments);
+  if (!commandLine.Run) {
+    std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
+    std::fputs(commandLine.Errors.toLocal8Bit().constData(), stderr);
+    return commandLine.ExitCode;
+  }
+
   kivo::KivoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kivo"));
   QApplication::setApplicationDisplayName(QStringLiteral("Kivo"));
   QApplication::setOrganizationName(QStringLiteral("Omtu"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Ties the windows to the installed menu entry (Wayland and task bars look it up by this id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.omtu.Kivo"));
+  QApplication::setWindowIcon(KivoIcon());
   kivo::LoadWindowFonts();
 
-  KivoProgram program(ParseKivoOptions(QApplication::arguments()));
+  KivoProgram program(commandLine.Options);
   program.Form1->show();
   return QApplication::exec();
 }

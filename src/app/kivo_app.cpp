@@ -1,10 +1,134 @@
 #include "kivo_app.h"
 
-KivoOptions ParseKivoOptions(const QStringList& arguments) {
-  KivoOptions options;
-  options.OldSpeaker = arguments.contains(QStringLiteral("--old-speaker")) ||
-                       qEnvironmentVariableIntValue("KIVO_OLD_SPEAKER") == 1;
-  return options;
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <optional>
+
+namespace {
+
+// Options that QGuiApplication and QApplication take out of the arguments themselves. They are
+// accepted here so that Kivo keeps the behaviour of every Qt program; the application object
+// acts on them later.
+struct QtOption {
+  const char* name;
+  bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},    {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},      {"qmljsdebugger", true},      {"qwindowgeometry", true},
+    {"qwindowicon", true}, {"qwindowtitle", true},       {"session", true},
+    {"display", true},     {"geometry", true},           {"style", true},
+    {"stylesheet", true},  {"reverse", false},           {"widgetcount", false},
+};
+
+// A port number: decimal digits only, 1 to 65535.
+std::optional<std::uint16_t> PortNumber(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  for (const QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  }
+  bool ok = false;
+  const uint value = text.toUInt(&ok, 10);
+  if (!ok || value < 1 || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+KivoCommandLine Refuse(const QString& what, const QString& usage) {
+  KivoCommandLine result;
+  result.Run = false;
+  result.ExitCode = 2;
+  result.Errors = QStringLiteral("kivo: %1\n\n%2").arg(what, usage);
+  return result;
+}
+
+}  // namespace
+
+KivoCommandLine ParseKivoOptions(const QStringList& arguments,
+                                 const QProcessEnvironment& environment) {
+  QCommandLineParser parser;
+  // Qt's options are single-dash words (-platform); Kivo's own read the same with one dash or two.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(
+      QStringLiteral("Kivo: a two-paddle ball game against the computer or a friend."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Show the version and exit."));
+  const QCommandLineOption oldSpeaker(
+      QStringLiteral("old-speaker"),
+      QStringLiteral(
+          "Play the hit tones through the emulated PC speaker (also KIVO_OLD_SPEAKER=1)."));
+  const QCommandLineOption port(
+      QStringLiteral("port"),
+      QStringLiteral("Listen on and connect to TCP port <port>, 1 to 65535 (also KIVO_PORT; "
+                     "default 23)."),
+      QStringLiteral("port"));
+  parser.addOptions({help, version, oldSpeaker, port});
+  for (const QtOption& qt : kQtOptions) {
+    QCommandLineOption option(QString::fromLatin1(qt.name));
+    if (qt.takesValue) option.setValueName(QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+
+  // The usage names the program as it was called, like every other line a shell prints for it.
+  QString usage = parser.helpText();
+  const QString called =
+      arguments.isEmpty() ? QStringLiteral("kivo") : QFileInfo(arguments.constFirst()).fileName();
+  usage.replace(0, usage.indexOf(QLatin1Char('\n')),
+                QStringLiteral("Usage: %1 [options]").arg(called));
+
+  if (!parser.parse(arguments)) return Refuse(parser.errorText(), usage);
+  if (parser.isSet(help)) {
+    KivoCommandLine result;
+    result.Run = false;
+    result.Output = usage;
+    return result;
+  }
+  if (parser.isSet(version)) {
+    KivoCommandLine result;
+    result.Run = false;
+    result.Output = QStringLiteral("Kivo %1\n").arg(QStringLiteral(KIVO_VERSION));
+    return result;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    return Refuse(
+        QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()),
+        usage);
+  }
+
+  KivoCommandLine result;
+  result.Options.OldSpeaker =
+      parser.isSet(oldSpeaker) ||
+      environment.value(QStringLiteral("KIVO_OLD_SPEAKER")).toInt(nullptr, 0) == 1;
+  const QString portEnvironment = environment.value(QStringLiteral("KIVO_PORT"));
+  if (parser.isSet(port)) {
+    const QString text = parser.value(port);
+    const auto number = PortNumber(text);
+    if (!number) {
+      return Refuse(
+          QStringLiteral("Invalid port '%1' for --port: give a number from 1 to 65535.").arg(text),
+          usage);
+    }
+    result.Options.Port = *number;
+  } else if (!portEnvironment.isEmpty()) {
+    const auto number = PortNumber(portEnvironment);
+    if (!number) {
+      return Refuse(QStringLiteral("Invalid port '%1' in KIVO_PORT: give a number from 1 to 65535.")
+                        .arg(portEnvironment),
+                    usage);
+    }
+    result.Options.Port = *number;
+  }
+  return result;
+}
+
+QIcon KivoIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/com.omtu.Kivo.png").arg(size), QSize(size, size));
+  }
+  return icon;
 }
 
 KivoProgram::KivoProgram(const KivoOptions& options) {

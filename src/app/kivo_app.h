@@ -3,6 +3,11 @@
 // build the same object to drive the real windows headless.
 #pragma once
 
+#include <QIcon>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "keyboard_state.h"
@@ -13,10 +18,30 @@
 
 struct KivoOptions {
   bool OldSpeaker = false;  // play tones through the emulated PC speaker
+  std::uint16_t Port = 23;  // the link listens here and connects to the peer's same port
 };
 
-// Reads the program's options from its arguments and environment.
-KivoOptions ParseKivoOptions(const QStringList& arguments);
+// What the command line asks of the program, decided before any window or display exists.
+// `Run` starts the game with `Options`; otherwise the program prints `Output` on standard output
+// and `Errors` on standard error and ends with `ExitCode`: 0 after --help or --version, 2 for a
+// bad command line or a bad value in the environment.
+struct KivoCommandLine {
+  bool Run = true;
+  int ExitCode = 0;
+  QString Output;
+  QString Errors;
+  KivoOptions Options;
+};
+
+// Reads the options from the arguments (the program's name first) and the environment
+// (KIVO_OLD_SPEAKER=1, KIVO_PORT); an option given on the command line wins over the environment.
+// Qt's own options (-platform, -style, ...) are accepted and left to the application object.
+KivoCommandLine ParseKivoOptions(
+    const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Kivo's icon in every size the program carries, for the title bar and the task switcher.
+QIcon KivoIcon();
 
 class KivoProgram {
  public:

@@ -198,7 +198,7 @@ class TestSoundEngine : public QObject {
     } else {
       qputenv("KIVO_OLD_SPEAKER", environment);
     }
-    const KivoOptions options = ParseKivoOptions(arguments);
+    const KivoOptions options = ParseKivoOptions(arguments).Options;
     qunsetenv("KIVO_OLD_SPEAKER");
     QCOMPARE(options.OldSpeaker, oldSpeaker);
     KivoProgram program(options);
