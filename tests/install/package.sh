@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack from this build tree into a temporary folder, its control
 # data checked, its contents unpacked with dpkg-deb -x and the game started from there under
-# Xvfb: the launcher window "Kivo" appears and carries the icon.
+# Xvfb: the launcher window "Kivo" appears, opens the game window, and both carry the icon.
 . "$(dirname "$0")/../e2e/lib.sh"
 BUILD=$1
 for tool in cpack dpkg-deb dpkg-shlibdeps xprop; do
@@ -41,11 +41,17 @@ KIVO=$root/usr/bin/kivo
 "$KIVO" --version | grep -qx 'Kivo 5.2' || fail "the packaged program's --version"
 start_x
 start_kivo
-launcher=$(wait_window Kivo)
-# The window manager shows _NET_WM_ICON: the icon in the sizes the program carries.
-icon_sizes=$(xprop -id "$launcher" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u)
-for size in 16 48 128; do
-  grep -qF "Icon ($size x $size)" <<<"$icon_sizes" || fail "the launcher's icon lacks $size px: $icon_sizes"
-done
+# The window manager reads _NET_WM_ICON: the icon in the sizes the program carries, on the
+# launcher and on the game window alike.
+has_icon() {
+  local sizes
+  sizes=$(xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u)
+  for size in 16 48 128; do
+    grep -qF "Icon ($size x $size)" <<<"$sizes" || fail "the $2 window's icon lacks $size px: $sizes"
+  done
+}
+open_single_player
+has_icon "$LAUNCHER" launcher
+has_icon "$GAME" game
 kill -0 "$KIVO_PID" || fail "the packaged program ended: $(cat "$E2E_TMP/kivo.log")"
 echo "package $(basename "$deb") ($(stat -c %s "$deb") bytes) starts; Depends: $depends"
