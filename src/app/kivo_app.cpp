@@ -1,6 +1,7 @@
 #include "kivo_app.h"
 
 #include <QCommandLineParser>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <optional>
 
@@ -124,10 +125,12 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
 }
 
 QIcon KivoIcon() {
+  // Every size the build drew (data/CMakeLists.txt) lies in a folder of its own; each file's
+  // header tells the icon its size.
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/%1x%1/com.omtu.Kivo.png").arg(size), QSize(size, size));
-  }
+  QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("com.omtu.Kivo.png")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) icon.addFile(files.next());
   return icon;
 }
 
