@@ -208,9 +208,12 @@ class TestSaveGame : public QObject {
     QFETCH(int, skill);
     QFETCH(bool, fromPlayer);
     WriteFile(SavedMatch(line));
+    // An unexpected error report goes to the responder, never to a real box nobody closes.
+    ErrorBoxes boxes;
     Game g;
     SetUpRally(g.m());
     g.frm.LoadGame1->trigger();
+    QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(int(g.m().Difficulty), difficulty);
     QCOMPARE(g.m().BallSpeed, ballSpeed);
     QCOMPARE(g.m().AISide->Skill, skill);

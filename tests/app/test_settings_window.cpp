@@ -328,6 +328,28 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(int(w.m().KeyP2Down), 83);
   }
 
+  // Edit2 already shows "Down" and Edit1 has given up "Up": with both arrows held "Up" is set
+  // first and "Down" last, so the field still shows "Down"; Up alone then takes "Up".
+  void bothArrowsHeldInTheFieldShowingDown() {
+    Windows w;
+    w.ShowActive();
+    TForm17& f = w.form;
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Q);
+    QCOMPARE(f.Edit1->text(), QStringLiteral("Q"));
+    QTest::keyPress(f.Edit2, Qt::Key_Down);
+    QTest::keyPress(f.Edit2, Qt::Key_Up);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("Down"));
+    QTest::keyRelease(f.Edit2, Qt::Key_Up);
+    QTest::keyRelease(f.Edit2, Qt::Key_Down);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("Down"));
+    QTest::keyClick(f.Edit2, Qt::Key_Up);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("Up"));
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QCOMPARE(int(w.m().KeyP1Up), 81);
+    QCOMPARE(int(w.m().KeyP1Down), 38);
+  }
+
   void mouseChoice() {
     Windows w;
     TForm17& f = w.form;

@@ -2,6 +2,7 @@
 // engine outlives its threads, and the program plays its hits through it. Tones go to a
 // recording output.
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -89,6 +90,9 @@ class TestSoundEngine : public QObject {
     RecordingAudioOut out;
     HeldClock clock;
     KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt, &clock);
+    // A failed check returns early: the held tone must still end, or the engine's destructor
+    // would wait for it for ever.
+    const auto release = qScopeGuard([&clock] { clock.Open(); });
     engine.StartTone(500, 75);
     // The tone thread is held inside its tone, and the hit has long returned.
     QCOMPARE(engine.RunningTones(), 1);

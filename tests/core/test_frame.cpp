@@ -173,23 +173,48 @@ class TestFrame : public QObject {
     QCOMPARE(c.Pixel(405, 405), RGB(100, 5, 200));
   }
 
+  // Each paddle paints a black band above its top row and one from top + H to the bottom, so
+  // one step either way leaves no red row behind: down from rows 202..341 to 208..347, then
+  // back up, where the band below starts exactly at top + H = 342.
+  void paddleBandsEraseItsOldPlaceButNotAtTheLimits_data() {
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right") << true;
+    QTest::newRow("left") << false;
+  }
   void paddleBandsEraseItsOldPlaceButNotAtTheLimits() {
+    QFETCH(bool, right);
     CourtFixture f;
     Match& m = f.match;
+    std::int32_t& pos = right ? m.PlayerSide->Pos : m.AISide->Pos;
+    const int x = right ? 630 : 8;
     Frame(m);
-    m.PlayerSide->Pos = 6;
+    pos = 6;
     Frame(m);
     const QtCanvas& c = f.window.Image();
-    QCOMPARE(c.Pixel(630, 207), kBlack);
-    QCOMPARE(c.Pixel(630, 208), kRed);
-    QCOMPARE(c.Pixel(630, 347), kRed);
-    QCOMPARE(c.Pixel(630, 348), kBlack);
-    // At the top limit the upper band is empty; the paddle starts at row 0.
-    m.PlayerSide->Pos = -202;
+    QCOMPARE(c.Pixel(x, 207), kBlack);
+    QCOMPARE(c.Pixel(x, 208), kRed);
+    QCOMPARE(c.Pixel(x, 347), kRed);
+    QCOMPARE(c.Pixel(x, 348), kBlack);
+    pos = 0;
     Frame(m);
-    QCOMPARE(c.Pixel(630, 0), kRed);
-    QCOMPARE(c.Pixel(630, 139), kRed);
-    QCOMPARE(c.Pixel(630, 140), kBlack);
+    QCOMPARE(c.Pixel(x, 201), kBlack);
+    QCOMPARE(c.Pixel(x, 202), kRed);
+    QCOMPARE(c.Pixel(x, 341), kRed);
+    QCOMPARE(c.Pixel(x, 342), kBlack);
+    QCOMPARE(c.Pixel(x, 347), kBlack);
+    // At the top limit the upper band is empty; the paddle starts at row 0.
+    pos = -202;
+    Frame(m);
+    QCOMPARE(c.Pixel(x, 0), kRed);
+    QCOMPARE(c.Pixel(x, 139), kRed);
+    QCOMPARE(c.Pixel(x, 140), kBlack);
+    // At the bottom limit the paddle covers rows 404..543 and the band below is the last row.
+    pos = 202;
+    Frame(m);
+    QCOMPARE(c.Pixel(x, 403), kBlack);
+    QCOMPARE(c.Pixel(x, 404), kRed);
+    QCOMPARE(c.Pixel(x, 543), kRed);
+    QCOMPARE(c.Pixel(x, 544), kBlack);
   }
 
   // A rebuild after frames have been drawn outlines the court with the red 5-pixel pen the
