@@ -121,7 +121,7 @@ class TestSoundEngine : public QObject {
     KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt);
     constexpr int kHits = 300;
     for (int i = 0; i < kHits; ++i) engine.StartTone(i % 2 == 0 ? 500 : 1000, 75);
-    QTRY_COMPARE_WITH_TIMEOUT(engine.RunningTones(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.RunningTones(), 0, 20000);
     QTRY_COMPARE(ThreadsOfThisProcess(), threadsBefore);
     QVERIFY(engine.SoundThread.expired());
     const auto voices = out.Voices();
