@@ -184,6 +184,8 @@ class TestSettingsWindow : public QObject {
     QTest::newRow("above the range") << "900" << 250;
     QTest::newRow("shorter") << "3" << 3;
     QTest::newRow("longer") << "40" << 40;
+    QTest::newRow("the shortest") << "1" << 1;
+    QTest::newRow("the longest") << "250" << 250;
   }
   void trailLength() {
     QFETCH(QString, typed);
@@ -237,6 +239,8 @@ class TestSettingsWindow : public QObject {
                             << "A" << 65;
     QTest::newRow("last letter wins") << "ab"
                                       << "B" << 66;
+    QTest::newRow("last letter of the alphabet") << "z"
+                                                 << "Z" << 90;
     QTest::newRow("digit") << "7"
                            << "7" << 55;
     QTest::newRow("space") << " "
