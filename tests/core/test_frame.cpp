@@ -187,34 +187,28 @@ class TestFrame : public QObject {
     Match& m = f.match;
     std::int32_t& pos = right ? m.PlayerSide->Pos : m.AISide->Pos;
     const int x = right ? 630 : 8;
+    const QtCanvas& c = f.window.Image();
+    // Whether the paddle's column is red on rows first..last and black on the rows next to them.
+    const auto paddleOn = [&](int first, int last) {
+      return (first == 0 || c.Pixel(x, first - 1) == kBlack) && c.Pixel(x, first) == kRed &&
+             c.Pixel(x, last) == kRed && (last == 544 || c.Pixel(x, last + 1) == kBlack);
+    };
     Frame(m);
     pos = 6;
     Frame(m);
-    const QtCanvas& c = f.window.Image();
-    QCOMPARE(c.Pixel(x, 207), kBlack);
-    QCOMPARE(c.Pixel(x, 208), kRed);
-    QCOMPARE(c.Pixel(x, 347), kRed);
-    QCOMPARE(c.Pixel(x, 348), kBlack);
+    QVERIFY2(paddleOn(208, 347), "one step down");
     pos = 0;
     Frame(m);
-    QCOMPARE(c.Pixel(x, 201), kBlack);
-    QCOMPARE(c.Pixel(x, 202), kRed);
-    QCOMPARE(c.Pixel(x, 341), kRed);
-    QCOMPARE(c.Pixel(x, 342), kBlack);
+    QVERIFY2(paddleOn(202, 341), "one step up");
     QCOMPARE(c.Pixel(x, 347), kBlack);
     // At the top limit the upper band is empty; the paddle starts at row 0.
     pos = -202;
     Frame(m);
-    QCOMPARE(c.Pixel(x, 0), kRed);
-    QCOMPARE(c.Pixel(x, 139), kRed);
-    QCOMPARE(c.Pixel(x, 140), kBlack);
+    QVERIFY2(paddleOn(0, 139), "at the top limit");
     // At the bottom limit the paddle covers rows 404..543 and the band below is the last row.
     pos = 202;
     Frame(m);
-    QCOMPARE(c.Pixel(x, 403), kBlack);
-    QCOMPARE(c.Pixel(x, 404), kRed);
-    QCOMPARE(c.Pixel(x, 543), kRed);
-    QCOMPARE(c.Pixel(x, 544), kBlack);
+    QVERIFY2(paddleOn(404, 543), "at the bottom limit");
   }
 
   // A rebuild after frames have been drawn outlines the court with the red 5-pixel pen the
