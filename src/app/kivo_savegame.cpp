@@ -42,7 +42,7 @@ void LoadGame(Match& m, RegistryKey& key) {
   ball->Running = false;
   ball->Erase(m, true);
 
-  // Read in the order the values have always been read, so that the first bad one is named.
+  // Read in this fixed order (y before x), so that the first bad value is the one named.
   const std::int32_t y = key.ReadInteger(kY);
   const std::int32_t x = key.ReadInteger(kX);
   const std::int32_t speed = key.ReadInteger(kSpeed);

@@ -5,8 +5,8 @@
 // - Floating values are stored as 64-bit doubles but computed in 80-bit extended precision
 //   (`long double` on x86-64 with GCC).
 // - "Rounded" means to the nearest integer, halves to the even neighbour (6.5 -> 6, 7.5 -> 8),
-//   and a result is kept as a wrapping signed 32-bit integer, as the original's integer
-//   assignments did. Nothing here is undefined behaviour for any input.
+//   and a result is kept as a wrapping signed 32-bit integer, as every integer of the court is.
+//   Nothing here is undefined behaviour for any input.
 #pragma once
 
 #include <cmath>

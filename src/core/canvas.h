@@ -1,5 +1,5 @@
-// The drawing surface the court is painted on, with the semantics of the original's window
-// canvas: it keeps its brush, pen and font from one operation to the next, and rectangles are
+// The drawing surface the court is painted on, with the semantics the painting relies on: it
+// keeps its brush, pen and font from one operation to the next, and rectangles are
 // (left, top) to (right, bottom) with the right column and bottom row excluded.
 //
 //   FillRect(l,t,r,b)   fills columns l..r-1, rows t..b-1 with the brush; empty when r<=l or b<=t

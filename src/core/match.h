@@ -1,5 +1,5 @@
 // One match of Kivo: the game window's fields, the ball and the two paddles, and the
-// unit-level settings, under the names the game has always used for them. Everything that
+// unit-level settings, under the names used for them throughout the game. Everything that
 // plays, draws or stores a match works on one `Match` object; two of them can live side by
 // side (a host and a client in one test process).
 //

@@ -12,7 +12,7 @@ class RandomGenerator {
  public:
   std::uint32_t Seed = 0;
 
-  // An integer in 0 .. n-1 (0 when n <= 0, as the original's generator gave).
+  // An integer in 0 .. n-1; 0 when n <= 0, and the draw still advances the seed.
   std::int32_t Random(std::int32_t n) {
     Seed = Seed * 134775813u + 1u;
     const std::uint64_t product =

@@ -62,7 +62,7 @@ TColor QtCanvas::Pixel(int x, int y) const {
 void QtCanvas::ResetFont() { font_ = DefaultFont(); }
 
 void QtCanvas::SetFontSize(int points) {
-  // Points to pixels at 96 dpi, rounded as the window canvas did (30 points -> 40 pixels).
+  // Points to pixels at 96 dpi, rounded to the nearest pixel (30 points -> 40 pixels).
   const int pixels = (points * kDpi + 36) / 72;
   font_.setPixelSize(std::max(1, pixels));
 }

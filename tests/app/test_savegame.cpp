@@ -198,6 +198,8 @@ class TestSaveGame : public QObject {
     QTest::newRow("difficulty 7") << QByteArray("difficulty=7") << 7 << 75 << 0 << true;
     QTest::newRow("difficulty's low 8 bits")
         << QByteArray("difficulty=258") << 2 << 100 << 3 << true;
+    QTest::newRow("difficulty's eighth bit") << QByteArray("difficulty=130") << 130 << 75 << 0
+                                             << true;
     QTest::newRow("fromplayer 5") << QByteArray("fromplayer=5") << 2 << 100 << 3 << true;
     QTest::newRow("fromplayer 0") << QByteArray("fromplayer=0") << 2 << 100 << 3 << false;
   }
@@ -208,9 +210,12 @@ class TestSaveGame : public QObject {
     QFETCH(int, skill);
     QFETCH(bool, fromPlayer);
     WriteFile(SavedMatch(line));
+    // An unexpected error report goes to the responder, never to a real box nobody closes.
+    ErrorBoxes boxes;
     Game g;
     SetUpRally(g.m());
     g.frm.LoadGame1->trigger();
+    QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(int(g.m().Difficulty), difficulty);
     QCOMPARE(g.m().BallSpeed, ballSpeed);
     QCOMPARE(g.m().AISide->Skill, skill);

@@ -184,6 +184,8 @@ class TestSettingsWindow : public QObject {
     QTest::newRow("above the range") << "900" << 250;
     QTest::newRow("shorter") << "3" << 3;
     QTest::newRow("longer") << "40" << 40;
+    QTest::newRow("the shortest") << "1" << 1;
+    QTest::newRow("the longest") << "250" << 250;
   }
   void trailLength() {
     QFETCH(QString, typed);
@@ -237,6 +239,8 @@ class TestSettingsWindow : public QObject {
                             << "A" << 65;
     QTest::newRow("last letter wins") << "ab"
                                       << "B" << 66;
+    QTest::newRow("last letter of the alphabet") << "z"
+                                                 << "Z" << 90;
     QTest::newRow("digit") << "7"
                            << "7" << 55;
     QTest::newRow("space") << " "
@@ -326,6 +330,28 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(int(w.m().KeyP1Down), 81);
     QCOMPARE(int(w.m().KeyP2Up), 38);
     QCOMPARE(int(w.m().KeyP2Down), 83);
+  }
+
+  // Edit2 already shows "Down" and Edit1 has given up "Up": with both arrows held "Up" is set
+  // first and "Down" last, so the field still shows "Down"; Up alone then takes "Up".
+  void bothArrowsHeldInTheFieldShowingDown() {
+    Windows w;
+    w.ShowActive();
+    TForm17& f = w.form;
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Q);
+    QCOMPARE(f.Edit1->text(), QStringLiteral("Q"));
+    QTest::keyPress(f.Edit2, Qt::Key_Down);
+    QTest::keyPress(f.Edit2, Qt::Key_Up);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("Down"));
+    QTest::keyRelease(f.Edit2, Qt::Key_Up);
+    QTest::keyRelease(f.Edit2, Qt::Key_Down);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("Down"));
+    QTest::keyClick(f.Edit2, Qt::Key_Up);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("Up"));
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QCOMPARE(int(w.m().KeyP1Up), 81);
+    QCOMPARE(int(w.m().KeyP1Down), 38);
   }
 
   void mouseChoice() {

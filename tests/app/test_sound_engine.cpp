@@ -2,6 +2,7 @@
 // engine outlives its threads, and the program plays its hits through it. Tones go to a
 // recording output.
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -89,6 +90,9 @@ class TestSoundEngine : public QObject {
     RecordingAudioOut out;
     HeldClock clock;
     KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt, &clock);
+    // A failed check returns early: the held tone must still end, or the engine's destructor
+    // would wait for it for ever.
+    const auto release = qScopeGuard([&clock] { clock.Open(); });
     engine.StartTone(500, 75);
     // The tone thread is held inside its tone, and the hit has long returned.
     QCOMPARE(engine.RunningTones(), 1);
@@ -117,7 +121,7 @@ class TestSoundEngine : public QObject {
     KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt);
     constexpr int kHits = 300;
     for (int i = 0; i < kHits; ++i) engine.StartTone(i % 2 == 0 ? 500 : 1000, 75);
-    QTRY_COMPARE_WITH_TIMEOUT(engine.RunningTones(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.RunningTones(), 0, 20000);
     QTRY_COMPARE(ThreadsOfThisProcess(), threadsBefore);
     QVERIFY(engine.SoundThread.expired());
     const auto voices = out.Voices();

@@ -74,67 +74,106 @@ class TestBall : public QObject {
     QCOMPARE(m.Trail[2], (TPoint{100, 200}));
   }
 
+  // The bottom wall's zone starts at CH - BH = 535, the top wall's at 0; each test looks only at
+  // Y, so a ball deep in a zone is negated again on every step it stays there.
+  void wallsNegateSlopeWheneverInTheirZone_data() {
+    QTest::addColumn<int>("y");
+    QTest::addColumn<double>("slope");
+    QTest::addColumn<int>("landsOn");
+    QTest::addColumn<double>("slopeAfter");
+    QTest::newRow("bottom, one short") << 532 << 2.0 << 534 << 2.0;
+    QTest::newRow("bottom, on CH - BH") << 533 << 2.0 << 535 << -2.0;
+    QTest::newRow("bottom, past it") << 534 << 2.0 << 536 << -2.0;
+    QTest::newRow("bottom, deep in the zone") << 536 << 1.0 << 537 << -1.0;
+    QTest::newRow("bottom, leaving too slowly") << 540 << -2.0 << 538 << 2.0;
+    QTest::newRow("top, one short") << 2 << -1.0 << 1 << -1.0;
+    QTest::newRow("top, on 0") << 1 << -1.0 << 0 << 1.0;
+    QTest::newRow("top, above the court") << -1 << -2.0 << -3 << 2.0;
+  }
   void wallsNegateSlopeWheneverInTheirZone() {
+    QFETCH(int, y);
+    QFETCH(double, slope);
+    QFETCH(int, landsOn);
+    QFETCH(double, slopeAfter);
     CourtFixture f;
     Match& m = f.match;
-    Place(m, 300, 530, 75.0, 2.0);
-    m.Ball->Move(m);  // y 532 < 535: no bounce
-    QCOMPARE(m.Ball->Slope, 2.0);
-    m.Ball->Move(m);  // y 534
-    m.Ball->Move(m);  // y 536 >= 535: bounce
-    QCOMPARE(m.Ball->Slope, -2.0);
-    m.Ball->Slope = 1.0;  // a ball deep in the zone is negated again on the next step
-    m.Ball->Move(m);      // y 537
-    QCOMPARE(m.Ball->Slope, -1.0);
-    Place(m, 300, 1, 75.0, -1.0);
-    m.Ball->Move(m);  // y 0 <= 0
-    QCOMPARE(m.Ball->Slope, 1.0);
+    Place(m, 300, y, 75.0, slope);
+    m.Ball->Move(m);
+    QCOMPARE(m.Ball->Y, landsOn);
+    QCOMPARE(m.Ball->Slope, slopeAfter);
   }
 
   // The paddle spans rows 202..342 at the designed size; only the ball's top edge is compared.
+  // A ball reaches the right paddle's column when X >= CW - PW - BW = 640 - 17 - 10 = 613 and the
+  // left one's when X <= AW = 17; a step of 10 (Heroic's speed 100) lands on either exactly.
   void hitSpanOfThePaddles_data() {
     QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<double>("speed");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("pos");
-    QTest::addColumn<bool>("hit");
-    QTest::newRow("right, at the bottom edge") << true << 342 << 0 << true;
-    QTest::newRow("right, one below") << true << 343 << 0 << false;
-    QTest::newRow("right, at the top edge") << true << 202 << 0 << true;
-    QTest::newRow("right, one above") << true << 201 << 0 << false;
-    QTest::newRow("right, moved paddle") << true << 152 << -50 << true;
-    QTest::newRow("left, at the bottom edge") << false << 342 << 0 << true;
-    QTest::newRow("left, one below") << false << 343 << 0 << false;
-    QTest::newRow("left, one above") << false << 201 << 0 << false;
-    QTest::newRow("left, moved paddle") << false << 392 << 50 << true;
+    QTest::addColumn<QString>("outcome");
+    const QString hit = QStringLiteral("hit"), point = QStringLiteral("point"),
+                  on = QStringLiteral("travels on");
+    QTest::newRow("right, at the bottom edge") << true << 606 << 75.0 << 342 << 0 << hit;
+    QTest::newRow("right, one below") << true << 606 << 75.0 << 343 << 0 << point;
+    QTest::newRow("right, at the top edge") << true << 606 << 75.0 << 202 << 0 << hit;
+    QTest::newRow("right, one above") << true << 606 << 75.0 << 201 << 0 << point;
+    QTest::newRow("right, moved paddle") << true << 606 << 75.0 << 152 << -50 << hit;
+    QTest::newRow("right, moved paddle, one below") << true << 606 << 75.0 << 293 << -50 << point;
+    QTest::newRow("right, lands on 613") << true << 603 << 100.0 << 272 << 0 << hit;
+    QTest::newRow("right, lands on 613 beside the paddle") << true << 603 << 100.0 << 100 << 0
+                                                           << point;
+    QTest::newRow("right, lands on 612") << true << 602 << 100.0 << 272 << 0 << on;
+    QTest::newRow("right, lands on 612 beside the paddle") << true << 602 << 100.0 << 100 << 0
+                                                           << on;
+    QTest::newRow("left, at the bottom edge") << false << 24 << -75.0 << 342 << 0 << hit;
+    QTest::newRow("left, one below") << false << 24 << -75.0 << 343 << 0 << point;
+    QTest::newRow("left, at the top edge") << false << 24 << -75.0 << 202 << 0 << hit;
+    QTest::newRow("left, one above") << false << 24 << -75.0 << 201 << 0 << point;
+    QTest::newRow("left, moved paddle") << false << 24 << -75.0 << 392 << 50 << hit;
+    QTest::newRow("left, moved paddle, one above") << false << 24 << -75.0 << 251 << 50 << point;
+    QTest::newRow("left, lands on 17") << false << 27 << -100.0 << 272 << 0 << hit;
+    QTest::newRow("left, lands on 17 beside the paddle") << false << 27 << -100.0 << 100 << 0
+                                                         << point;
+    QTest::newRow("left, lands on 18") << false << 28 << -100.0 << 272 << 0 << on;
+    QTest::newRow("left, lands on 18 beside the paddle") << false << 28 << -100.0 << 100 << 0
+                                                         << on;
   }
   void hitSpanOfThePaddles() {
     QFETCH(bool, right);
+    QFETCH(int, x);
+    QFETCH(double, speed);
     QFETCH(int, y);
     QFETCH(int, pos);
-    QFETCH(bool, hit);
+    QFETCH(QString, outcome);
     CourtFixture f;
     Match& m = f.match;
-    // Reaching the paddle column: right when X >= 640-17-10 = 613, left when X <= 17.
-    if (right) {
-      m.PlayerSide->Pos = pos;
-      Place(m, 606, y, 75.0, 0.0);
-    } else {
-      m.AISide->Pos = pos;
-      Place(m, 24, y, -75.0, 0.0);
-    }
+    (right ? m.PlayerSide->Pos : m.AISide->Pos) = pos;
+    Place(m, x, y, speed, 0.0);
     m.Ball->Move(m);
-    if (hit) {
-      QCOMPARE(m.Ball->Speed, right ? -75.0 : 75.0);
+    if (outcome == QLatin1String("hit")) {
+      QCOMPARE(m.Ball->Speed, -speed);
       QCOMPARE(m.FromPlayer, right);
       QCOMPARE(m.PlayerSide->Score + m.AISide->Score, 0);
       QCOMPARE(m.Ball->Running, true);
-    } else {
+      QCOMPARE(f.tones.tones.size(), std::size_t(1));
+    } else if (outcome == QLatin1String("point")) {
       // A miss scores at once and the ball waits, stopped, at the centre.
       QCOMPARE(right ? m.AISide->Score : m.PlayerSide->Score, 1);
+      QCOMPARE(right ? m.PlayerSide->Score : m.AISide->Score, 0);
       QCOMPARE(m.Ball->GetPos(), (TPoint{315, 267}));
       QCOMPARE(m.Ball->Running, false);
       QCOMPARE(m.PlayerSide->Pos, 0);
       QCOMPARE(m.AISide->Pos, 0);
+    } else {
+      // Short of the column the ball simply moves on, whatever the paddle's place.
+      QCOMPARE(m.Ball->GetPos(), (TPoint{x + static_cast<int>(speed) / 10, y}));
+      QCOMPARE(m.Ball->Speed, speed);
+      QCOMPARE(m.PlayerSide->Score + m.AISide->Score, 0);
+      QCOMPARE(m.Ball->Running, true);
+      QCOMPARE(m.Ball->Slope, 0.0);
+      QVERIFY(f.tones.tones.empty());
     }
   }
 
@@ -147,6 +186,7 @@ class TestBall : public QObject {
     QTest::addColumn<int>("highest");
     QTest::newRow("545, right") << 545 << true << 1 << -3 << 2;
     QTest::newRow("545, left, Normal") << 545 << false << 1 << -3 << 2;
+    QTest::newRow("545, left, Heroic") << 545 << false << 2 << -3 << 2;
     QTest::newRow("545, left, Legendary") << 545 << false << 3 << -6 << 5;
     QTest::newRow("545, right, Legendary") << 545 << true << 3 << -3 << 2;
     QTest::newRow("450: (h-5) div 2 is 0") << 450 << true << 1 << -3 << 1;

@@ -173,23 +173,42 @@ class TestFrame : public QObject {
     QCOMPARE(c.Pixel(405, 405), RGB(100, 5, 200));
   }
 
+  // Each paddle paints a black band above its top row and one from top + H to the bottom, so
+  // one step either way leaves no red row behind: down from rows 202..341 to 208..347, then
+  // back up, where the band below starts exactly at top + H = 342.
+  void paddleBandsEraseItsOldPlaceButNotAtTheLimits_data() {
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right") << true;
+    QTest::newRow("left") << false;
+  }
   void paddleBandsEraseItsOldPlaceButNotAtTheLimits() {
+    QFETCH(bool, right);
     CourtFixture f;
     Match& m = f.match;
-    Frame(m);
-    m.PlayerSide->Pos = 6;
-    Frame(m);
+    std::int32_t& pos = right ? m.PlayerSide->Pos : m.AISide->Pos;
+    const int x = right ? 630 : 8;
     const QtCanvas& c = f.window.Image();
-    QCOMPARE(c.Pixel(630, 207), kBlack);
-    QCOMPARE(c.Pixel(630, 208), kRed);
-    QCOMPARE(c.Pixel(630, 347), kRed);
-    QCOMPARE(c.Pixel(630, 348), kBlack);
-    // At the top limit the upper band is empty; the paddle starts at row 0.
-    m.PlayerSide->Pos = -202;
+    // Whether the paddle's column is red on rows first..last and black on the rows next to them.
+    const auto paddleOn = [&](int first, int last) {
+      return (first == 0 || c.Pixel(x, first - 1) == kBlack) && c.Pixel(x, first) == kRed &&
+             c.Pixel(x, last) == kRed && (last == 544 || c.Pixel(x, last + 1) == kBlack);
+    };
     Frame(m);
-    QCOMPARE(c.Pixel(630, 0), kRed);
-    QCOMPARE(c.Pixel(630, 139), kRed);
-    QCOMPARE(c.Pixel(630, 140), kBlack);
+    pos = 6;
+    Frame(m);
+    QVERIFY2(paddleOn(208, 347), "one step down");
+    pos = 0;
+    Frame(m);
+    QVERIFY2(paddleOn(202, 341), "one step up");
+    QCOMPARE(c.Pixel(x, 347), kBlack);
+    // At the top limit the upper band is empty; the paddle starts at row 0.
+    pos = -202;
+    Frame(m);
+    QVERIFY2(paddleOn(0, 139), "at the top limit");
+    // At the bottom limit the paddle covers rows 404..543 and the band below is the last row.
+    pos = 202;
+    Frame(m);
+    QVERIFY2(paddleOn(404, 543), "at the bottom limit");
   }
 
   // A rebuild after frames have been drawn outlines the court with the red 5-pixel pen the

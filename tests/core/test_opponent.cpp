@@ -40,6 +40,7 @@ class TestOpponent : public QObject {
     QTest::newRow("Legendary") << 545 << 3 << 14;
     QTest::newRow("Timid below 100 rows does not move") << 99 << 0 << 0;
     QTest::newRow("Normal below 100 rows") << 99 << 1 << 1;
+    QTest::newRow("Timid at 100 rows moves again") << 100 << 0 << 1;
   }
   void pursuitSpeedPerLevel() {
     QFETCH(int, clientHeight);
@@ -73,15 +74,21 @@ class TestOpponent : public QObject {
     QVERIFY(positions[38] != positions[39]);
   }
 
-  void ballAlongTheTopLetsThePaddleStop_data() {
+  // The paddle (Pos 100, centre row 372) falls while the ball's top edge lies more than 6 rows
+  // below its centre row, that is from row 379; otherwise it rises, except while the ball's top
+  // edge is within k = step + Skill of row 0, where it stops and the ball can pass above it.
+  void pursuitDirection_data() {
     QTest::addColumn<int>("ballY");
     QTest::addColumn<int>("expectedPos");
+    QTest::newRow("7 below the centre falls") << 379 << 106;
+    QTest::newRow("6 below the centre rises") << 378 << 94;
     QTest::newRow("y = k stays") << 6 << 100;
     QTest::newRow("y = -k stays") << -6 << 100;
     QTest::newRow("y = k + 1 rises") << 7 << 94;
+    QTest::newRow("y = -k - 1 rises") << -7 << 94;
     QTest::newRow("y = 0 stays") << 0 << 100;
   }
-  void ballAlongTheTopLetsThePaddleStop() {
+  void pursuitDirection() {
     QFETCH(int, ballY);
     QFETCH(int, expectedPos);
     CourtFixture f;

@@ -108,6 +108,7 @@ class TestRules : public QObject {
     QTest::newRow("Normal") << 1 << 75 << 0;
     QTest::newRow("Heroic") << 2 << 100 << 3;
     QTest::newRow("Legendary") << 3 << 140 << 8;
+    QTest::newRow("4 changes neither") << 4 << 75 << 0;
     QTest::newRow("7 changes neither") << 7 << 75 << 0;
   }
   void levelsSetSpeedAndSkill() {

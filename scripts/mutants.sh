@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# Plants small faults in the game's code, one at a time, and tells which ones the test suite
+# catches. The faults are listed in scripts/mutants.txt (format described there); each names an
+# exact piece of code and what to put in its place. The piece is looked for in the whole of
+# src/, so the list keeps working while files are split or moved; a piece found nowhere, or in
+# more than one place, is reported "stale" and skipped.
+#
+# Everything happens in a scratch copy of the working tree (its tracked and new files) with its
+# own build directory; the working tree itself is never touched. The suite runs without the e2e
+# label, with short per-test limits so that a fault that makes a test hang costs seconds.
+#
+#   scripts/mutants.sh [--list FILE] [--only TEXT] [--check] [--keep]
+#     --list FILE   the faults to plant (default scripts/mutants.txt)
+#     --check       only tell which entries are stale: nothing is built or run
+#     --only TEXT   plant only the faults whose description contains TEXT
+#     --keep        leave the scratch copy in place and print where it is
+#   JOBS (default 2) sets the build's parallel jobs.
+#
+# Prints one line per fault (caught by which tests / MISSED / stale / build failed) and the
+# figure "caught N of M", M counting the faults that were planted and built. It exits 0 whatever
+# the figure: the trial informs, it does not gate. It exits 1 only when the suite fails before
+# any fault is planted.
+set -euo pipefail
+# Code is full of "&": in a replacement it must stay itself, not stand for the matched text.
+shopt -u patsub_replacement 2>/dev/null || true
+cd "$(dirname "$0")/.."
+root=$PWD
+
+list=scripts/mutants.txt
+only=""
+keep=0
+check=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --list) list=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    --check) check=1; shift ;;
+    *) echo "usage: $0 [--list FILE] [--only TEXT] [--check] [--keep]" >&2; exit 2 ;;
+  esac
+done
+[ -f "$list" ] || { echo "no list of faults at $list" >&2; exit 2; }
+list=$(realpath "$list")
+jobs=${JOBS:-2}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kivo-mutants.XXXXXX")
+cleanup() {
+  if [ "$keep" = 1 ]; then echo "scratch copy kept in $scratch"; else rm -rf "$scratch"; fi
+}
+trap cleanup EXIT
+
+# The scratch copy: every file git tracks or would add, as it is in the working tree now.
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  tar -C "$root" --null -T - -cf - | tar -C "$scratch" -xf -
+src="$scratch/src"
+build="$scratch/build"
+
+build_all() { cmake --build "$build" -j"$jobs" >"$scratch/build.log" 2>&1; }
+
+# Runs the suite; prints the names of the failed tests on one line (empty when all pass).
+run_suite() {
+  local out="$scratch/ctest.log"
+  if QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -LE e2e -j"$jobs" >"$out" 2>&1; then
+    return 0
+  fi
+  # ctest failing without naming a test (it could not run at all) still counts as caught.
+  if grep -q 'The following tests FAILED:' "$out"; then
+    sed -n '/The following tests FAILED:/,$p' "$out" |
+      sed -nE 's/^[[:space:]]*[0-9]+ - ([A-Za-z0-9_]+) .*/\1/p' | sort -u | paste -sd' ' -
+  else
+    echo "(ctest itself)"
+  fi
+}
+
+if [ "$check" = 0 ]; then
+  if command -v ccache >/dev/null 2>&1; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$scratch"
+    [ -n "${CCACHE_DIR:-}" ] || [ ! -d /work/.ccache ] || export CCACHE_DIR=/work/.ccache
+  fi
+  echo "Building the scratch copy and running the suite without faults..."
+  # Warnings stay warnings: a planted fault may well leave a variable unused.
+  cmake -S "$scratch" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=OFF \
+    -DKIVO_BUILD_BENCH=OFF -DKIVO_TEST_TIMEOUT=40 -DKIVO_TEST_FUNCTION_TIMEOUT=15000 >/dev/null
+  if ! build_all; then
+    tail -20 "$scratch/build.log"
+    echo "the unchanged code does not build; no trial" >&2
+    exit 1
+  fi
+  failed=$(run_suite)
+  if [ -n "$failed" ]; then
+    echo "the suite fails without any fault planted ($failed); no trial" >&2
+    exit 1
+  fi
+fi
+
+# Reads a file whole, keeping trailing newlines.
+slurp() {
+  local text
+  text=$(cat -- "$1"; printf x)
+  printf '%s' "${text%x}"
+}
+
+# Plants one fault: replaces the single occurrence of $snippet in src/ by $replacement.
+# Sets $where (the file, relative to the copy) and $original (its old contents); fails with a
+# reason in $stale when the snippet occurs other than exactly once.
+plant() {
+  local f text rest count total=0 hits=()
+  while IFS= read -r -d '' f; do
+    text=$(slurp "$f")
+    rest=${text//"$snippet"/}
+    count=$(( (${#text} - ${#rest}) / ${#snippet} ))
+    if [ "$count" -gt 0 ]; then
+      total=$((total + count))
+      hits+=("${f#"$scratch"/}")
+    fi
+  done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+  if [ "$total" -eq 0 ]; then
+    stale="not found in src/"
+    return 1
+  fi
+  if [ "$total" -gt 1 ]; then
+    stale="found $total times (${hits[*]})"
+    return 1
+  fi
+  where=${hits[0]}
+  original=$(slurp "$scratch/$where")
+  printf '%s' "${original/"$snippet"/"$replacement"}" >"$scratch/$where"
+}
+
+restore() { printf '%s' "$original" >"$scratch/$where"; }
+
+caught=0
+planted=0
+stale_count=0
+broken=0
+missed_list=()
+
+try_fault() {
+  [ -n "$description" ] || return 0
+  if [ -n "$only" ] && [[ "$description" != *"$only"* ]]; then return 0; fi
+  if [ -z "$snippet" ]; then
+    printf 'stale         %s: no code given\n' "$description"
+    stale_count=$((stale_count + 1))
+    return 0
+  fi
+  stale=""
+  if ! plant; then
+    printf 'stale         %s: %s\n' "$description" "$stale"
+    stale_count=$((stale_count + 1))
+    return 0
+  fi
+  if [ "$check" = 1 ]; then
+    printf 'ok            %s (%s)\n' "$description" "$where"
+    restore
+    return 0
+  fi
+  if ! build_all; then
+    printf 'build failed  %s (%s)\n' "$description" "$where"
+    broken=$((broken + 1))
+    restore
+    return 0
+  fi
+  planted=$((planted + 1))
+  local by
+  by=$(run_suite)
+  restore
+  if [ -n "$by" ]; then
+    caught=$((caught + 1))
+    printf 'caught        %s (%s) by %s\n' "$description" "$where" "$by"
+  else
+    printf 'MISSED        %s (%s)\n' "$description" "$where"
+    missed_list+=("$description")
+  fi
+}
+
+# The list: "* description", then "- code" lines (the piece to find, joined by newlines) and
+# "+ code" lines (what replaces it; none to drop the piece). Text starts after "- " or "+ "
+# exactly, so indentation inside a multi-line piece counts. "#" lines and blank lines separate.
+description=""
+snippet=""
+replacement=""
+have_plus=0
+while IFS= read -r line || [ -n "$line" ]; do
+  case "$line" in
+    '* '*)
+      try_fault
+      description=${line#\* }
+      snippet=""
+      replacement=""
+      have_plus=0
+      ;;
+    '-' | '- '*)
+      text=${line#-}
+      text=${text# }
+      if [ -z "$snippet" ]; then snippet=$text; else snippet+=$'\n'"$text"; fi
+      ;;
+    '+' | '+ '*)
+      text=${line#+}
+      text=${text# }
+      if [ "$have_plus" = 0 ]; then replacement=$text; have_plus=1; else replacement+=$'\n'"$text"; fi
+      ;;
+    *) ;;
+  esac
+done <"$list"
+try_fault
+
+echo
+if [ "$check" = 1 ]; then
+  echo "$stale_count stale"
+  exit 0
+fi
+echo "caught $caught of $planted ($stale_count stale, $broken did not build)"
+if [ ${#missed_list[@]} -gt 0 ]; then
+  echo "missed:"
+  printf '  %s\n' "${missed_list[@]}"
+fi
