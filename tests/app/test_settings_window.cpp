@@ -59,7 +59,7 @@ class TestSettingsWindow : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
   }
 
   void layoutCaptionsAndTabOrder() {
