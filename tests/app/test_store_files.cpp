@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "file_contents.h"
 #include "file_size_limit.h"
 #include "kivo_main.h"
 #include "kivo_settings.h"
@@ -141,17 +142,8 @@ MatchState StateOf(const Match& m) {
           m.Difficulty,        m.FromPlayer,        m.Ball->Running};
 }
 
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(f.write(text), text.size());
-}
+using kivo::test::Contents;
+const auto Write = kivo::test::WriteFile;
 
 }  // namespace
 

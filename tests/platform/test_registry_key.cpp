@@ -13,12 +13,15 @@
 #include <limits>
 
 #include "error_report.h"
+#include "file_contents.h"
 #include "registry_key.h"
 #include "settings_file.h"
 #include "stderr_capture.h"
 
 using kivo::KivoError;
 using kivo::RegistryKey;
+using kivo::test::Contents;
+using kivo::test::WriteFile;
 
 namespace {
 
@@ -29,18 +32,6 @@ QString ErrorOf(const std::function<void()>& action) {
     return QString::fromStdString(e.what());
   }
   return {};
-}
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(text);
 }
 
 }  // namespace
