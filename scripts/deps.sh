@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick
+  x11-utils
   pulseaudio pulseaudio-utils
 )
 

@@ -7,7 +7,6 @@
 int main(int argc, char** argv) {
   kivo::KivoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kivo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Kivo"));
   QApplication::setOrganizationName(QStringLiteral("Omtu"));
   QApplication::setQuitOnLastWindowClosed(false);
   kivo::LoadWindowFonts();
