@@ -80,9 +80,9 @@ std::int32_t RegistryKey::ReadInteger(const QString& name) const {
   if (open_ == nullptr) Fail(FailedToGetData(name));
   const auto found = open_->contents.values.constFind(name.toUtf8());
   if (found == open_->contents.values.cend()) Fail(FailedToGetData(name));
-  switch (found->kind) {
+  switch (found->value.kind) {
     case sf::Kind::Number:
-      return found->number;
+      return found->value.number;
     case sf::Kind::TooLong:
       Fail(FailedToGetData(name));
     case sf::Kind::OtherType:
@@ -115,9 +115,10 @@ void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_
   std::vector<std::pair<QByteArray, std::int32_t>> changes;
   changes.reserve(values.size());
   for (const auto& [name, value] : values) changes.emplace_back(name.toUtf8(), value);
-  const QByteArray text = sf::Compose(o.contents, changes);
-  if (!sf::Replace(o.file, text)) refuse();
-  o.contents = sf::Parse(text);
+  sf::Contents next = o.contents;
+  sf::Apply(next, changes);
+  if (!sf::Replace(o.file, sf::Text(next))) refuse();
+  o.contents = std::move(next);
   o.identity = sf::IdentityOf(o.file);
 }
 

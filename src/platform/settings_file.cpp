@@ -24,20 +24,20 @@ namespace {
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr qsizetype kChunk = 64 * 1024;
 
-QByteArray Trimmed(QByteArrayView text) {
+QByteArrayView Trimmed(QByteArrayView text) {
   qsizetype begin = 0;
   qsizetype end = text.size();
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
   while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-  return text.sliced(begin, end - begin).toByteArray();
+  return text.sliced(begin, end - begin);
 }
 
-Value ValueOf(QByteArray text) {
+Value ValueOf(QByteArrayView text) {
   if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) {
     text = text.sliced(1, text.size() - 2);
   }
   const bool negative = text.startsWith('-');
-  const QByteArrayView digits = QByteArrayView(text).sliced(negative ? 1 : 0);
+  const QByteArrayView digits = text.sliced(negative ? 1 : 0);
   if (digits.isEmpty()) return {Kind::OtherType, 0};
   std::uint64_t magnitude = 0;
   bool tooLong = false;
@@ -57,7 +57,7 @@ Value ValueOf(QByteArray text) {
 }
 
 bool IsGeneral(QByteArrayView header) {
-  return Trimmed(header.sliced(1, header.size() - 2)).toLower() == "general";
+  return Trimmed(header.sliced(1, header.size() - 2)).compare("general", Qt::CaseInsensitive) == 0;
 }
 
 // Writes all of `bytes` to `fd`; false on any refusal (a full disk, a file-size limit).
@@ -161,7 +161,10 @@ bool WriteThroughDraft(const QString& file, const QString& target,
   const QByteArray to = QFile::encodeName(target);
   bool ok = fill(fd.get());
   if (ok && permissionsOf != nullptr) ok = ::fchmod(fd.get(), permissionsOf->st_mode & 07777) == 0;
-  ok = ok && ::fdatasync(fd.get()) == 0;
+  // Not flushed to the disk before the rename: a flush holds the game up for the disk's time
+  // (4 to 20 ms here) at every save and every change of the winning score. A killed process
+  // cannot leave a part-written file either way, and ext4 and btrfs write out a file that
+  // replaces another by rename before the rename itself.
   if (ok && keepExisting) {
     // link() fails rather than replace a file that appeared meanwhile.
     ok = ::link(draft.constData(), to.constData()) == 0;
@@ -198,15 +201,10 @@ bool SameContents(int a, const QByteArray& path) {
 
 Contents Parse(const QByteArray& text) {
   Contents c;
-  std::vector<QByteArray> lines;
-  std::vector<QByteArray> nameAt;  // the value a line holds; empty for other lines
-  std::vector<bool> gone;          // lines that gave way to a later line of the same value
-  QHash<QByteArray, std::size_t> lineOf;
-  const auto keep = [&](QByteArray line, QByteArray name = {}) {
-    lines.push_back(std::move(line));
-    nameAt.push_back(std::move(name));
-    gone.push_back(false);
-  };
+  const qsizetype lineCount = text.count('\n') + 1;
+  c.lines.reserve(static_cast<std::size_t>(lineCount));
+  c.values.reserve(lineCount);
+  bool dropped = false;  // an earlier line of a value given twice
   QByteArrayView rest(text);
   if (rest.startsWith(QByteArrayView(kBom))) rest = rest.sliced(3);
   bool inGeneral = true;  // values before any section header belong to [General]
@@ -215,65 +213,87 @@ Contents Parse(const QByteArray& text) {
     QByteArrayView raw = end < 0 ? rest : rest.first(end);
     rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
     if (raw.endsWith('\r')) raw.chop(1);
-    const QByteArray line = Trimmed(raw);
+    const QByteArrayView line = Trimmed(raw);
     const qsizetype eq = line.indexOf('=');
+    const QByteArrayView name = eq > 0 ? Trimmed(line.first(eq)) : QByteArrayView();
     if (line.contains('\0')) {
       c.damaged = true;
     } else if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
-      keep(raw.toByteArray());
+      c.lines.push_back({{}, raw.toByteArray()});
     } else if (line.startsWith('[') && line.endsWith(']')) {
       inGeneral = IsGeneral(line);
-      if (inGeneral) keep(line);
+      if (inGeneral) c.lines.push_back({{}, line.toByteArray()});
       c.damaged = c.damaged || !inGeneral;
-    } else if (eq <= 0 || !inGeneral || Trimmed(QByteArrayView(line).first(eq)).isEmpty()) {
+    } else if (name.isEmpty() || !inGeneral) {
       c.damaged = true;
     } else {
-      const QByteArray name = Trimmed(QByteArrayView(line).first(eq));
-      const Value v = ValueOf(Trimmed(QByteArrayView(line).sliced(eq + 1)));
-      if (const auto old = lineOf.find(name); old != lineOf.end()) {
-        gone[*old] = true;
-        lineOf.erase(old);
-      }
+      const Value v = ValueOf(Trimmed(line.sliced(eq + 1)));
+      Contents::Entry& entry = c.values[name.toByteArray()];
       // A value given twice, or not a number, is not written back as it stands.
-      c.damaged = c.damaged || c.values.contains(name) || v.kind != Kind::Number;
-      c.values.insert(name, v);
+      c.damaged = c.damaged || entry.line >= 0 || entry.value.kind != Kind::Number ||
+                  v.kind != Kind::Number;
+      if (entry.line >= 0) {
+        c.lines[static_cast<std::size_t>(entry.line)].name.clear();
+        // No line read holds "\n": it marks the line that gave way.
+        c.lines[static_cast<std::size_t>(entry.line)].text = QByteArrayLiteral("\n");
+        dropped = true;
+      }
+      entry.value = v;
+      entry.line = -1;
       if (v.kind == Kind::Number) {
-        lineOf.insert(name, lines.size());
-        keep(name + '=' + QByteArray::number(v.number), name);
+        entry.line = static_cast<qsizetype>(c.lines.size());
+        c.lines.push_back({name.toByteArray(), {}});
       }
     }
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (gone[i]) continue;
-    if (!nameAt[i].isEmpty()) c.lineOf.insert(nameAt[i], static_cast<qsizetype>(c.lines.size()));
-    c.lines.push_back(std::move(lines[i]));
+  if (dropped) {
+    // The lines that gave way go; the values' line numbers follow.
+    std::vector<Contents::Line> kept;
+    for (Contents::Line& l : c.lines) {
+      if (l.text == "\n") continue;
+      if (!l.name.isEmpty()) c.values[l.name].line = static_cast<qsizetype>(kept.size());
+      kept.push_back(std::move(l));
+    }
+    c.lines = std::move(kept);
   }
   return c;
 }
 
-QByteArray Compose(const Contents& contents,
-                   const std::vector<std::pair<QByteArray, std::int32_t>>& changes) {
-  std::vector<QByteArray> lines = contents.lines;
-  const bool hasHeader = std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) {
-    return Trimmed(l).startsWith('[');
+void Apply(Contents& contents, const std::vector<std::pair<QByteArray, std::int32_t>>& changes) {
+  Contents& c = contents;
+  const bool hasHeader = std::any_of(c.lines.begin(), c.lines.end(), [](const Contents::Line& l) {
+    return l.name.isEmpty() && l.text.startsWith('[');
   });
-  if (!hasHeader) lines.insert(lines.begin(), QByteArrayLiteral("[General]"));
-  QHash<QByteArray, qsizetype> lineOf;
-  const qsizetype shift = hasHeader ? 0 : 1;
-  for (auto it = contents.lineOf.cbegin(); it != contents.lineOf.cend(); ++it) {
-    lineOf.insert(it.key(), it.value() + shift);
+  if (!hasHeader) {
+    c.lines.insert(c.lines.begin(), {{}, QByteArrayLiteral("[General]")});
+    for (Contents::Entry& e : c.values) e.line += e.line >= 0 ? 1 : 0;
   }
-  for (const auto& [name, value] : changes) {
-    const QByteArray line = name + '=' + QByteArray::number(value);
-    if (const auto at = lineOf.constFind(name); at != lineOf.cend()) {
-      lines[static_cast<std::size_t>(*at)] = line;
-    } else {
-      lineOf.insert(name, static_cast<qsizetype>(lines.size()));
-      lines.push_back(line);
+  c.values.removeIf(
+      [](QHash<QByteArray, Contents::Entry>::iterator e) { return e->line < 0; });
+  for (const auto& [name, number] : changes) {
+    Contents::Entry& e = c.values[name];
+    e.value = {Kind::Number, number};
+    if (e.line < 0) {
+      e.line = static_cast<qsizetype>(c.lines.size());
+      c.lines.push_back({name, {}});
     }
   }
+  c.damaged = false;
+}
+
+QByteArray Text(const Contents& contents) {
   QByteArray text;
-  for (const QByteArray& l : lines) text += l + '\n';
+  text.reserve(static_cast<qsizetype>(contents.lines.size()) * 16);
+  for (const Contents::Line& l : contents.lines) {
+    if (l.name.isEmpty()) {
+      text += l.text;
+    } else {
+      text += l.name;
+      text += '=';
+      text += QByteArray::number(contents.values.value(l.name).value.number);
+    }
+    text += '\n';
+  }
   return text;
 }
 

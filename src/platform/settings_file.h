@@ -21,8 +21,8 @@
 // each damaged content, and standard error says where.
 //
 // Writing: the new file is written as Kivo.conf.saving beside the file (beside a symbolic
-// link's target: the link stays), given the old file's permissions, synced, and renamed over
-// the old one. A save killed part-way leaves at most that one file, which the next save takes
+// link's target: the link stays), given the old file's permissions, and renamed over the old
+// one. A save killed part-way leaves at most that one file, which the next save takes
 // over. The draft is held with a non-blocking lock while it is written: a save that meets
 // another process's save in progress is refused, never made to wait.
 #pragma once
@@ -36,8 +36,10 @@
 
 namespace kivo::settings_file {
 
-// Larger files are damaged: a settings file of eleven numbers is a few hundred bytes.
-inline constexpr qint64 kLargestFile = 1 << 20;
+// Larger files are damaged. The game writes eleven numbers, a few hundred bytes; a file a
+// hundred times that size is not one it wrote, and its reading must not hold the game up
+// (2 ms of processor time for a 64 KiB file here, where 1 MiB took 60 ms).
+inline constexpr qint64 kLargestFile = 64 * 1024;
 
 enum class Kind { Number, TooLong, OtherType };
 
@@ -48,16 +50,27 @@ struct Value {
 
 // One reading of the file.
 struct Contents {
-  std::vector<QByteArray> lines;       // what a rewrite keeps, in order
-  QHash<QByteArray, Value> values;     // by name, as reads see them
-  QHash<QByteArray, qsizetype> lineOf;  // the line of each number kept
+  // What a rewrite keeps, in order: a value's line by its name (its text is made from the
+  // number), any other line (blank, comment, the section header) as it stands.
+  struct Line {
+    QByteArray name;
+    QByteArray text;
+  };
+  struct Entry {
+    Value value;
+    qsizetype line = -1;  // its line among `lines`; -1 when a rewrite drops it
+  };
+  std::vector<Line> lines;
+  QHash<QByteArray, Entry> values;  // by name, as reads see them
   bool damaged = false;
 };
 
 Contents Parse(const QByteArray& bytes);
-// The text of the file with `changes` applied; names not yet in it are added at the end.
-QByteArray Compose(const Contents& contents,
-                   const std::vector<std::pair<QByteArray, std::int32_t>>& changes);
+// Makes `contents` what a rewrite with `changes` stores: the kept lines with the changed numbers
+// in their places, new names at the end, no damage.
+void Apply(Contents& contents, const std::vector<std::pair<QByteArray, std::int32_t>>& changes);
+// The file's text for `contents`.
+QByteArray Text(const Contents& contents);
 
 // Which file a path's contents are in: the path itself or, for a symbolic link, its final
 // target (which need not exist yet). Empty for a loop of links.

@@ -160,11 +160,12 @@ class TestRegistryKey : public QObject {
     QCOMPARE(kivo::settings_file::Parse(file).damaged, damaged);
   }
 
-  // A rewrite keeps the comments, the readable values in their places and their order, and
-  // adds the new ones at the end; the damaged original is kept aside.
+  // A rewrite keeps the comments, the readable values in their places and their order (a value
+  // given twice at its last line), and adds the new ones at the end; the damaged original is
+  // kept aside.
   void rewriteKeepsWhatCouldBeRead() {
     const QByteArray damaged =
-        "\xEF\xBB\xBF; edited by hand\n[General]\nx = 5\njunk\nspeed=abc\n\nAIScore=2\n";
+        "\xEF\xBB\xBF; edited by hand\n[General]\nx = 5\njunk\nspeed=abc\ny=1\n\nAIScore=2\ny=2\n";
     WriteFile(file_, damaged);
     kivo::test::StderrCapture err;
     RegistryKey key;
@@ -172,7 +173,7 @@ class TestRegistryKey : public QObject {
     key.WriteIntegers({{QStringLiteral("AIScore"), 4}, {QStringLiteral("winscore"), 9}});
     const QString said = err.Stop();
     QCOMPARE(Contents(file_),
-             QByteArray("; edited by hand\n[General]\nx=5\n\nAIScore=4\nwinscore=9\n"));
+             QByteArray("; edited by hand\n[General]\nx=5\n\nAIScore=4\ny=2\nwinscore=9\n"));
     QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), damaged);
     QVERIFY2(said.contains(file_ + QStringLiteral(".damaged")), qPrintable(said));
     QVERIFY(!key.ValueExists(QStringLiteral("speed")));
