@@ -7,10 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include "court_window.h"
+#include "offscreen_main.h"
 #include "kivo_savegame.h"
 #include "registry_key.h"
 #include "settings_file.h"
@@ -82,10 +82,5 @@ int main(int argc, char** argv) {
   // A private settings folder: the benchmark never touches the user's own file.
   const QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kivo::bench::RunOffscreen(argc, argv);
 }
