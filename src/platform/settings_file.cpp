@@ -176,10 +176,7 @@ bool WriteThroughDraft(const QString& file, const QString& target,
   } else if (ok) {
     ok = ::rename(draft.constData(), to.constData()) == 0;
   }
-  struct stat st {};
-  if (::lstat(draft.constData(), &st) == 0 && SameFile(fd.get(), draft)) {
-    ::unlink(draft.constData());  // a failure's draft, or the draft linked as the copy
-  }
+  if (SameFile(fd.get(), draft)) ::unlink(draft.constData());  // refused, or linked as a copy
   return ok;
 }
 
