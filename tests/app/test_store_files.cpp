@@ -260,6 +260,8 @@ class TestStoreFiles : public QObject {
       case Place::File:
       case Place::SizeLimit:
         Write(file_, c.file);
+        // Not what a new file gets, so that a rewrite is seen to keep it.
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         break;
       case Place::Symlink: {
         const QString target = dir_->filePath(QStringLiteral("dotfiles/kivo.ini"));
@@ -307,7 +309,9 @@ class TestStoreFiles : public QObject {
   void CheckWrite(const Case& c, Player& p, const QString& error, const std::function<void()>& write) {
     const QStringList before = Folder();
     const QByteArray contents = Contents(file_);
-    const QFileInfo info(file_);
+    // Taken now: QFileInfo looks at the file when first asked.
+    const bool existed = QFileInfo(file_).isFile();
+    const QFile::Permissions permissions = QFileInfo(file_).permissions();
     kivo::test::StderrCapture err;
     Limit(c);
     write();
@@ -317,10 +321,11 @@ class TestStoreFiles : public QObject {
       QCOMPARE(p.errors, QStringList{error});
       QCOMPARE(Folder(), before);
       QCOMPARE(Contents(file_), contents);
-      QCOMPARE(QFileInfo(file_).permissions(), info.permissions());
+      QCOMPARE(QFileInfo(file_).permissions(), permissions);
       return;
     }
     QCOMPARE(p.errors, QStringList());
+    if (existed) QCOMPARE(QFileInfo(file_).permissions(), permissions);
     QStringList expected{QStringLiteral("Kivo.conf")};
     if (c.damagedCopy) expected << QStringLiteral("Kivo.conf.damaged");
     QCOMPARE(Folder(), expected);
