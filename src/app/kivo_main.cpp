@@ -163,8 +163,9 @@ bool Tfrm::IsForeground() const { return QApplication::activeWindow() == this; }
 int Tfrm::CursorY() const { return QCursor::pos().y(); }
 
 void Tfrm::ShowMessage(const std::string& text) {
-  // A result box is shown from inside a tick. The ticks go on meanwhile, as every tick does
-  // while a box is in front: they only repaint, since the game window is not in front.
+  // A box shown from inside a tick (a match's result) would stop the ticks while it is open:
+  // Qt does not run Timer1's slot again before it returns. The stand-in runs them meanwhile;
+  // they find the game window not in front and only repaint.
   const bool standIn = inTick_ && !Timer1InBox->isActive();
   if (standIn) Timer1InBox->start();
   kivo::ShowMessageBox(this, QString::fromStdString(text));
