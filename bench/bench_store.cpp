@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "court_window.h"
-#include "offscreen_main.h"
 #include "kivo_savegame.h"
+#include "offscreen_main.h"
 #include "registry_key.h"
 #include "settings_file.h"
 

@@ -132,7 +132,8 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
     QLineEdit* e = keyFields_[i];
     e->installEventFilter(this);
     lastText_[i] = held_[i] = e->text();
-    connect(e, &QLineEdit::textChanged, this, [this, i](const QString& t) { KeyFieldChanged(i, t); });
+    connect(e, &QLineEdit::textChanged, this,
+            [this, i](const QString& t) { KeyFieldChanged(i, t); });
   }
   RadioButton1 = new MouseRadioButton(QStringLiteral("P1 uses mouse"), GroupBox2);
   RadioButton1->setGeometry(118, 24, 95, 17);

@@ -9,13 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <algorithm>
 
 namespace kivo::settings_file {
 
@@ -51,8 +51,8 @@ Value ValueOf(QByteArrayView text) {
   }
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : std::uint64_t{0xFFFFFFFF};
   if (tooLong || magnitude > limit) return {Kind::TooLong, 0};
-  const std::uint32_t bits = negative ? static_cast<std::uint32_t>(0 - magnitude)
-                                      : static_cast<std::uint32_t>(magnitude);
+  const std::uint32_t bits =
+      negative ? static_cast<std::uint32_t>(0 - magnitude) : static_cast<std::uint32_t>(magnitude);
   return {Kind::Number, static_cast<std::int32_t>(bits)};
 }
 
@@ -123,7 +123,9 @@ bool SameFile(int fd, const QByteArray& path) {
          a.st_ino == b.st_ino;
 }
 
-QByteArray DraftOf(const QString& file) { return QFile::encodeName(file + QStringLiteral(".saving")); }
+QByteArray DraftOf(const QString& file) {
+  return QFile::encodeName(file + QStringLiteral(".saving"));
+}
 
 // Takes the draft beside the file: a fresh, empty file of this process, locked. A draft left by
 // a crashed save is taken over (removed and made anew); one that another process holds locked
@@ -265,8 +267,7 @@ void Apply(Contents& contents, const std::vector<std::pair<QByteArray, std::int3
     c.lines.insert(c.lines.begin(), {{}, QByteArrayLiteral("[General]")});
     for (Contents::Entry& e : c.values) e.line += e.line >= 0 ? 1 : 0;
   }
-  c.values.removeIf(
-      [](QHash<QByteArray, Contents::Entry>::iterator e) { return e->line < 0; });
+  c.values.removeIf([](QHash<QByteArray, Contents::Entry>::iterator e) { return e->line < 0; });
   for (const auto& [name, number] : changes) {
     Contents::Entry& e = c.values[name];
     e.value = {Kind::Number, number};
@@ -399,10 +400,11 @@ bool KeepDamagedCopy(const QString& file) {
 void RemoveOldDrafts(const QString& file) {
   const QFileInfo info(file);
   const QString name = info.fileName();
-  static const QRegularExpression drafts(QStringLiteral("^\\.new-\\d+-\\d+(\\.lock|\\.new-\\d+-\\d+|\\.[A-Za-z0-9]{6})*$"));
+  static const QRegularExpression drafts(
+      QStringLiteral("^\\.new-\\d+-\\d+(\\.lock|\\.new-\\d+-\\d+|\\.[A-Za-z0-9]{6})*$"));
   QDir folder = info.dir();
-  for (const QString& entry :
-       folder.entryList({name + QStringLiteral(".new-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+  for (const QString& entry : folder.entryList({name + QStringLiteral(".new-*")},
+                                               QDir::Files | QDir::Hidden | QDir::System)) {
     if (drafts.match(QStringView(entry).sliced(name.size())).hasMatch()) folder.remove(entry);
   }
 }

@@ -51,8 +51,8 @@ class TestResultBox : public QObject {
     QVERIFY2(clearedWhenShown, "the serve clears the court before the box opens");
     QVERIFY(redrawn);
     QVERIFY(!runningInBox);
-    QCOMPARE(ballInBox, (kivo::TPoint{cw / 2 - m.Ball->Bitmap.Width / 2,
-                                      ch / 2 - m.Ball->Bitmap.Height / 2}));
+    QCOMPARE(ballInBox,
+             (kivo::TPoint{cw / 2 - m.Ball->Bitmap.Width / 2, ch / 2 - m.Ball->Bitmap.Height / 2}));
     QTRY_VERIFY(!frm.isVisible());  // then the window closes, as after every match
   }
 };

@@ -60,13 +60,15 @@ struct Case {
   QByteArray file;
   Place place = Place::File;
   int winScoreAtStart = 12;
-  QString loadError;         // empty: the saved match comes back
-  QString writeError;        // for Save Game; "winscore" for the field
-  bool damagedCopy = false;  // a successful write keeps the original aside
+  QString loadError;          // empty: the saved match comes back
+  QString writeError;         // for Save Game; "winscore" for the field
+  bool damagedCopy = false;   // a successful write keeps the original aside
   bool loadIsSilent = false;  // the store cannot be opened: nothing at all happens
 };
 
-QString Refused(const char* name) { return QStringLiteral("Failed to set data for '%1'").arg(name); }
+QString Refused(const char* name) {
+  return QStringLiteral("Failed to set data for '%1'").arg(name);
+}
 
 QList<Case> MakeCases() {
   const QByteArray lines2MiB = [] {
@@ -85,16 +87,16 @@ QList<Case> MakeCases() {
     c.append(added);
     return c.back();
   };
-  row("garbage bytes", "[General]\nwinscore=12\n\x93\xff\xfe\x01garbage\n" + kMatch)
-      .damagedCopy = true;
+  row("garbage bytes", "[General]\nwinscore=12\n\x93\xff\xfe\x01garbage\n" + kMatch).damagedCopy =
+      true;
   row("byte-order mark", "\xEF\xBB\xBF" + kFile);
   row("NUL byte", kFile + QByteArray("ju\0nk\n", 6)).damagedCopy = true;
   Case& list = row("list value", QByteArray(kFile).replace("AIScore=3", "AIScore=1, 2"));
   list.loadError = QStringLiteral("Invalid data type for 'AIScore'");
   list.damagedCopy = true;
   row("list of another type beside", kFile + "k=@x, b\n").damagedCopy = true;
-  Case& variant =
-      row("@Variant", QByteArray(kFile).replace("difficulty=2", "difficulty=@Variant(\\0\\0\\0\\x2)"));
+  Case& variant = row(
+      "@Variant", QByteArray(kFile).replace("difficulty=2", "difficulty=@Variant(\\0\\0\\0\\x2)"));
   variant.loadError = QStringLiteral("Invalid data type for 'difficulty'");
   variant.damagedCopy = true;
   Case& huge = row("huge number", QByteArray(kFile).replace("speed=-75", "speed=99999999999"));
@@ -137,9 +139,8 @@ struct MatchState {
 };
 
 MatchState StateOf(const Match& m) {
-  return {m.Ball->GetPos(),    m.Ball->Speed,       m.Ball->Slope, m.AISide->Pos,
-          m.PlayerSide->Pos,   m.AISide->Score,     m.PlayerSide->Score,
-          m.Difficulty,        m.FromPlayer,        m.Ball->Running};
+  return {m.Ball->GetPos(), m.Ball->Speed,       m.Ball->Slope, m.AISide->Pos, m.PlayerSide->Pos,
+          m.AISide->Score,  m.PlayerSide->Score, m.Difficulty,  m.FromPlayer,  m.Ball->Running};
 }
 
 using kivo::test::Contents;
@@ -300,13 +301,14 @@ class TestStoreFiles : public QObject {
   }
 
   QStringList Folder() const {
-    return QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Name);
+    return QDir(folder_).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   }
 
   // Runs a write the player makes; a refused one shows `error` and leaves the folder byte for
   // byte, an accepted one leaves the file (and the damaged original's copy) and nothing else.
-  void CheckWrite(const Case& c, Player& p, const QString& error, const std::function<void()>& write) {
+  void CheckWrite(const Case& c, Player& p, const QString& error,
+                  const std::function<void()>& write) {
     const QStringList before = Folder();
     const QByteArray contents = Contents(file_);
     // Taken now: QFileInfo looks at the file when first asked.
@@ -333,8 +335,9 @@ class TestStoreFiles : public QObject {
     if (c.damagedCopy) QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), c.file);
     if (c.place == Place::Symlink) {
       QVERIFY(QFileInfo(file_).isSymLink());
-      QCOMPARE(QDir(dir_->filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden),
-               QStringList{QStringLiteral("kivo.ini")});
+      QCOMPARE(
+          QDir(dir_->filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden),
+          QStringList{QStringLiteral("kivo.ini")});
     }
   }
 

@@ -138,13 +138,13 @@ class TestRegistryKey : public QObject {
     row("garbage line beside", "x=5\n\x93\xff junk", {}, 5, true);
     row("NUL in a line beside", QByteArray("x=5\nab\0c", 9), {}, 5, true);
     row("NUL in the line", QByteArray("x=5\0", 4), missing, 0, true);
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[General]\nx=5\n") << QString()
-                                     << 5 << false;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[General]\nx=5\n") << QString() << 5 << false;
     QTest::newRow("no header, CRLF") << QByteArray("x=5\r\ny=6\r\n") << QString() << 5 << false;
-    QTest::newRow("header in lower case") << QByteArray("[general]\nx=5\n") << QString() << 5
-                                          << false;
-    QTest::newRow("other section") << QByteArray("[General]\n[Other]\nx=5\n") << missing << 0
-                                   << true;
+    QTest::newRow("header in lower case")
+        << QByteArray("[general]\nx=5\n") << QString() << 5 << false;
+    QTest::newRow("other section")
+        << QByteArray("[General]\n[Other]\nx=5\n") << missing << 0 << true;
   }
   void handEditedValues() {
     QFETCH(QByteArray, file);
