@@ -179,6 +179,24 @@ class TestRegistryKey : public QObject {
     QVERIFY(!key.ValueExists(QStringLiteral("speed")));
   }
 
+  // One copy for each damaged content: a new damage gets the next name, a damage already kept
+  // gets none.
+  void damagedCopiesAreKeptOncePerContent() {
+    const QByteArray first = "[General]\nbroken\n";
+    const QByteArray second = "[General\nx=1\n";
+    kivo::test::StderrCapture err;
+    for (const QByteArray& damaged : {first, second, first}) {
+      WriteFile(file_, damaged);
+      RegistryKey key;
+      QVERIFY(key.OpenKey(false));
+      key.WriteInteger(QStringLiteral("winscore"), 7);
+    }
+    QCOMPARE(err.Stop().count(QStringLiteral("kept a copy")), 2);
+    QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), first);
+    QCOMPARE(Contents(file_ + QStringLiteral(".damaged-2")), second);
+    QCOMPARE(QDir(QFileInfo(file_).path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+  }
+
   void errorsReachTheDefaultReport() {
     QStringList reports;
     kivo::SetErrorReportSink([&](const QString& text) { reports << text; });
