@@ -62,7 +62,7 @@ struct Case {
   int winScoreAtStart = 12;
   QString loadError;          // empty: the saved match comes back
   QString writeError;         // for Save Game; "winscore" for the field
-  bool damagedCopy = false;   // a successful write keeps the original aside
+  bool damagedCopy = false;   // a successful write keeps the damaged file aside
   bool loadIsSilent = false;  // the store cannot be opened: nothing at all happens
 };
 
@@ -306,7 +306,7 @@ class TestStoreFiles : public QObject {
   }
 
   // Runs a write the player makes; a refused one shows `error` and leaves the folder byte for
-  // byte, an accepted one leaves the file (and the damaged original's copy) and nothing else.
+  // byte, an accepted one leaves the file (and the damaged file's copy) and nothing else.
   void CheckWrite(const Case& c, Player& p, const QString& error,
                   const std::function<void()>& write) {
     const QStringList before = Folder();

@@ -161,7 +161,7 @@ class TestRegistryKey : public QObject {
   }
 
   // A rewrite keeps the comments, the readable values in their places and their order (a value
-  // given twice at its last line), and adds the new ones at the end; the damaged original is
+  // given twice at its last line), and adds the new ones at the end; the damaged file is
   // kept aside.
   void rewriteKeepsWhatCouldBeRead() {
     const QByteArray damaged =
