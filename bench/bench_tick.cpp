@@ -3,9 +3,9 @@
 // court image. The goal is under 0.3 ms a tick, five per cent of the 10 ms budget.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "court_window.h"
+#include "offscreen_main.h"
 
 namespace {
 
@@ -43,10 +43,5 @@ BENCHMARK(FrameOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kivo::bench::RunOffscreen(argc, argv);
 }

@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick
+  x11-utils
   pulseaudio pulseaudio-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils g++-mingw-w64-x86-64
 )

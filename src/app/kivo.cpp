@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
 
   kivo::KivoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kivo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Kivo"));
   QApplication::setOrganizationName(QStringLiteral("Omtu"));
   QApplication::setQuitOnLastWindowClosed(false);
   // Ties the windows to the installed menu entry (Wayland and task bars look it up by this id).

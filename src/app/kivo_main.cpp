@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 #include "error_report.h"
 #include "kivo_open.h"
@@ -76,6 +77,12 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   Timer2->setInterval(1);
   Timer2->setTimerType(Qt::PreciseTimer);
   connect(Timer2, &QTimer::timeout, this, &Tfrm::Timer2Timer);
+  Timer1InBox = new QTimer(this);
+  Timer1InBox->setInterval(Timer1->interval());
+  Timer1InBox->setTimerType(Qt::PreciseTimer);
+  connect(Timer1InBox, &QTimer::timeout, this, [this] {
+    if (Timer1->isActive()) Timer1Timer();
+  });
 
   QMenuBar* bar = menuBar();
   SaveGame1 = bar->addAction(QStringLiteral("Save Game"), this, &Tfrm::SaveGame1Click);
@@ -156,7 +163,13 @@ bool Tfrm::IsForeground() const { return QApplication::activeWindow() == this; }
 int Tfrm::CursorY() const { return QCursor::pos().y(); }
 
 void Tfrm::ShowMessage(const std::string& text) {
+  // A box shown from inside a tick (a match's result) would stop the ticks while it is open:
+  // Qt does not run Timer1's slot again before it returns. The stand-in runs them meanwhile;
+  // they find the game window not in front and only repaint.
+  const bool standIn = inTick_ && !Timer1InBox->isActive();
+  if (standIn) Timer1InBox->start();
   kivo::ShowMessageBox(this, QString::fromStdString(text));
+  if (standIn) Timer1InBox->stop();
 }
 
 bool Tfrm::AskYesNo(const std::string& question) {
@@ -182,6 +195,7 @@ void Tfrm::Timer2Timer() {
 }
 
 void Tfrm::Timer1Timer() {
+  const QScopedValueRollback<bool> ticking(inTick_, true);
   match.Timer1Timer();
   Court->update();
 }

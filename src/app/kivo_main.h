@@ -43,6 +43,9 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
 
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
+  // Ticks in Timer1's place while a message box shown from inside a tick is open (Qt does not
+  // run a timer's slot again while it is still running).
+  QTimer* Timer1InBox = nullptr;
   QAction* SaveGame1 = nullptr;
   QAction* LoadGame1 = nullptr;
   QAction* Pausep1 = nullptr;
@@ -104,4 +107,5 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
  private:
   kivo::KeyboardStateTracker& keys_;
   kivo::QtCanvas canvas_;
+  bool inTick_ = false;  // Timer1Timer is on the stack
 };

@@ -1,5 +1,7 @@
 #include "kivo_savegame.h"
 
+#include "error_report.h"
+
 namespace kivo {
 
 namespace {
@@ -16,11 +18,17 @@ const QString kDifficulty = QStringLiteral("difficulty");
 const QString kFromPlayer = QStringLiteral("fromplayer");
 const QString kWinScore = QStringLiteral("winscore");
 
+// A store that cannot be opened takes no write: that is a refused write of the first value,
+// never a silent success.
+void OpenForWriting(RegistryKey& key, const QString& firstValue) {
+  if (!key.OpenKey(true)) throw KivoError(RegistryKey::FailedToSetData(firstValue).toStdString());
+}
+
 }  // namespace
 
 void SaveGame(Match& m, RegistryKey& key) {
   if (!m.Ball) return;  // the scene is built when the message loop starts
-  if (!key.OpenKey(true)) return;
+  OpenForWriting(key, kX);
   const TPoint pos = m.Ball->GetPos();
   key.WriteIntegers({{kX, pos.X},
                      {kY, pos.Y},
@@ -77,7 +85,7 @@ void ReadStoredWinScore(Match& m, RegistryKey& key) {
 
 void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value) {
   m.WinScore = value;
-  if (!key.OpenKey(true)) return;
+  OpenForWriting(key, kWinScore);
   key.WriteInteger(kWinScore, m.WinScore);
   key.CloseKey();
 }

@@ -25,15 +25,17 @@
 
 namespace kivo {
 
-// Save Game: opens (creating) the key and writes the ten values. Nothing happens when the key
-// cannot be opened. The match itself is not changed, and nothing is sent to a peer.
+// Save Game: opens (creating) the key and writes the ten values as one unit. A key that cannot
+// be opened refuses the write ("Failed to set data for 'x'"). The match itself is not changed,
+// and nothing is sent to a peer.
 void SaveGame(Match& m, RegistryKey& key);
 
 // Load Game: opens (creating) the key, pauses the match and erases the ball's squares, reads
 // the ten values, and only then applies them, redraws the scores and applies the loaded level
 // (so the ball leaves at the level's base speed, toward the right). A missing or malformed value
 // throws before anything is applied: the match stays paused, the ball as it was. Nothing
-// happens when the key cannot be opened.
+// happens, silently, when the key cannot be opened; a missing file is created and then has no
+// saved match ("Failed to get data for 'y'").
 void LoadGame(Match& m, RegistryKey& key);
 
 // Reading the winning score at the game window's creation: WinScore becomes 5, then the stored
@@ -42,7 +44,8 @@ void LoadGame(Match& m, RegistryKey& key);
 void ReadStoredWinScore(Match& m, RegistryKey& key);
 
 // Writing the winning score: WinScore := value, then "winscore" is stored (creating the key).
-// Nothing is stored when the key cannot be opened.
+// A key that cannot be opened refuses the write ("Failed to set data for 'winscore'"); WinScore
+// keeps the new value.
 void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value);
 
 }  // namespace kivo

@@ -128,7 +128,13 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   Edit3 = MakeKeyField(GroupBox2, QStringLiteral("W"), 65);
   Edit4 = MakeKeyField(GroupBox2, QStringLiteral("S"), 90);
   keyFields_ = {Edit1, Edit2, Edit3, Edit4};
-  for (QLineEdit* e : keyFields_) e->installEventFilter(this);
+  for (std::size_t i = 0; i < keyFields_.size(); ++i) {
+    QLineEdit* e = keyFields_[i];
+    e->installEventFilter(this);
+    lastText_[i] = held_[i] = e->text();
+    connect(e, &QLineEdit::textChanged, this,
+            [this, i](const QString& t) { KeyFieldChanged(i, t); });
+  }
   RadioButton1 = new MouseRadioButton(QStringLiteral("P1 uses mouse"), GroupBox2);
   RadioButton1->setGeometry(118, 24, 95, 17);
   RadioButton1->setChecked(true);
@@ -273,15 +279,38 @@ void TForm17::RadioButton2Click() {
   match().MousePlayer = 2;
 }
 
+std::int16_t& TForm17::BindingOfField(std::size_t field) {
+  kivo::Match& m = match();
+  std::int16_t* bindings[] = {&m.KeyP1Up, &m.KeyP1Down, &m.KeyP2Up, &m.KeyP2Down};
+  return *bindings[field];
+}
+
+QString TForm17::ShownOrHeld(std::size_t field) const {
+  const QString shown = keyFields_[field]->text();
+  return shown.isEmpty() ? held_[field] : shown;
+}
+
+void TForm17::KeyFieldChanged(std::size_t field, const QString& text) {
+  if (text.isEmpty() && !lastText_[field].isEmpty()) {
+    const QString bound = TextOfBinding(BindingOfField(field));
+    bool taken = bound.isEmpty();
+    for (std::size_t other = 0; other < keyFields_.size(); ++other) {
+      if (other != field && ShownOrHeld(other) == bound) taken = true;
+    }
+    held_[field] = taken ? lastText_[field] : bound;
+  }
+  lastText_[field] = text;
+}
+
 void TForm17::Edit1KeyDown(QLineEdit* sender) {
   kivo::KeyboardState keys{};
   frm_->GetKeyboardState(keys);
   bool upFree = true;
   bool downFree = true;
-  for (QLineEdit* field : keyFields_) {
-    if (field == sender) continue;
-    if (field->text() == kUp) upFree = false;
-    if (field->text() == kDown) downFree = false;
+  for (std::size_t i = 0; i < keyFields_.size(); ++i) {
+    if (keyFields_[i] == sender) continue;
+    if (ShownOrHeld(i) == kUp) upFree = false;
+    if (ShownOrHeld(i) == kDown) downFree = false;
   }
   if (upFree && (keys[kivo::kVkUp] & 0x80) != 0) sender->setText(kUp);
   if (downFree && (keys[kivo::kVkDown] & 0x80) != 0) sender->setText(kDown);
@@ -290,13 +319,27 @@ void TForm17::Edit1KeyDown(QLineEdit* sender) {
 bool TForm17::Edit1KeyPress(QLineEdit* sender, QChar& key) {
   if (key >= QLatin1Char('a') && key <= QLatin1Char('z')) key = key.toUpper();
   const QString typed(key);
-  for (const QLineEdit* field : keyFields_) {
-    if (field->text() == typed) return false;
+  for (std::size_t i = 0; i < keyFields_.size(); ++i) {
+    if (ShownOrHeld(i) != typed) continue;
+    // An emptied field shows the key it holds again when that key is typed into it.
+    if (keyFields_[i] == sender && sender->text().isEmpty()) sender->setText(typed);
+    return false;
   }
   // setText, not clear(): the text given up leaves the undo history too, so an undo (Ctrl+Z,
   // itself a control character) finds the field empty as every other control character does.
   sender->setText(QString());
   return true;
+}
+
+QString TForm17::TextOfBinding(std::int16_t binding) {
+  if (binding == kivo::kVkUp) return kUp;
+  if (binding == kivo::kVkDown) return kDown;
+  if (binding <= 0) return {};
+  for (char16_t c = 32; c < 127; ++c) {
+    if (kivo::VirtualKeyOfChar(c) == binding) return QString(QChar(c));
+  }
+  const QChar own(static_cast<char16_t>(binding));
+  return binding > 32 && binding <= 255 && own.isPrint() ? QString(own) : QString();
 }
 
 std::int16_t TForm17::BindingOf(const QString& fieldText, std::int16_t previous) {
@@ -310,6 +353,9 @@ std::int16_t TForm17::BindingOf(const QString& fieldText, std::int16_t previous)
 
 void TForm17::Button1Click() {
   kivo::Match& m = match();
+  for (std::size_t i = 0; i < keyFields_.size(); ++i) {
+    if (keyFields_[i]->text().isEmpty()) keyFields_[i]->setText(held_[i]);
+  }
   m.KeyP1Up = BindingOf(Edit1->text(), m.KeyP1Up);
   m.KeyP1Down = BindingOf(Edit2->text(), m.KeyP1Down);
   m.KeyP2Up = BindingOf(Edit3->text(), m.KeyP2Up);

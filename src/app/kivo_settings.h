@@ -50,6 +50,10 @@ class TForm17 : public QWidget {
   // checked.
   void SetRadioChecked(QRadioButton* button, bool checked);
 
+  // What a key field shows for a binding: "Up", "Down", or the character its key types ("W"
+  // for 87, "," for 188); empty for a key that types nothing.
+  static QString TextOfBinding(std::int16_t binding);
+
   // The binding a key field gives when "Ok" is pressed: "Up" 38, "Down" 40, otherwise the
   // virtual-key code of the key that types its first character (letters as their upper-case
   // code, digits and space as themselves, "," 188, "-" 189, ...); a character no key types
@@ -112,8 +116,17 @@ class TForm17 : public QWidget {
  private:
   kivo::Match& match();
   void LayOut();
+  std::int16_t& BindingOfField(std::size_t field);
+  // A key field's text, or for an emptied field the key it holds on to.
+  QString ShownOrHeld(std::size_t field) const;
+  void KeyFieldChanged(std::size_t field, const QString& text);
 
   Tfrm* frm_;
   std::array<QLineEdit*, 4> keyFields_{};
+  // An emptied key field holds on to a key until it shows one again: its binding, or when
+  // another field has taken that key meanwhile, the key it showed last. Held keys count for
+  // the rule that no two fields show one key, and "Ok" shows and binds them.
+  std::array<QString, 4> held_;
+  std::array<QString, 4> lastText_;
   QColor colorDialogColor_ = Qt::black;
 };

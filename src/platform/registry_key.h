@@ -1,30 +1,20 @@
-// The program's key "Software\Omtu\Kivo" under the current user: QSettings in its native format
-// for organisation "Omtu" and application "Kivo". On Windows that is the real registry key; on
-// Linux it is the INI file $XDG_CONFIG_HOME/Omtu/Kivo.conf (default ~/.config/Omtu/Kivo.conf).
-// Tests move it with QSettings::setPath(NativeFormat, UserScope, dir) or XDG_CONFIG_HOME.
+// The program's key "Software\Omtu\Kivo" under the current user: eleven named 32-bit numbers
+// (the winning score and one saved match).
 //
-// Every value is a 32-bit number. In the INI file a number is written in decimal, signed, one
-// value a line in the [General] section, so the file reads naturally:
+// The interface is what the game needs of a registry key and nothing more: open (creating or
+// not), ask whether a value exists, read a number, write numbers, close. It is meant to sit on
+// QSettings over the real registry key on Windows; that implementation is not written yet. On
+// Linux the key is a file of its own, read and written by this class without QSettings (see
+// settings_file.h for the format, the bounds and what a damaged file becomes):
 //
-//   [General]                    how a value's text reads back
-//   winscore=12                  -2147483648..4294967295 in decimal  a number (above 2^31-1:
-//   speed=-75                                                        the same 32 bits, negative)
-//   x=abc                        text, empty, a fraction, hex, a     "Invalid data type for 'x'"
-//                                list ("1, 2"), @ByteArray(...)
-//   y=99999999999                a whole number beyond 32 bits       "Failed to get data for 'y'"
-//   (no line for the value)                                          "Failed to get data for ..."
+//   $XDG_CONFIG_HOME/Omtu/Kivo.conf (default ~/.config/Omtu/Kivo.conf), the file QSettings
+//   kept for organisation "Omtu" and application "Kivo", so files written before keep working.
+//   Tests move it with XDG_CONFIG_HOME.
 //
-// A number beyond 32 bits is the file's form of a value whose data is longer than 4 bytes. On
-// Windows the registry's own types decide: REG_DWORD is a number, REG_QWORD is longer than 4
-// bytes, anything else is another data type.
-//
-// A write replaces the file as a whole: the new file is written beside it, read back, and only
-// then renamed over it, so a write refused half-way (a full disk) leaves the old file intact.
-// Qt's own file writes do not notice such a short write, hence the reading back.
-//
-// A settings file that does not parse is never overwritten unseen: before the first write to
-// it, a copy is kept beside it (Kivo.conf.damaged, or .damaged-2, -3, ... when that name is
-// taken) and standard error says where. Reads use whatever parsed.
+// Opening reads the file once; reads are answered from what was read. A write replaces the
+// whole file at once: the previous file stays byte for byte until the new one is complete, so a
+// refused write (read-only file or folder, a full disk, a file-size limit) changes nothing on
+// disk and is reported. No operation waits on a lock or on another process.
 //
 // OpenKey reports success as a bool; reads and writes throw KivoError with the texts below, for
 // the application's default error report to show.
@@ -36,8 +26,6 @@
 #include <utility>
 #include <vector>
 
-class QSettings;
-
 namespace kivo {
 
 class RegistryKey {
@@ -47,24 +35,27 @@ class RegistryKey {
   RegistryKey(const RegistryKey&) = delete;
   RegistryKey& operator=(const RegistryKey&) = delete;
 
-  // Opens the program's key for reading and writing. Without `canCreate` a key that does not
-  // exist yet stays missing and the call returns false; with it the key (on Linux the empty
-  // file and its folder) is created. False also when the store cannot be reached at all.
+  // Opens the program's key. Without `canCreate` a key that does not exist yet stays missing
+  // and the call returns false; with it the key (on Linux the empty file and its folder) is
+  // created. False also when the store cannot be reached: a folder or other non-file in the
+  // file's place, an unreadable file, a folder that cannot be created.
   bool OpenKey(bool canCreate);
-  bool IsOpen() const { return settings_ != nullptr; }
+  bool IsOpen() const;
   void CloseKey();
 
   bool ValueExists(const QString& name) const;
   // Throws KivoError "Failed to get data for '<name>'" when the value is missing (or the key is
-  // not open) and "Invalid data type for '<name>'" when it holds something other than a number.
+  // not open) or longer than 32 bits, and "Invalid data type for '<name>'" when it holds
+  // something other than a number.
   std::int32_t ReadInteger(const QString& name) const;
-  // Throws KivoError "Failed to set data for '<name>'" when the store refuses the write.
+  // Throws KivoError "Failed to set data for '<name>'" when the store refuses the write (or the
+  // key is not open).
   void WriteInteger(const QString& name, std::int32_t value);
-  // Writes every value or none: on a failure the values keep their previous contents and the
+  // Writes every value or none: on a refusal the values keep their previous contents and the
   // error names the first value of the list.
   void WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values);
 
-  // Where the key lives: the INI file's path on Linux, the registry path on Windows.
+  // Where the key lives: the file's path on Linux.
   static QString Location();
 
   static QString FailedToGetData(const QString& name);
@@ -72,12 +63,8 @@ class RegistryKey {
   static QString FailedToSetData(const QString& name);
 
  private:
-  // Keeps a copy of a damaged file before it is written; false when no copy could be made.
-  bool KeepDamagedCopy();
-  // Writes the values as one unit; false when the store refused them (and kept what it had).
-  bool WriteUnit(const std::vector<std::pair<QString, std::int32_t>>& values);
-
-  std::unique_ptr<QSettings> settings_;
+  struct Open;
+  std::unique_ptr<Open> open_;
 };
 
 }  // namespace kivo

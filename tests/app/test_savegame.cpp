@@ -100,7 +100,7 @@ class TestSaveGame : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
   }
 
   void freshProfile() {

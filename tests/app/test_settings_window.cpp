@@ -59,7 +59,7 @@ class TestSettingsWindow : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
   }
 
   void layoutCaptionsAndTabOrder() {
@@ -352,6 +352,50 @@ class TestSettingsWindow : public QObject {
     QTest::mouseClick(f.Button1, Qt::LeftButton);
     QCOMPARE(int(w.m().KeyP1Up), 81);
     QCOMPARE(int(w.m().KeyP1Down), 38);
+  }
+
+  // A key field emptied and left empty holds on to a key (its binding, or the key it showed
+  // when another field has taken that one meanwhile): no other field can take it, "Ok" shows it
+  // again, and no two movements end up on one key. Steps: field number, then a key ("b"
+  // Backspace, "U" the Up arrow, a lower-case letter that letter).
+  void emptiedKeyFieldHoldsItsKey_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<int>>("bindings");
+    QTest::newRow("Player 2 Up emptied: Player 2 Down cannot take W")
+        << "3b 4w" << QStringList{"Up", "Down", "W", "S"} << QList<int>{38, 40, 87, 83};
+    QTest::newRow("Player 1 Up emptied: the Up arrow stays its own")
+        << "1b 3U" << QStringList{"Up", "Down", "W", "S"} << QList<int>{38, 40, 87, 83};
+    QTest::newRow("emptied after its key was taken: holds the key it showed")
+        << "3q 4w 3b" << QStringList{"Up", "Down", "Q", "W"} << QList<int>{38, 40, 81, 87};
+    QTest::newRow("its own key typed again shows it")
+        << "3b 3w" << QStringList{"Up", "Down", "W", "S"} << QList<int>{38, 40, 87, 83};
+  }
+  void emptiedKeyFieldHoldsItsKey() {
+    QFETCH(QString, steps);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<int>, bindings);
+    Windows w;
+    w.ShowActive();
+    TForm17& f = w.form;
+    const QList<QLineEdit*> fields{f.Edit1, f.Edit2, f.Edit3, f.Edit4};
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+      QLineEdit* field = fields.at(step.at(0).digitValue() - 1);
+      field->setFocus();
+      const QChar key = step.at(1);
+      if (key == QLatin1Char('b')) {
+        QTest::keyClick(field, Qt::Key_Backspace);
+      } else if (key == QLatin1Char('U')) {
+        QTest::keyClick(field, Qt::Key_Up);
+      } else {
+        QTest::keyClick(field, key.toLatin1());
+      }
+    }
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QCOMPARE((QStringList{f.Edit1->text(), f.Edit2->text(), f.Edit3->text(), f.Edit4->text()}),
+             shown);
+    const Match& m = w.m();
+    QCOMPARE((QList<int>{m.KeyP1Up, m.KeyP1Down, m.KeyP2Up, m.KeyP2Down}), bindings);
   }
 
   void mouseChoice() {

@@ -1,54 +1,29 @@
-// The program's key against a real settings file in a private folder: values written and read
-// back, the three error texts, files edited by hand, a write the file system refuses, and a
-// damaged file.
+// The program's key against a real settings file in a private folder: where it lives, files of
+// the earlier QSettings store, values edited by hand and what a rewrite keeps of them, the error
+// texts, and a save that meets another one in progress.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QtTest>
-#include <cstdio>
 #include <limits>
 
 #include "error_report.h"
-#include "file_size_limit.h"
+#include "file_contents.h"
 #include "registry_key.h"
+#include "settings_file.h"
+#include "stderr_capture.h"
 
 using kivo::KivoError;
 using kivo::RegistryKey;
-using kivo::test::FileSizeLimit;
+using kivo::test::Contents;
+using kivo::test::WriteFile;
 
 namespace {
-
-// Collects what is written to standard error while it lives.
-class StderrCapture {
- public:
-  StderrCapture() {
-    QVERIFY(file_.open());
-    std::fflush(stderr);
-    saved_ = dup(2);
-    dup2(file_.handle(), 2);
-  }
-  ~StderrCapture() { Stop(); }
-  QString Stop() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      saved_ = -1;
-      file_.seek(0);
-      text_ = QString::fromLocal8Bit(file_.readAll());
-    }
-    return text_;
-  }
-
- private:
-  QTemporaryFile file_;
-  int saved_ = -1;
-  QString text_;
-};
 
 QString ErrorOf(const std::function<void()>& action) {
   try {
@@ -57,18 +32,6 @@ QString ErrorOf(const std::function<void()>& action) {
     return QString::fromStdString(e.what());
   }
   return {};
-}
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(text);
 }
 
 }  // namespace
@@ -80,11 +43,17 @@ class TestRegistryKey : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
     file_ = dir_->filePath(QStringLiteral("Omtu/Kivo.conf"));
   }
 
-  void keyLivesInTheUsersConfigFolder() { QCOMPARE(RegistryKey::Location(), file_); }
+  // The file the earlier store kept through QSettings, which its users already have.
+  void keyLivesWhereQSettingsKeptIt() {
+    QCOMPARE(RegistryKey::Location(), file_);
+    const QSettings earlier(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Omtu"),
+                            QStringLiteral("Kivo"));
+    QCOMPARE(earlier.fileName(), file_);
+  }
 
   void openingWithoutCreateLeavesAFreshProfileAlone() {
     RegistryKey key;
@@ -92,6 +61,8 @@ class TestRegistryKey : public QObject {
     QVERIFY(!QFile::exists(file_));
     QCOMPARE(ErrorOf([&] { key.ReadInteger(QStringLiteral("winscore")); }),
              QStringLiteral("Failed to get data for 'winscore'"));
+    QCOMPARE(ErrorOf([&] { key.WriteInteger(QStringLiteral("winscore"), 5); }),
+             QStringLiteral("Failed to set data for 'winscore'"));
     QVERIFY(key.OpenKey(true));
     QVERIFY(QFile::exists(file_));
     QVERIFY(!key.ValueExists(QStringLiteral("winscore")));
@@ -99,7 +70,8 @@ class TestRegistryKey : public QObject {
     QVERIFY(key.OpenKey(false));
   }
 
-  void valuesRoundTripAndReadNaturally() {
+  // Files go both ways between the earlier QSettings store and this one.
+  void filesOfTheEarlierStoreLoadTheSame() {
     const std::vector<std::pair<QString, std::int32_t>> values{
         {QStringLiteral("winscore"), 12},
         {QStringLiteral("speed"), -75},
@@ -107,54 +79,122 @@ class TestRegistryKey : public QObject {
         {QStringLiteral("y"), std::numeric_limits<std::int32_t>::min()},
         {QStringLiteral("fromplayer"), 0}};
     {
+      QDir().mkpath(QFileInfo(file_).path());
+      QSettings earlier(file_, QSettings::IniFormat);
+      for (const auto& [name, value] : values) earlier.setValue(name, value);
+    }
+    {
       RegistryKey key;
-      QVERIFY(key.OpenKey(true));
-      key.WriteIntegers(values);
-      key.WriteInteger(QStringLiteral("AIScore"), 3);
+      QVERIFY(key.OpenKey(false));
+      for (const auto& [name, value] : values) QCOMPARE(key.ReadInteger(name), value);
+      key.WriteIntegers({{QStringLiteral("AIScore"), 3}, {QStringLiteral("speed"), 75}});
     }
     const QByteArray text = Contents(file_);
-    QVERIFY2(text.contains("winscore=12\n"), text.constData());
-    QVERIFY2(text.contains("speed=-75\n"), text.constData());
-    QVERIFY2(text.contains("AIScore=3\n"), text.constData());
-
-    RegistryKey key;
-    QVERIFY(key.OpenKey(false));
-    for (const auto& [name, value] : values) QCOMPARE(key.ReadInteger(name), value);
-    QCOMPARE(key.ReadInteger(QStringLiteral("AIScore")), 3);
+    QVERIFY2(text.startsWith("[General]\n"), text.constData());
+    QVERIFY2(text.contains("\nspeed=75\n") && text.contains("\nAIScore=3\n"), text.constData());
+    QSettings earlier(file_, QSettings::IniFormat);
+    QCOMPARE(earlier.status(), QSettings::NoError);
+    QCOMPARE(earlier.value(QStringLiteral("AIScore")).toInt(), 3);
+    QCOMPARE(earlier.value(QStringLiteral("speed")).toInt(), 75);
+    QCOMPARE(earlier.value(QStringLiteral("y")).toInt(), std::numeric_limits<std::int32_t>::min());
   }
 
+  // What a read of "x" gives, and whether a rewrite would lose something (then the file is
+  // copied aside first).
   void handEditedValues_data() {
-    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("damaged");
     const QString invalid = QStringLiteral("Invalid data type for 'x'");
     const QString missing = QStringLiteral("Failed to get data for 'x'");
-    QTest::newRow("number") << QByteArray("x=42") << QString() << 42;
-    QTest::newRow("spaces around") << QByteArray("x = 42 ") << QString() << 42;
-    QTest::newRow("lowest") << QByteArray("x=-2147483648") << QString() << INT32_MIN;
-    QTest::newRow("all 32 bits set") << QByteArray("x=4294967295") << QString() << -1;
-    QTest::newRow("text") << QByteArray("x=abc") << invalid << 0;
-    QTest::newRow("empty") << QByteArray("x=") << invalid << 0;
-    QTest::newRow("fraction") << QByteArray("x=1.5") << invalid << 0;
-    QTest::newRow("hex") << QByteArray("x=0x10") << invalid << 0;
-    QTest::newRow("minus alone") << QByteArray("x=-") << invalid << 0;
-    QTest::newRow("list") << QByteArray("x=1, 2") << invalid << 0;
-    QTest::newRow("bytes") << QByteArray("x=@ByteArray(abcd)") << invalid << 0;
-    QTest::newRow("beyond 32 bits") << QByteArray("x=4294967296") << missing << 0;
-    QTest::newRow("beyond 64 bits") << QByteArray("x=99999999999999999999") << missing << 0;
-    QTest::newRow("other value only") << QByteArray("y=5") << missing << 0;
-    QTest::newRow("other section") << QByteArray("[Other]\nx=5") << missing << 0;
+    const auto row = [](const char* name, const QByteArray& line, const QString& error, int value,
+                        bool damaged) {
+      QTest::newRow(name) << "[General]\n" + line + "\n" << error << value << damaged;
+    };
+    row("number", "x=42", {}, 42, false);
+    row("spaces around", "x = 42 ", {}, 42, false);
+    row("quoted", "x=\"42\"", {}, 42, false);
+    row("leading zeros", "x=007", {}, 7, false);
+    row("lowest", "x=-2147483648", {}, INT32_MIN, false);
+    row("all 32 bits set", "x=4294967295", {}, -1, false);
+    row("comment and blank line", "; kept\n\nx=1", {}, 1, false);
+    row("given twice: the last counts", "x=1\nx=2", {}, 2, true);
+    row("text", "x=abc", invalid, 0, true);
+    row("empty", "x=", invalid, 0, true);
+    row("fraction", "x=1.5", invalid, 0, true);
+    row("hex", "x=0x10", invalid, 0, true);
+    row("plus sign", "x=+5", invalid, 0, true);
+    row("minus alone", "x=-", invalid, 0, true);
+    row("list", "x=1, 2", invalid, 0, true);
+    row("list of another type", "x=@x, b", invalid, 0, true);
+    row("bytes", "x=@ByteArray(abcd)", invalid, 0, true);
+    row("variant", "x=@Variant(\\0\\0\\0\\x7f)", invalid, 0, true);
+    row("beyond 32 bits", "x=4294967296", missing, 0, true);
+    row("below 32 bits", "x=-2147483649", missing, 0, true);
+    row("beyond 64 bits", "x=99999999999999999999", missing, 0, true);
+    row("digits then text", "x=99999999999999999999a", invalid, 0, true);
+    row("other value only", "y=5", missing, 0, false);
+    row("garbage line beside", "x=5\n\x93\xff junk", {}, 5, true);
+    row("NUL in a line beside", QByteArray("x=5\nab\0c", 9), {}, 5, true);
+    row("NUL in the line", QByteArray("x=5\0", 4), missing, 0, true);
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[General]\nx=5\n") << QString() << 5 << false;
+    QTest::newRow("no header, CRLF") << QByteArray("x=5\r\ny=6\r\n") << QString() << 5 << false;
+    QTest::newRow("header in lower case")
+        << QByteArray("[general]\nx=5\n") << QString() << 5 << false;
+    QTest::newRow("other section")
+        << QByteArray("[General]\n[Other]\nx=5\n") << missing << 0 << true;
   }
   void handEditedValues() {
-    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, file);
     QFETCH(QString, error);
     QFETCH(int, value);
-    WriteFile(file_, "[General]\n" + line + "\n");
+    QFETCH(bool, damaged);
+    WriteFile(file_, file);
     RegistryKey key;
     QVERIFY(key.OpenKey(false));
     std::int32_t read = 0;
     QCOMPARE(ErrorOf([&] { read = key.ReadInteger(QStringLiteral("x")); }), error);
     if (error.isEmpty()) QCOMPARE(read, value);
+    QCOMPARE(kivo::settings_file::Parse(file).damaged, damaged);
+  }
+
+  // A rewrite keeps the comments, the readable values in their places and their order (a value
+  // given twice at its last line), and adds the new ones at the end; the damaged file is
+  // kept aside.
+  void rewriteKeepsWhatCouldBeRead() {
+    const QByteArray damaged =
+        "\xEF\xBB\xBF; edited by hand\n[General]\nx = 5\njunk\nspeed=abc\ny=1\n\nAIScore=2\ny=2\n";
+    WriteFile(file_, damaged);
+    kivo::test::StderrCapture err;
+    RegistryKey key;
+    QVERIFY(key.OpenKey(false));
+    key.WriteIntegers({{QStringLiteral("AIScore"), 4}, {QStringLiteral("winscore"), 9}});
+    const QString said = err.Stop();
+    QCOMPARE(Contents(file_),
+             QByteArray("; edited by hand\n[General]\nx=5\n\nAIScore=4\ny=2\nwinscore=9\n"));
+    QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), damaged);
+    QVERIFY2(said.contains(file_ + QStringLiteral(".damaged")), qPrintable(said));
+    QVERIFY(!key.ValueExists(QStringLiteral("speed")));
+  }
+
+  // One copy for each damaged content: a new damage gets the next name, a damage already kept
+  // gets none.
+  void damagedCopiesAreKeptOncePerContent() {
+    const QByteArray first = "[General]\nbroken\n";
+    const QByteArray second = "[General\nx=1\n";
+    kivo::test::StderrCapture err;
+    for (const QByteArray& damaged : {first, second, first}) {
+      WriteFile(file_, damaged);
+      RegistryKey key;
+      QVERIFY(key.OpenKey(false));
+      key.WriteInteger(QStringLiteral("winscore"), 7);
+    }
+    QCOMPARE(err.Stop().count(QStringLiteral("kept a copy")), 2);
+    QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), first);
+    QCOMPARE(Contents(file_ + QStringLiteral(".damaged-2")), second);
+    QCOMPARE(QDir(QFileInfo(file_).path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
   }
 
   void errorsReachTheDefaultReport() {
@@ -168,42 +208,36 @@ class TestRegistryKey : public QObject {
     QCOMPARE(reports, QStringList{QStringLiteral("Invalid data type for 'x'")});
   }
 
-  void refusedWriteKeepsTheStoredValues() {
-    {
-      RegistryKey key;
-      QVERIFY(key.OpenKey(true));
-      key.WriteIntegers({{QStringLiteral("x"), 1}, {QStringLiteral("y"), 2}});
-    }
-    const QByteArray before = Contents(file_);
-
+  // Another process saving right now holds the draft locked: this save is refused at once,
+  // never made to wait, and leaves that draft and the file alone.
+  void saveInProgressElsewhereRefusesWithoutWaiting() {
+    WriteFile(file_, "[General]\nx=1\n");
+    const QByteArray draft = QFile::encodeName(file_ + QStringLiteral(".saving"));
+    const int other = ::open(draft.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
     RegistryKey key;
-    QVERIFY(key.OpenKey(true));
-    QString error;
-    {
-      const FileSizeLimit limit(static_cast<rlim_t>(before.size()));
-      error = ErrorOf([&] {
-        key.WriteIntegers({{QStringLiteral("x"), 100000},
-                           {QStringLiteral("y"), 200000},
-                           {QStringLiteral("AIScore"), 7}});
-      });
-    }
-    QCOMPARE(error, QStringLiteral("Failed to set data for 'x'"));
-    QCOMPARE(Contents(file_), before);
-    QCOMPARE(key.ReadInteger(QStringLiteral("x")), 1);
-    QVERIFY(!key.ValueExists(QStringLiteral("AIScore")));
-
-    // The refused values are not written later by a write that succeeds.
-    key.WriteInteger(QStringLiteral("winscore"), 9);
-    key.CloseKey();
-    RegistryKey again;
-    QVERIFY(again.OpenKey(false));
-    QCOMPARE(again.ReadInteger(QStringLiteral("x")), 1);
-    QCOMPARE(again.ReadInteger(QStringLiteral("y")), 2);
-    QVERIFY(!again.ValueExists(QStringLiteral("AIScore")));
-    QCOMPARE(again.ReadInteger(QStringLiteral("winscore")), 9);
-    // Nothing is left beside the file.
-    QCOMPARE(QDir(QFileInfo(file_).path()).entryList(QDir::Files),
+    QVERIFY(key.OpenKey(false));
+    QCOMPARE(ErrorOf([&] { key.WriteInteger(QStringLiteral("x"), 2); }),
+             QStringLiteral("Failed to set data for 'x'"));
+    QCOMPARE(Contents(file_), QByteArray("[General]\nx=1\n"));
+    QVERIFY(QFile::exists(QFile::decodeName(draft)));
+    ::close(other);  // that save ended without finishing: its draft is taken over
+    key.WriteInteger(QStringLiteral("x"), 2);
+    QCOMPARE(Contents(file_), QByteArray("[General]\nx=2\n"));
+    QCOMPARE(QDir(QFileInfo(file_).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Kivo.conf")});
+  }
+
+  // The file changed by someone else while the key is open: the write starts from what is
+  // there now.
+  void changeMadeWhileOpenIsKept() {
+    WriteFile(file_, "[General]\nx=5\n");
+    RegistryKey key;
+    QVERIFY(key.OpenKey(false));
+    WriteFile(file_, "[General]\nx=5\ny=7\n");
+    key.WriteInteger(QStringLiteral("winscore"), 4);
+    QCOMPARE(Contents(file_), QByteArray("[General]\nx=5\ny=7\nwinscore=4\n"));
   }
 
   void unreachableStore() {
@@ -213,55 +247,6 @@ class TestRegistryKey : public QObject {
     QVERIFY(!key.OpenKey(true));
     QCOMPARE(ErrorOf([&] { key.WriteInteger(QStringLiteral("winscore"), 5); }),
              QStringLiteral("Failed to set data for 'winscore'"));
-  }
-
-  void damagedFileIsKeptBeforeItIsWritten() {
-    const QByteArray damaged = "[General]\nx=5\nthis line is not a setting\ny=3\n";
-    WriteFile(file_, damaged);
-    StderrCapture err;
-    {
-      // A first key only reads; QSettings then shares its parsed copy of the file with the
-      // next key, which must still know the file is damaged.
-      RegistryKey reader;
-      QVERIFY(reader.OpenKey(false));
-      QCOMPARE(reader.ReadInteger(QStringLiteral("x")), 5);
-      QVERIFY(!QFile::exists(file_ + QStringLiteral(".damaged")));
-    }
-    RegistryKey key;
-    QVERIFY(key.OpenKey(false));
-    key.WriteInteger(QStringLiteral("winscore"), 7);
-    key.WriteInteger(QStringLiteral("winscore"), 8);
-    const QString said = err.Stop();
-
-    QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), damaged);
-    QVERIFY2(said.contains(file_ + QStringLiteral(".damaged")), qPrintable(said));
-    QCOMPARE(said.count(QStringLiteral("kept a copy")), 1);
-    // The rewritten file is whole again and keeps what could be read.
-    QSettings check(file_, QSettings::IniFormat);
-    check.allKeys();
-    QCOMPARE(check.status(), QSettings::NoError);
-    QCOMPARE(key.ReadInteger(QStringLiteral("y")), 3);
-    QCOMPARE(key.ReadInteger(QStringLiteral("winscore")), 8);
-
-    // A second damaged file does not replace the first copy.
-    key.CloseKey();
-    WriteFile(file_, "[General\nwinscore=8\n");
-    QVERIFY(key.OpenKey(false));
-    key.WriteInteger(QStringLiteral("winscore"), 9);
-    QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), damaged);
-    QCOMPARE(Contents(file_ + QStringLiteral(".damaged-2")), QByteArray("[General\nwinscore=8\n"));
-  }
-
-  void damageMadeWhileOpenIsFoundAtTheWrite() {
-    WriteFile(file_, "[General]\nx=5\n");
-    RegistryKey key;
-    QVERIFY(key.OpenKey(false));
-    const QByteArray damaged = "[General]\nx=5\nbroken\n";
-    WriteFile(file_, damaged);
-    StderrCapture err;
-    key.WriteInteger(QStringLiteral("winscore"), 4);
-    err.Stop();
-    QCOMPARE(Contents(file_ + QStringLiteral(".damaged")), damaged);
   }
 
  private:
