@@ -28,6 +28,7 @@ struct KivoDataPacket {
   std::int16_t Sound = 0;
   std::int32_t BallX = 0;
   std::int32_t BallY = 0;
+  friend bool operator==(const KivoDataPacket&, const KivoDataPacket&) = default;
 };
 
 // The link object's state and the operations the game tick and the game window's commands
