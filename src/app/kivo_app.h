@@ -3,6 +3,8 @@
 // build the same object to drive the real windows headless.
 #pragma once
 
+#include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "keyboard_state.h"
@@ -13,14 +15,21 @@
 
 struct KivoOptions {
   bool OldSpeaker = false;  // play tones through the emulated PC speaker
+  // The network port: listened on, and connected to when the address names none. 0 listens on
+  // any free port (tests).
+  std::uint16_t Port = 23;
 };
 
 // Reads the program's options from its arguments and environment.
 KivoOptions ParseKivoOptions(const QStringList& arguments);
+// The options of a program started with no arguments: what the environment says.
+inline KivoOptions EnvironmentKivoOptions() {
+  return ParseKivoOptions(QStringList{QStringLiteral("kivo")});
+}
 
 class KivoProgram {
  public:
-  explicit KivoProgram(const KivoOptions& options = {});
+  explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions());
   ~KivoProgram();
 
   kivo::KeyboardStateTracker Keys;

@@ -25,8 +25,10 @@ start_x() {
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
 }
 
-# Starts the game with a private settings location; extra arguments go to the game.
+# Starts the game with a private settings location, listening on a free port unless KIVO_PORT
+# says otherwise; extra arguments go to the game.
 start_kivo() {
+  export KIVO_PORT="${KIVO_PORT:-0}"
   export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
