@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QRegularExpression>
 
 #include "error_report.h"
 
@@ -21,7 +22,9 @@ void Take(QTcpSocket* socket, kivo::PacketFramer& framer) {
               static_cast<std::size_t>(bytes.size()));
 }
 
-// A peer that closes its side normally is no error.
+// A peer that closes its side normally is no error. Qt gives a reset, and a write to a reset
+// connection, the same code as an orderly close, so neither is shown; every other error is, once
+// per connection.
 bool WorthReporting(QAbstractSocket::SocketError error) {
   return error != QAbstractSocket::RemoteHostClosedError;
 }
@@ -90,6 +93,10 @@ bool TKivoSocket::ParseAddress(const QString& text, std::uint16_t defaultPort, Q
     host = t;  // a name, an IPv4 address or a bare IPv6 address
   }
   if (host.isEmpty()) return false;
+  // A name is letters, digits, '-' and '.'; anything else must be an address. A malformed name
+  // is refused here, without a lookup.
+  static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+  if (QHostAddress(host).isNull() && !kName.match(host).hasMatch()) return false;
   port = defaultPort;
   if (!portText.isEmpty()) {
     bool ok = false;
