@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <limits>
 
+#include "court_window.h"
 #include "link_protocol.h"
 
 using namespace kivo;
@@ -48,6 +49,16 @@ class RecordingSide final : public ILinkSide {
   QStringList log;
   std::function<void()> onOpen;
   std::function<void()> onClose;
+};
+
+// A side over a real match and its court window, for what the tick makes of a peer's values.
+class MatchSide final : public MatchLinkSide {
+ public:
+  using MatchLinkSide::MatchLinkSide;
+  void OpenNetworked() override {}
+  bool GameWindowVisible() const override { return true; }
+  void ResizeGameWindow(std::int32_t h, std::int32_t w) override { resizes.push_back({h, w}); }
+  std::vector<std::pair<int, int>> resizes;
 };
 
 struct Host {
@@ -336,6 +347,37 @@ class TestLinkProtocol : public QObject {
     QVERIFY(!link.Connected && !link.IsHost);
     // The winning score stays the host's after the match.
     QCOMPARE(side.winScore, 5);
+  }
+
+  // Whatever 32-bit values a host sends, the client stores, draws and compares them without
+  // undefined behaviour (the sanitizer build checks) and without work that grows with them.
+  void clientTakesAnyValues_data() {
+    QTest::addColumn<int>("value");
+    QTest::newRow("minimum") << kMin;
+    QTest::newRow("maximum") << kMax;
+    QTest::newRow("minus one") << -1;
+  }
+  void clientTakesAnyValues() {
+    QFETCH(int, value);
+    test::CourtFixture f;
+    Match& m = f.match;
+    KivoLink link;
+    m.Link = &link;
+    MatchSide side(m);
+    ClientRead(link, side, Packet(Command::Connected, value));
+    QCOMPARE(m.WinScore, value);
+    m.Networked = true;
+    m.Ball->Running = true;
+    const KivoDataPacket data{Command::Data, value, value, value, std::int16_t(value), value,
+                              value};
+    ClientRead(link, side, data);
+    for (int i = 0; i < 3; ++i) m.Timer1Timer();
+    QCOMPARE(m.PlayerSide->Pos, value);
+    QCOMPARE(m.AISide->Score, value);
+    QCOMPARE(m.Ball->GetPos(), (TPoint{value, value}));
+    // A "resize" with the same values reaches the window's resize as it came.
+    ClientRead(link, side, Packet(Command::Resize, 0, value, value));
+    QCOMPARE(side.resizes, (std::vector<std::pair<int, int>>{{value, value}}));
   }
 };
 
