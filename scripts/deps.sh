@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev
   libbenchmark-dev
   fonts-liberation fonts-wine
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick openbox wmctrl
   pulseaudio pulseaudio-utils
 )
 

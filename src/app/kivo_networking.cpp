@@ -47,9 +47,9 @@ TKivoSocket::TKivoSocket(QObject* parent, std::uint16_t port) : QObject(parent),
 
 TKivoSocket::~TKivoSocket() {
   // No handler may run for a socket of a link that is going.
-  if (Client) QObject::disconnect(Client, nullptr, this, nullptr);
-  for (const auto& a : accepted_) {
-    if (a->socket) QObject::disconnect(a->socket, nullptr, this, nullptr);
+  if (client_ && client_->socket) QObject::disconnect(client_->socket, nullptr, this, nullptr);
+  for (const ConnectionPtr& c : accepted_) {
+    if (c->socket) QObject::disconnect(c->socket, nullptr, this, nullptr);
   }
 }
 
@@ -67,8 +67,11 @@ std::uint16_t TKivoSocket::ListeningPort() const {
   return Listening() ? Server->serverPort() : 0;
 }
 
+QTcpSocket* TKivoSocket::ClientSocket() const { return client_ ? client_->socket : nullptr; }
+
 bool TKivoSocket::ClientOpen() const {
-  return Client && Client->state() == QAbstractSocket::ConnectedState;
+  const QTcpSocket* s = ClientSocket();
+  return s != nullptr && s->state() == QAbstractSocket::ConnectedState;
 }
 
 bool TKivoSocket::ParseAddress(const QString& text, std::uint16_t defaultPort, QString& host,
@@ -130,37 +133,45 @@ void TKivoSocket::Connect(const QString& address) {
     }
   }
   auto* socket = new QTcpSocket(this);
-  Client = socket;
-  clientFramer_ = {};
-  clientErrorShown_ = false;
-  clientWasConnected_ = false;
-  connect(socket, &QTcpSocket::connected, this, [this, socket] {
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (socket == Client) clientWasConnected_ = true;
+  auto connection = std::make_shared<Connection>();
+  connection->socket = socket;
+  client_ = connection;
+  const std::weak_ptr<Connection> weak = connection;
+  connect(socket, &QTcpSocket::connected, this, [weak] {
+    if (auto c = weak.lock(); c && c->socket) {
+      c->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+      c->wasConnected = true;
+    }
   });
-  connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-    if (socket == Client) ClientRead();
+  connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
+    if (auto c = weak.lock(); c && c == client_) ClientRead(c);
   });
   connect(socket, &QTcpSocket::errorOccurred, this,
-          [this, socket](QAbstractSocket::SocketError error) {
-            if (socket == Client) ClientError(error);
+          [this, weak](QAbstractSocket::SocketError error) {
+            if (auto c = weak.lock(); c && c == client_) ClientError(c, error);
           });
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   socket->connectToHost(target, port);
 }
 
+void TKivoSocket::Retire(const ConnectionPtr& connection) {
+  connection->retired = true;
+  if (connection->readers == 0 && connection->socket) connection->socket->deleteLater();
+}
+
 void TKivoSocket::CloseClient() {
-  QTcpSocket* old = Client;
-  Client = nullptr;
-  if (old == nullptr) return;
-  QObject::disconnect(old, nullptr, this, nullptr);
+  const ConnectionPtr old = std::move(client_);
+  client_.reset();
+  if (!old || !old->socket) return;
+  QTcpSocket* s = old->socket;
+  QObject::disconnect(s, nullptr, this, nullptr);
   // A graceful close: what was written (a client's last "win") still goes out first.
-  if (old->state() == QAbstractSocket::ConnectedState) {
-    connect(old, &QAbstractSocket::disconnected, old, &QObject::deleteLater);
-    old->disconnectFromHost();
+  if (s->state() == QAbstractSocket::ConnectedState) {
+    connect(s, &QAbstractSocket::disconnected, this, [old] { Retire(old); });
+    s->disconnectFromHost();
   } else {
-    old->abort();
-    old->deleteLater();
+    s->abort();
+    Retire(old);
   }
 }
 
@@ -169,7 +180,7 @@ void TKivoSocket::Disconnect() {
   CloseClient();
 }
 
-void TKivoSocket::Send(const kivo::KivoDataPacket& packet) { WritePacket(Client, packet); }
+void TKivoSocket::Send(const kivo::KivoDataPacket& packet) { WritePacket(ClientSocket(), packet); }
 
 void TKivoSocket::SendConnect() { Send({kivo::Command::Connect}); }
 void TKivoSocket::SendPlay() { Send({kivo::Command::Play}); }
@@ -186,35 +197,53 @@ void TKivoSocket::SendData(std::int32_t pos) {
   Send(p);
 }
 
-void TKivoSocket::ClientRead() {
-  const QPointer<QTcpSocket> socket = Client;
+namespace {
+
+// Counts a running read handler of a connection; the last one out deletes a retired socket.
+template <typename ConnectionPtr>
+class Reading {
+ public:
+  explicit Reading(const ConnectionPtr& c) : c_(c) { ++c_->readers; }
+  ~Reading() {
+    if (--c_->readers == 0 && c_->retired && c_->socket) c_->socket->deleteLater();
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  ConnectionPtr c_;
+};
+
+}  // namespace
+
+void TKivoSocket::ClientRead(const ConnectionPtr& connection) {
+  const Reading<ConnectionPtr> reading(connection);
   // Qt raises readyRead once per arrival and never inside its own handler, so this goes on
   // while whole packets are waiting, taking in bytes that came in during a nested handler too.
   // It stops as soon as the connection is closed or replaced.
-  while (socket && socket == Client && Side != nullptr) {
-    Take(socket, clientFramer_);
-    const std::optional<kivo::KivoDataPacket> packet = clientFramer_.Next();
+  while (connection == client_ && connection->socket && Side != nullptr) {
+    Take(connection->socket, connection->framer);
+    const std::optional<kivo::KivoDataPacket> packet = connection->framer.Next();
     if (!packet) break;
     kivo::ClientRead(*this, *Side, *packet);
   }
 }
 
-void TKivoSocket::ClientError(QAbstractSocket::SocketError error) {
-  const QString text = Client ? Client->errorString() : QString();
-  const bool failedToConnect = !clientWasConnected_;
-  if (WorthReporting(error) && !clientErrorShown_) {
-    clientErrorShown_ = true;
-    kivo::ReportError(QStringLiteral("Network error: ") + text);
+void TKivoSocket::ClientError(const ConnectionPtr& connection,
+                              QAbstractSocket::SocketError error) {
+  if (WorthReporting(error) && !connection->errorShown && connection->socket) {
+    connection->errorShown = true;
+    kivo::ReportError(QStringLiteral("Network error: ") + connection->socket->errorString());
   }
-  if (failedToConnect && OnConnectFailed) OnConnectFailed();
+  if (!connection->wasConnected && connection == client_ && OnConnectFailed) OnConnectFailed();
 }
 
 void TKivoSocket::AcceptConnections() {
   while (Server->hasPendingConnections()) {
     QTcpSocket* socket = Server->nextPendingConnection();
     int idle = 0;
-    for (const auto& a : accepted_) {
-      if (a->id != MatchConnection) ++idle;
+    for (const ConnectionPtr& c : accepted_) {
+      if (c->id != MatchConnection) ++idle;
     }
     if (idle >= kMaxIdleConnections) {
       socket->abort();
@@ -222,16 +251,18 @@ void TKivoSocket::AcceptConnections() {
       continue;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto connection = std::make_shared<Accepted>();
+    auto connection = std::make_shared<Connection>();
     connection->socket = socket;
     connection->id = nextConnectionId_++;
+    connection->wasConnected = true;
     accepted_.push_back(connection);
-    const Accepted* key = connection.get();
-    const std::weak_ptr<Accepted> weak = connection;
+    const std::weak_ptr<Connection> weak = connection;
     connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
       if (auto c = weak.lock()) ServerClientRead(c);
     });
-    connect(socket, &QTcpSocket::disconnected, this, [this, key] { Forget(key); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, weak] {
+      if (auto c = weak.lock()) Forget(c.get());
+    });
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this, weak](QAbstractSocket::SocketError error) {
               const auto c = weak.lock();
@@ -246,24 +277,22 @@ void TKivoSocket::AcceptConnections() {
   }
 }
 
-void TKivoSocket::ServerClientRead(const std::shared_ptr<Accepted>& connection) {
-  // The shared pointer keeps this connection's framer alive even if a nested handler forgets
-  // the connection; the QPointer tells when its socket has gone.
+void TKivoSocket::ServerClientRead(const ConnectionPtr& connection) {
+  const Reading<ConnectionPtr> reading(connection);
+  // Bytes that arrived before the peer closed are still read and handled: a client's last
+  // "win" comes just before its close.
   while (connection->socket && Side != nullptr) {
-    QTcpSocket* socket = connection->socket;
-    Take(socket, connection->framer);
+    Take(connection->socket, connection->framer);
     const std::optional<kivo::KivoDataPacket> packet = connection->framer.Next();
     if (!packet) break;
-    const QPointer<QTcpSocket> replyTo = socket;
+    const QPointer<QTcpSocket> replyTo = connection->socket;
     const kivo::ReadOutcome outcome =
         kivo::ServerClientRead(*this, *Side, connection->id, *packet,
                                [replyTo](const kivo::KivoDataPacket& r) { WritePacket(replyTo, r); });
     if (outcome == kivo::ReadOutcome::CloseConnection) {
       if (connection->socket) {
-        QTcpSocket* s = connection->socket;
-        QObject::disconnect(s, nullptr, this, nullptr);
-        s->abort();
-        s->deleteLater();
+        QObject::disconnect(connection->socket, nullptr, this, nullptr);
+        connection->socket->abort();
       }
       Forget(connection.get());
       break;
@@ -271,11 +300,12 @@ void TKivoSocket::ServerClientRead(const std::shared_ptr<Accepted>& connection) 
   }
 }
 
-void TKivoSocket::Forget(const Accepted* connection) {
+void TKivoSocket::Forget(const Connection* connection) {
   for (auto it = accepted_.begin(); it != accepted_.end(); ++it) {
     if (it->get() != connection) continue;
-    if ((*it)->socket) (*it)->socket->deleteLater();
+    const ConnectionPtr c = *it;
     accepted_.erase(it);
+    Retire(c);
     return;
   }
 }

@@ -59,34 +59,40 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   bool Listening() const { return Server != nullptr && Server->isListening(); }
   bool ClientOpen() const;  // the outgoing connection is established
   int AcceptedCount() const { return static_cast<int>(accepted_.size()); }
+  QTcpSocket* ClientSocket() const;
 
   QTcpServer* Server = nullptr;
-  QPointer<QTcpSocket> Client;
 
   // The address field's text split into host and port; false when it is empty or malformed.
   static bool ParseAddress(const QString& text, std::uint16_t defaultPort, QString& host,
                            std::uint16_t& port);
 
  private:
-  struct Accepted {
+  // One connection, accepted or outgoing. A socket is never deleted while one of its read
+  // handlers runs: a handler can open a modal box whose event loop would otherwise delete the
+  // socket in the middle of its own signal.
+  struct Connection {
     QPointer<QTcpSocket> socket;
     std::uint64_t id = 0;
     kivo::PacketFramer framer;
+    int readers = 0;       // read handlers of this connection now running
+    bool retired = false;  // closed by the link; deleted once no handler reads it
     bool errorShown = false;
+    bool wasConnected = false;
   };
+  using ConnectionPtr = std::shared_ptr<Connection>;
 
   void Send(const kivo::KivoDataPacket& packet);
   void CloseClient();
-  void ClientRead();
-  void ClientError(QAbstractSocket::SocketError error);
+  void ClientRead(const ConnectionPtr& connection);
+  void ClientError(const ConnectionPtr& connection, QAbstractSocket::SocketError error);
   void AcceptConnections();
-  void ServerClientRead(const std::shared_ptr<Accepted>& connection);
-  void Forget(const Accepted* connection);
+  void ServerClientRead(const ConnectionPtr& connection);
+  void Forget(const Connection* connection);
+  static void Retire(const ConnectionPtr& connection);
 
   std::uint16_t port_;
-  kivo::PacketFramer clientFramer_;
-  bool clientErrorShown_ = false;
-  bool clientWasConnected_ = false;
-  std::vector<std::shared_ptr<Accepted>> accepted_;
+  ConnectionPtr client_;
+  std::vector<ConnectionPtr> accepted_;
   std::uint64_t nextConnectionId_ = 1;
 };

@@ -213,6 +213,27 @@ class TestNetplay : public QObject {
     QVERIFY(p.client.f.window.messages.empty());
   }
 
+  // The host's result box is modal: while it shows, the client's program closes the connection
+  // and the box's event loop runs deferred deletions. The socket whose read handler opened the
+  // box must survive until that handler returns (the sanitizer build checks).
+  void connectionClosedWhileTheResultBoxShows() {
+    Pair p;
+    QVERIFY(p.Exchange(5));
+    p.host.f.window.onMessage = [&] {
+      QTRY_COMPARE(p.host.link.AcceptedCount(), 0);  // the client has gone meanwhile
+      QTest::qWait(20);                              // deferred deletions run here
+    };
+    p.client.f.window.Close();
+    QTRY_COMPARE(p.host.f.window.closes, 1);
+    QCOMPARE(p.host.f.window.messages, std::vector<std::string>{"You Won! Game Over."});
+    QTest::qWait(20);
+    // The link still serves the next match.
+    Raw next;
+    QVERIFY(next.Open(p.host.link.ListeningPort()));
+    next.Send(Packet(Command::Connect));
+    QTRY_COMPARE(next.Received(), std::size_t(1));
+  }
+
   // A resize of the host's window is answered with its outer size on the next packet.
   void resizeReplyReachesTheClient() {
     Pair p;
@@ -329,7 +350,7 @@ class TestNetplay : public QObject {
     Errors errors;
     Pair p;
     QVERIFY(p.Exchange(20));
-    p.client.link.Client->abort();
+    p.client.link.ClientSocket()->abort();
     QTRY_COMPARE(p.host.link.AcceptedCount(), 0);
     QVERIFY(p.host.link.Connected);
     Match& host = p.host.m();
@@ -401,7 +422,7 @@ class TestNetplay : public QObject {
     QFETCH(QString, address);
     Peer client;
     QVERIFY_THROWS_EXCEPTION(KivoError, client.link.Connect(address));
-    QVERIFY(!client.link.Client);
+    QVERIFY(!client.link.ClientSocket());
   }
 
   void addressesParse_data() {
@@ -431,7 +452,7 @@ class TestNetplay : public QObject {
     Peer client;
     client.link.Connect(QStringLiteral("localhost:%1").arg(host.link.ListeningPort()));
     QTRY_VERIFY(client.link.ClientOpen());
-    QVERIFY(client.link.Client->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0);
+    QVERIFY(client.link.ClientSocket()->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0);
   }
 };
 

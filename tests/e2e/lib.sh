@@ -15,14 +15,16 @@ trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Each call starts another display.
 start_x() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_TMP/display" &
+  local file
+  file=$(mktemp "$E2E_TMP/display.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" &
   E2E_PIDS+=($!)
-  for _ in $(seq 100); do [ -s "$E2E_TMP/display" ] && break; sleep 0.1; done
-  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+  for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$file")"
 }
 
 # Starts the game with a private settings location, listening on a free port unless KIVO_PORT
