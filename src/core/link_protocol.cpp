@@ -61,6 +61,7 @@ void ClientRead(KivoLink& link, ILinkSide& side, const KivoDataPacket& packet) {
     if (packet.Cmd == Command::Connected) {
       link.Connected = true;
       link.IsHost = false;
+      link.MatchConnection = 0;  // a connection left from hosting an earlier match has no say now
       side.SetWinScore(packet.Pos);
       side.OpenNetworked();
     }

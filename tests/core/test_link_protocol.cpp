@@ -237,6 +237,21 @@ class TestLinkProtocol : public QObject {
     QVERIFY(h.replies.empty());
   }
 
+  // A host whose match has ended connects out and becomes a client: the connection of its old
+  // match has no say in the new one.
+  void endedHostBecomesClient() {
+    Host h;
+    Host::InMatch(h);
+    h.side.left = 5;
+    h.Read(Command::Data);  // "win": the host's match has ended
+    ClientRead(h.link, h.side, Packet(Command::Connected, 5));
+    QVERIFY(h.link.Connected && !h.link.IsHost);
+    h.side.log.clear();
+    QCOMPARE(h.Read(Command::Win, 1), ReadOutcome::CloseConnection);
+    QVERIFY(h.side.log.isEmpty());
+    QVERIFY(h.link.Connected);
+  }
+
   // Between matches (the host has sent its last "win" or "loose") a new "connect" may come
   // from any connection; everything else is ignored there.
   void endedHostTakesANewConnectFromAnyone() {
