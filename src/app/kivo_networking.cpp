@@ -137,9 +137,9 @@ void TKivoSocket::Connect(const QString& address) {
   connection->socket = socket;
   client_ = connection;
   const std::weak_ptr<Connection> weak = connection;
-  connect(socket, &QTcpSocket::connected, this, [weak] {
+  connect(socket, &QTcpSocket::connected, this, [this, weak] {
     if (auto c = weak.lock(); c && c->socket) {
-      c->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+      c->socket->setSocketOption(QAbstractSocket::LowDelayOption, LowDelay ? 1 : 0);
       c->wasConnected = true;
     }
   });
@@ -150,7 +150,7 @@ void TKivoSocket::Connect(const QString& address) {
           [this, weak](QAbstractSocket::SocketError error) {
             if (auto c = weak.lock(); c && c == client_) ClientError(c, error);
           });
-  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, LowDelay ? 1 : 0);
   socket->connectToHost(target, port);
 }
 
@@ -250,7 +250,7 @@ void TKivoSocket::AcceptConnections() {
       socket->deleteLater();
       continue;
     }
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, LowDelay ? 1 : 0);
     auto connection = std::make_shared<Connection>();
     connection->socket = socket;
     connection->id = nextConnectionId_++;

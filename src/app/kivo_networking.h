@@ -52,6 +52,9 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   kivo::ILinkSide* Side = nullptr;
   // Runs when the outgoing connection fails before it was established (refused, unreachable).
   std::function<void()> OnConnectFailed;
+  // The low-delay option on every socket of this link. Always on in the game; the network
+  // benchmark turns it off to show what it saves.
+  bool LowDelay = true;
 
   std::uint16_t Port() const { return port_; }
   // The port actually listened on (0 when listening failed); differs from Port() for port 0.
