@@ -108,6 +108,11 @@ class TestNetplayLauncher : public QObject {
     QVERIFY(client.launcher().Button4->isEnabled());
     QVERIFY(!client.launcher().Button3->isEnabled());
     QVERIFY(errors.texts.isEmpty());
+    // The client keeps the host's winning score after the match; its settings window shows it.
+    QCOMPARE(client.game().match.WinScore, 9);
+    client.p.Form17->show();
+    QCOMPARE(client.p.Form17->SpinEdit1->Value(), 9);
+    client.p.Form17->hide();
   }
 
   // A connection refused after "Connect": the error is shown once and the launcher is ready
