@@ -452,7 +452,12 @@ class TestNetplay : public QObject {
     Peer client;
     client.link.Connect(QStringLiteral("localhost:%1").arg(host.link.ListeningPort()));
     QTRY_VERIFY(client.link.ClientOpen());
+    QTRY_COMPARE(host.link.AcceptedCount(), 1);
+    // No Nagle wait on either side of the connection.
     QVERIFY(client.link.ClientSocket()->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0);
+    const QList<QTcpSocket*> accepted = host.link.Server->findChildren<QTcpSocket*>();
+    QCOMPARE(accepted.size(), 1);
+    QVERIFY(accepted[0]->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0);
   }
 };
 
