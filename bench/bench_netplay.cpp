@@ -107,9 +107,10 @@ Figures Run(bool lowDelay, bool twoPerTick, int seconds) {
 }
 
 void Print(const char* name, const Figures& f) {
-  std::printf("%-16s round trips %6zu  p50 %7.3f ms  p99 %7.3f ms  max %7.3f ms  >=40 ms %zu  "
-              "unanswered within a tick %zu\n",
-              name, f.count, f.p50, f.p99, f.max, f.slow, f.lost);
+  std::printf(
+      "%-16s round trips %6zu  p50 %7.3f ms  p99 %7.3f ms  max %7.3f ms  >=40 ms %zu  "
+      "unanswered within a tick %zu\n",
+      name, f.count, f.p50, f.p99, f.max, f.slow, f.lost);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ struct Fuzz {
       const bool intruder = wasConnected && link.MatchConnection != std::uint64_t(conn);
       const std::int16_t hit = link.HitSound;
       int replies = 0;
-      const ReadOutcome outcome = ServerClientRead(
-          link, side, std::uint64_t(conn), packet, [&](const KivoDataPacket& r) {
+      const ReadOutcome outcome =
+          ServerClientRead(link, side, std::uint64_t(conn), packet, [&](const KivoDataPacket& r) {
             ++replies;
             Check(!intruder);
             const PacketBytes b = EncodePacket(r);
@@ -144,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.link.HitSound = static_cast<std::int16_t>((state >> 4) & 3);
   f.side.winScore = Int32(data + 1);
   // The scores sit at the winning score or one below it (wrapping), so both ends are reached.
-  f.side.left = static_cast<std::int32_t>(static_cast<std::uint32_t>(f.side.winScore) - (state & 1u));
+  f.side.left =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(f.side.winScore) - (state & 1u));
   f.side.right =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(f.side.winScore) - ((state >> 1) & 1u));
   f.at = 5;

@@ -63,9 +63,7 @@ void TKivoSocket::Init(QObject* owner) {
   }
 }
 
-std::uint16_t TKivoSocket::ListeningPort() const {
-  return Listening() ? Server->serverPort() : 0;
-}
+std::uint16_t TKivoSocket::ListeningPort() const { return Listening() ? Server->serverPort() : 0; }
 
 QTcpSocket* TKivoSocket::ClientSocket() const { return client_ ? client_->socket : nullptr; }
 
@@ -98,7 +96,8 @@ bool TKivoSocket::ParseAddress(const QString& text, std::uint16_t defaultPort, Q
   if (host.isEmpty()) return false;
   // A name is letters, digits, '-' and '.'; anything else must be an address. A malformed name
   // is refused here, without a lookup.
-  static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+  static const QRegularExpression kName(
+      QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
   if (QHostAddress(host).isNull() && !kName.match(host).hasMatch()) return false;
   port = defaultPort;
   if (!portText.isEmpty()) {
@@ -229,8 +228,7 @@ void TKivoSocket::ClientRead(const ConnectionPtr& connection) {
   }
 }
 
-void TKivoSocket::ClientError(const ConnectionPtr& connection,
-                              QAbstractSocket::SocketError error) {
+void TKivoSocket::ClientError(const ConnectionPtr& connection, QAbstractSocket::SocketError error) {
   if (WorthReporting(error) && !connection->errorShown && connection->socket) {
     connection->errorShown = true;
     kivo::ReportError(QStringLiteral("Network error: ") + connection->socket->errorString());
@@ -286,9 +284,9 @@ void TKivoSocket::ServerClientRead(const ConnectionPtr& connection) {
     const std::optional<kivo::KivoDataPacket> packet = connection->framer.Next();
     if (!packet) break;
     const QPointer<QTcpSocket> replyTo = connection->socket;
-    const kivo::ReadOutcome outcome =
-        kivo::ServerClientRead(*this, *Side, connection->id, *packet,
-                               [replyTo](const kivo::KivoDataPacket& r) { WritePacket(replyTo, r); });
+    const kivo::ReadOutcome outcome = kivo::ServerClientRead(
+        *this, *Side, connection->id, *packet,
+        [replyTo](const kivo::KivoDataPacket& r) { WritePacket(replyTo, r); });
     if (outcome == kivo::ReadOutcome::CloseConnection) {
       if (connection->socket) {
         QObject::disconnect(connection->socket, nullptr, this, nullptr);

@@ -1,14 +1,15 @@
 // Network play over real loopback sockets in one process: a host and a client match, each with
 // its own link listening on a free port, and raw connections that play a peer, an intruder or a
 // broken program.
+#include <sys/socket.h>
+
 #include <QtTest>
 #include <limits>
-#include <sys/socket.h>
 
 #include "court_window.h"
 #include "error_report.h"
-#include "recorded_errors.h"
 #include "kivo_networking.h"
+#include "recorded_errors.h"
 #include "wire.h"
 
 using namespace kivo;
@@ -98,9 +99,8 @@ struct Pair {
     const std::int32_t marker = ++sent;
     host.m().Ball->X = marker;  // every reply is told apart by the host's ball
     client.link.SendData(pos);
-    return QTest::qWaitFor([&] {
-      return client.link.Inbox[0].BallX == marker || !client.link.Connected;
-    });
+    return QTest::qWaitFor(
+        [&] { return client.link.Inbox[0].BallX == marker || !client.link.Connected; });
   }
   std::int32_t sent = 1000;
 };
@@ -374,8 +374,8 @@ class TestNetplay : public QObject {
     QCOMPARE(accepted.size(), 1);
     QTcpSocket* hostSide = accepted[0];
     const linger l{1, 0};
-    QCOMPARE(::setsockopt(static_cast<int>(hostSide->socketDescriptor()), SOL_SOCKET, SO_LINGER,
-                          &l, sizeof l),
+    QCOMPARE(::setsockopt(static_cast<int>(hostSide->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l,
+                          sizeof l),
              0);
     hostSide->abort();
     for (int i = 0; i < 30; ++i) {
@@ -429,11 +429,16 @@ class TestNetplay : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("address") << "10.0.0.2" << "10.0.0.2" << 23;
-    QTest::newRow("address and port") << " 10.0.0.2:2323 " << "10.0.0.2" << 2323;
-    QTest::newRow("name and port") << "localhost:65535" << "localhost" << 65535;
-    QTest::newRow("IPv6") << "::1" << "::1" << 23;
-    QTest::newRow("IPv6 and port") << "[::1]:24" << "::1" << 24;
+    QTest::newRow("address") << "10.0.0.2"
+                             << "10.0.0.2" << 23;
+    QTest::newRow("address and port") << " 10.0.0.2:2323 "
+                                      << "10.0.0.2" << 2323;
+    QTest::newRow("name and port") << "localhost:65535"
+                                   << "localhost" << 65535;
+    QTest::newRow("IPv6") << "::1"
+                          << "::1" << 23;
+    QTest::newRow("IPv6 and port") << "[::1]:24"
+                                   << "::1" << 24;
   }
   void addressesParse() {
     QFETCH(QString, text);

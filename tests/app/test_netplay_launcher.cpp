@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "error_report.h"
-#include "recorded_errors.h"
 #include "kivo_app.h"
 #include "local_address.h"
 #include "message_box.h"
+#include "recorded_errors.h"
 
 using namespace kivo;
 
@@ -227,16 +227,16 @@ class TestNetplayLauncher : public QObject {
     QTest::addColumn<QStringList>("lookup");
     QTest::addColumn<QStringList>("interfaces");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("last listed") << QStringList{"10.0.0.1", "192.168.1.5"} << QStringList{"10.9.9.9"}
-                                 << "192.168.1.5";
-    QTest::newRow("loopback listed last") << QStringList{"10.0.0.1", "127.0.1.1"}
-                                          << QStringList{"10.9.9.9"} << "10.0.0.1";
+    QTest::newRow("last listed") << QStringList{"10.0.0.1", "192.168.1.5"}
+                                 << QStringList{"10.9.9.9"} << "192.168.1.5";
+    QTest::newRow("loopback listed last")
+        << QStringList{"10.0.0.1", "127.0.1.1"} << QStringList{"10.9.9.9"} << "10.0.0.1";
     QTest::newRow("only loopback: the interface")
         << QStringList{"127.0.1.1"} << QStringList{"127.0.0.1", "::1", "169.254.1.1", "10.9.9.9"}
         << "10.9.9.9";
     QTest::newRow("lookup failed") << QStringList{} << QStringList{"172.16.0.3"} << "172.16.0.3";
-    QTest::newRow("nothing but loopback") << QStringList{"127.0.0.1"} << QStringList{"127.0.0.1"}
-                                          << "127.0.0.1";
+    QTest::newRow("nothing but loopback")
+        << QStringList{"127.0.0.1"} << QStringList{"127.0.0.1"} << "127.0.0.1";
     QTest::newRow("nothing at all") << QStringList{} << QStringList{} << "";
     QTest::newRow("IPv6 skipped") << QStringList{"fe80::1", "2001:db8::1"}
                                   << QStringList{"2001:db8::2"} << "";

@@ -208,8 +208,8 @@ class TestLinkProtocol : public QObject {
   // connection is to be closed; the match's own connection goes on.
   void intruderDuringAMatch_data() {
     QTest::addColumn<int>("command");
-    for (Command c : {Command::Win, Command::Stop, Command::Play, Command::Data,
-                      Command::Connect, Command::None}) {
+    for (Command c : {Command::Win, Command::Stop, Command::Play, Command::Data, Command::Connect,
+                      Command::None}) {
       QTest::newRow(QByteArray::number(int(c)).constData()) << int(c);
     }
   }
@@ -338,8 +338,8 @@ class TestLinkProtocol : public QObject {
     ClientRead(link, side, Packet(Command::Stop));
     ClientRead(link, side, Packet(Command::Play));
     ClientRead(link, side, Packet(Command::None));
-    QCOMPARE(side.log, (QStringList{QString("resize %1 %2").arg(kMax).arg(kMin), "running 0",
-                                    "running 1"}));
+    QCOMPARE(side.log,
+             (QStringList{QString("resize %1 %2").arg(kMax).arg(kMin), "running 0", "running 1"}));
   }
 
   void clientEnds_data() {
@@ -383,8 +383,8 @@ class TestLinkProtocol : public QObject {
     QCOMPARE(m.WinScore, value);
     m.Networked = true;
     m.Ball->Running = true;
-    const KivoDataPacket data{Command::Data, value, value, value, std::int16_t(value), value,
-                              value};
+    const KivoDataPacket data{Command::Data,       value, value, value,
+                              std::int16_t(value), value, value};
     ClientRead(link, side, data);
     for (int i = 0; i < 3; ++i) m.Timer1Timer();
     QCOMPARE(m.PlayerSide->Pos, value);

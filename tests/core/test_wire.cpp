@@ -53,16 +53,21 @@ class TestWire : public QObject {
 
   // Byte offsets against a vector written out by hand: BallX follows Sound at byte 18.
   void layoutMatchesAHandWrittenVector() {
-    const KivoDataPacket p{Command::Data, 0x04030201, -2, 0x7f000010, 0x0102, 0x11223344,
+    const KivoDataPacket p{Command::Data,
+                           0x04030201,
+                           -2,
+                           0x7f000010,
+                           0x0102,
+                           0x11223344,
                            static_cast<std::int32_t>(0x80000001u)};
-    const PacketBytes expected{'d',  'a',  't',  'a',                    // Command
-                               0x01, 0x02, 0x03, 0x04,                   // Pos
-                               0xfe, 0xff, 0xff, 0xff,                   // LeftScore -2
-                               0x10, 0x00, 0x00, 0x7f,                   // RightScore
-                               0x02, 0x01,                               // Sound
-                               0x44, 0x33, 0x22, 0x11,                   // BallX at 18
-                               0x01, 0x00, 0x00, 0x80,                   // BallY INT32_MIN + 1
-                               0x00, 0x00};                              // Reserved
+    const PacketBytes expected{'d',  'a',  't',  'a',   // Command
+                               0x01, 0x02, 0x03, 0x04,  // Pos
+                               0xfe, 0xff, 0xff, 0xff,  // LeftScore -2
+                               0x10, 0x00, 0x00, 0x7f,  // RightScore
+                               0x02, 0x01,              // Sound
+                               0x44, 0x33, 0x22, 0x11,  // BallX at 18
+                               0x01, 0x00, 0x00, 0x80,  // BallY INT32_MIN + 1
+                               0x00, 0x00};             // Reserved
     QCOMPARE(EncodePacket(p), expected);
     QCOMPARE(DecodePacket(expected.data()), p);
     // A packet that says "connected" carries the winning score in Pos.
