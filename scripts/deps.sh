@@ -7,9 +7,9 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev
   libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-liberation fonts-wine
-  xvfb xauth xdotool imagemagick
-  x11-utils
+  xvfb xauth xdotool imagemagick openbox wmctrl
   pulseaudio pulseaudio-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils g++-mingw-w64-x86-64
 )

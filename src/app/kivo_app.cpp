@@ -22,7 +22,7 @@ constexpr QtOption kQtOptions[] = {
     {"stylesheet", true},  {"reverse", false},           {"widgetcount", false},
 };
 
-// A port number: decimal digits only, 1 to 65535.
+// A port number: decimal digits only, 0 to 65535 (0: listen on any free port).
 std::optional<std::uint16_t> PortNumber(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   for (const QChar c : text) {
@@ -30,7 +30,7 @@ std::optional<std::uint16_t> PortNumber(const QString& text) {
   }
   bool ok = false;
   const uint value = text.toUInt(&ok, 10);
-  if (!ok || value < 1 || value > 65535) return std::nullopt;
+  if (!ok || value > 65535) return std::nullopt;
   return static_cast<std::uint16_t>(value);
 }
 
@@ -61,8 +61,8 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
           "Play the hit tones through the emulated PC speaker (also KIVO_OLD_SPEAKER=1)."));
   const QCommandLineOption port(
       QStringLiteral("port"),
-      QStringLiteral("Listen on and connect to TCP port <port>, 1 to 65535 (also KIVO_PORT; "
-                     "default 23)."),
+      QStringLiteral("Listen on and connect to TCP port <port> (also KIVO_PORT; default 23; "
+                     "0 listens on any free port)."),
       QStringLiteral("port"));
   parser.addOptions({help, version, oldSpeaker, port});
   for (const QtOption& qt : kQtOptions) {
@@ -108,14 +108,14 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
     const auto number = PortNumber(text);
     if (!number) {
       return Refuse(
-          QStringLiteral("Invalid port '%1' for --port: give a number from 1 to 65535.").arg(text),
+          QStringLiteral("Invalid port '%1' for --port: give a number from 0 to 65535.").arg(text),
           usage);
     }
     result.Options.Port = *number;
   } else if (!portEnvironment.isEmpty()) {
     const auto number = PortNumber(portEnvironment);
     if (!number) {
-      return Refuse(QStringLiteral("Invalid port '%1' in KIVO_PORT: give a number from 1 to 65535.")
+      return Refuse(QStringLiteral("Invalid port '%1' in KIVO_PORT: give a number from 0 to 65535.")
                         .arg(portEnvironment),
                     usage);
     }
@@ -136,7 +136,7 @@ QIcon KivoIcon() {
 
 KivoProgram::KivoProgram(const KivoOptions& options) {
   Sounds = KivoSoundEngine::ForProgram(options.OldSpeaker);
-  Form1 = std::make_unique<TForm1>();
+  Form1 = std::make_unique<TForm1>(options.Port);
   frm = std::make_unique<Tfrm>(Keys);
   Form17 = std::make_unique<TForm17>(frm.get());
   Form1->frm = frm.get();
@@ -144,6 +144,7 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
   frm->Form1 = Form1.get();
   frm->Form17 = Form17.get();
   frm->match.Link = Form1->Link;
+  Form1->AttachLink();
   frm->match.Tones = Sounds.get();
 }
 

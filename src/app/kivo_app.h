@@ -18,7 +18,9 @@
 
 struct KivoOptions {
   bool OldSpeaker = false;  // play tones through the emulated PC speaker
-  std::uint16_t Port = 23;  // the link listens here and connects to the peer's same port
+  // The network port: listened on, and connected to when the address names none. 0 listens on
+  // any free port (tests, and two programs on one machine).
+  std::uint16_t Port = 23;
 };
 
 // What the command line asks of the program, decided before any window or display exists.
@@ -40,12 +42,17 @@ KivoCommandLine ParseKivoOptions(
     const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
+// The options of a program started with no arguments: what the environment says.
+inline KivoOptions EnvironmentKivoOptions() {
+  return ParseKivoOptions(QStringList{QStringLiteral("kivo")}).Options;
+}
+
 // Kivo's icon in every size the program carries, for the title bar and the task switcher.
 QIcon KivoIcon();
 
 class KivoProgram {
  public:
-  explicit KivoProgram(const KivoOptions& options = {});
+  explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions());
   ~KivoProgram();
 
   kivo::KeyboardStateTracker Keys;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <algorithm>
 
 #include "error_report.h"
 #include "kivo_open.h"
@@ -139,6 +141,34 @@ void Tfrm::SetClientSize(int w, int h) {
     Court->setAttribute(Qt::WA_PendingResizeEvent, false);
     QResizeEvent resized(Court->size(), QSize());
     QCoreApplication::sendEvent(Court, &resized);
+  }
+}
+
+void Tfrm::SetBorderSizeable(bool sizeable) {
+  sizeable_ = sizeable;
+  if (sizeable) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    setFixedSize(size());
+  }
+}
+
+void Tfrm::SetOuterSize(std::int32_t width, std::int32_t height) {
+  const QSize frame = frameGeometry().size() - size();
+  const QScreen* s = screen();
+  const QSize most = s != nullptr ? s->availableGeometry().size() - frame : QSize(4096, 4096);
+  const QSize least = minimumSizeHint().expandedTo(QSize(1, 1));
+  // 64-bit sums: a peer may send any 32-bit value.
+  const auto fit = [](std::int64_t outer, int frameSide, int lo, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(outer - frameSide, lo, std::max(lo, hi)));
+  };
+  const QSize inner(fit(width, frame.width(), least.width(), most.width()),
+                    fit(height, frame.height(), least.height(), most.height()));
+  if (sizeable_) {
+    resize(inner);
+  } else {
+    setFixedSize(inner);
   }
 }
 

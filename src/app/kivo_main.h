@@ -67,6 +67,11 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void SetDifficulty() { match.SetDifficulty(); }
   // Sets the size of the client area (the court) to w x h.
   void SetClientSize(int w, int h);
+  // The network match's border: sizeable on the host, fixed on the client.
+  void SetBorderSizeable(bool sizeable);
+  // Sets the outer size (frame included) as a network host sent it, kept within the screen's
+  // available area and at least the window's minimum size, whatever the values.
+  void SetOuterSize(std::int32_t width, std::int32_t height);
 
   // kivo::IGameWindow
   int ClientWidth() const override;
@@ -108,4 +113,5 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   kivo::KeyboardStateTracker& keys_;
   kivo::QtCanvas canvas_;
   bool inTick_ = false;  // Timer1Timer is on the stack
+  bool sizeable_ = true;
 };

@@ -1,22 +1,101 @@
-// The link object `TKivoSocket`: the program's one network endpoint. This part carries the
-// link's state and the operations the game window and the launcher call; the sockets behind
-// them (listening on port 23, the outgoing connection, the 28-byte packets) are not part of it
-// yet, so the link is idle: it is never connected and every send writes nothing, exactly as a
-// link without an open outgoing connection behaves.
+// The link object `TKivoSocket`: the program's one network endpoint. It listens for a peer for
+// the whole run and opens one outgoing connection on request; both directions carry only the
+// 28-byte packets of wire.h, each written in one piece. The sockets live on the GUI thread and
+// deliver their events there; every socket has the low-delay option set, so one packet per tick
+// never waits for the acknowledgement of the one before.
+//
+// What a packet means is decided by the protocol's read handlers (link_protocol.h); this class
+// feeds them whole packets, in order and each once, however TCP cuts the stream and however the
+// handlers nest (the countdown and the result boxes let events run inside a handler).
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "link_protocol.h"
 #include "packet.h"
+#include "wire.h"
 
 class TKivoSocket : public QObject, public kivo::KivoLink {
   Q_OBJECT
  public:
-  explicit TKivoSocket(QObject* parent = nullptr) : QObject(parent) {}
+  static constexpr std::uint16_t kDefaultPort = 23;
+  // Accepted connections that are not the match's are kept up to this number; further ones are
+  // closed at once, so a flood of connections cannot use up the process's descriptors.
+  static constexpr int kMaxIdleConnections = 8;
 
-  // Called once by the launcher with itself as owner.
+  explicit TKivoSocket(QObject* parent = nullptr, std::uint16_t port = kDefaultPort);
+  ~TKivoSocket() override;
+
+  // Called once by the launcher with itself as owner: listening starts now. When it cannot, the
+  // error is reported (naming the port and how to fix it) and this side can still connect out.
   void Init(QObject* owner);
-  // Starts an outgoing connection attempt to `host`; throws kivo::KivoError when it cannot.
-  void Connect(const QString& host);
+  // Starts an outgoing connection to "host" or "host:port" (a port left out is this link's
+  // port). Throws kivo::KivoError for an empty or malformed address or a name that does not
+  // resolve; a failure found later is reported once and then OnConnectFailed runs.
+  void Connect(const QString& address);
+  void Disconnect() override;
+
+  void SendConnect() override;
+  void SendPlay() override;
+  void SendStop() override;
+  void SendWin() override;
+  void SendData(std::int32_t pos) override;
+
+  // What the read handlers act on; set by the launcher (or a test) before any packet arrives.
+  kivo::ILinkSide* Side = nullptr;
+  // Runs when the outgoing connection fails before it was established (refused, unreachable).
+  std::function<void()> OnConnectFailed;
+  // The low-delay option on every socket of this link. Always on in the game; the network
+  // benchmark turns it off to show what it saves.
+  bool LowDelay = true;
+
+  std::uint16_t Port() const { return port_; }
+  // The port actually listened on (0 when listening failed); differs from Port() for port 0.
+  std::uint16_t ListeningPort() const;
+  bool Listening() const { return Server != nullptr && Server->isListening(); }
+  bool ClientOpen() const;  // the outgoing connection is established
+  int AcceptedCount() const { return static_cast<int>(accepted_.size()); }
+  QTcpSocket* ClientSocket() const;
+
+  QTcpServer* Server = nullptr;
+
+  // The address field's text split into host and port; false when it is empty or malformed.
+  static bool ParseAddress(const QString& text, std::uint16_t defaultPort, QString& host,
+                           std::uint16_t& port);
+
+ private:
+  // One connection, accepted or outgoing. A socket is never deleted while one of its read
+  // handlers runs: a handler can open a modal box whose event loop would otherwise delete the
+  // socket in the middle of its own signal.
+  struct Connection {
+    QPointer<QTcpSocket> socket;
+    std::uint64_t id = 0;
+    kivo::PacketFramer framer;
+    int readers = 0;       // read handlers of this connection now running
+    bool retired = false;  // closed by the link; deleted once no handler reads it
+    bool errorShown = false;
+    bool wasConnected = false;
+  };
+  using ConnectionPtr = std::shared_ptr<Connection>;
+
+  void Send(const kivo::KivoDataPacket& packet);
+  void CloseClient();
+  void ClientRead(const ConnectionPtr& connection);
+  void ClientError(const ConnectionPtr& connection, QAbstractSocket::SocketError error);
+  void AcceptConnections();
+  void ServerClientRead(const ConnectionPtr& connection);
+  void Forget(const Connection* connection);
+  static void Retire(const ConnectionPtr& connection);
+
+  std::uint16_t port_;
+  ConnectionPtr client_;
+  std::vector<ConnectionPtr> accepted_;
+  std::uint64_t nextConnectionId_ = 1;
 };

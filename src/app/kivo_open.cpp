@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QPointer>
 #include <QThread>
 
 #include "error_report.h"
@@ -31,7 +33,7 @@ QRadioButton* MakeRadio(QWidget* parent, const QString& caption, QRect geometry)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(port) {
   setWindowTitle(QStringLiteral("Kivo"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -100,8 +102,39 @@ void TForm1::FormCreate() {
   Label1->setText(QStringLiteral("Current IP Address: ") + LocalIP());
   Label1->adjustSize();
   GamePlayed = false;
-  Link = new TKivoSocket(this);
+  Link = new TKivoSocket(this, port_);
+  Link->OnConnectFailed = [this] { NetworkReset(); };
   Link->Init(this);
+}
+
+TForm1::~TForm1() {
+  // The link's handlers reach the game window, which may go first.
+  Link->Side = nullptr;
+}
+
+namespace {
+
+// What the link's read handlers act on in the program: the game window's match, the launcher's
+// start of a network match, and the game window's visibility and size.
+class LauncherLinkSide final : public kivo::MatchLinkSide {
+ public:
+  LauncherLinkSide(TForm1* form, Tfrm* frm) : MatchLinkSide(frm->match), form_(form), frm_(frm) {}
+  void OpenNetworked() override { form_->OpenNetworked(); }
+  bool GameWindowVisible() const override { return frm_->isVisible(); }
+  void ResizeGameWindow(std::int32_t height, std::int32_t width) override {
+    frm_->SetOuterSize(width, height);
+  }
+
+ private:
+  TForm1* form_;
+  Tfrm* frm_;
+};
+
+}  // namespace
+
+void TForm1::AttachLink() {
+  linkSide_ = std::make_unique<LauncherLinkSide>(this, frm);
+  Link->Side = linkSide_.get();
 }
 
 QString TForm1::LocalIP() { return QString::fromStdString(kivo::LocalIP()); }
@@ -174,7 +207,7 @@ void TForm1::Button4Click() {
   bool failed = false;
   try {
     Link->Connect(Edit1->text());
-    QThread::msleep(1000);
+    QThread::msleep(static_cast<unsigned long>(ConnectWaitMs));
   } catch (...) {
     failed = true;
   }
@@ -189,6 +222,72 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Edit1Change() { NetworkReset(); }
+
+void TForm1::OpenNetworked() {
+  kivo::Match& m = frm->match;
+  m.GameOver = false;
+  m.Difficulty = ChosenDifficulty();
+  if (Link->IsHost) {
+    frm->SetBorderSizeable(true);
+    if (Form17 != nullptr) {
+      Form17->RadioButton2->setEnabled(false);
+      Form17->SetRadioChecked(Form17->RadioButton2, false);
+    }
+    m.MousePlayer = 1;
+    if (Form17 != nullptr) {
+      Form17->SetRadioChecked(Form17->RadioButton1, true);
+      Form17->RadioButton1->setEnabled(true);
+    }
+  } else {
+    frm->SetBorderSizeable(false);
+    if (Form17 != nullptr) {
+      Form17->RadioButton1->setEnabled(false);
+      Form17->SetRadioChecked(Form17->RadioButton1, false);
+    }
+    m.MousePlayer = 2;
+    if (Form17 != nullptr) {
+      Form17->SetRadioChecked(Form17->RadioButton2, true);
+      Form17->RadioButton3->setEnabled(true);
+    }
+  }
+  if (Form17 != nullptr) Form17->SpinEdit1->setEnabled(false);
+  frm->Timer1->stop();
+  m.TwoPlayer = false;
+  m.Networked = true;
+  m.MouseUsed = true;
+  m.PlayPending = true;
+  m.CountingDown = true;
+  // A peer that connects before the scene timer has run finds no scene yet: build it here.
+  if (!m.Ball) {
+    frm->Timer2->stop();
+    m.Timer2Timer();
+  }
+  frm->Label1->setGeometry(frm->Court->rect());
+  frm->Label1->raise();
+  frm->Label1->show();
+  QCursor::setPos(QCursor::pos().x(), frm->Top() + frm->ClientHeight() / 2);
+  frm->show();
+  frm->raise();
+  frm->activateWindow();
+  frm->ResetBall(GamePlayed);
+  GamePlayed = true;
+  frm->SetDifficulty();
+
+  // The countdown blocks this thread between short spells of event processing; read events,
+  // ticks and clicks that come meanwhile are handled in those spells.
+  const QPointer<Tfrm> game = frm;
+  for (const char* caption : {"3", "2", "1", "Go!"}) {
+    if (!game) return;
+    game->Label1->setText(QString::fromLatin1(caption));
+    QCoreApplication::processEvents();
+    QThread::msleep(static_cast<unsigned long>(CountdownStepMs));
+  }
+  if (!game) return;
+  game->Label1->hide();
+  game->Timer1->start();
+  game->match.CountingDown = false;
+  QCoreApplication::processEvents();
+}
 
 void TForm1::NetworkReset() {
   Button4->setEnabled(true);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <memory>
 
 #include "kivo_networking.h"
 
@@ -16,7 +17,8 @@ class TForm17;
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  TForm1(QWidget* parent = nullptr);
+  explicit TForm1(std::uint16_t port = TKivoSocket::kDefaultPort, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // The other windows, set by the program entry right after they are created.
   Tfrm* frm = nullptr;
@@ -24,6 +26,10 @@ class TForm1 : public QWidget {
 
   TKivoSocket* Link = nullptr;
   bool GamePlayed = false;
+  // The network countdown's step and the wait after "Connect" start, in milliseconds; tests
+  // shorten them.
+  int CountdownStepMs = 1000;
+  int ConnectWaitMs = 1000;
 
   QPushButton* Button1 = nullptr;
   QPushButton* Button2 = nullptr;
@@ -42,6 +48,9 @@ class TForm1 : public QWidget {
 
   static QString LocalIP();
   void NetworkReset();
+  void OpenNetworked();
+  // Lets the link's read handlers act on the game window; called once the windows exist.
+  void AttachLink();
 
  public slots:
   void FormCreate();
@@ -55,4 +64,8 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::uint16_t port_;
+  std::unique_ptr<kivo::ILinkSide> linkSide_;
 };

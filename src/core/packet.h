@@ -1,6 +1,6 @@
-// The network packet and the link's state as the rest of the game sees them. The sockets and
-// the byte layout on the wire belong to the link itself; the court only reads the inbox and
-// asks the link to send.
+// The network packet and the link's state as the rest of the game sees them. The byte layout on
+// the wire is in wire.h, the match protocol's read handlers in link_protocol.h, the sockets in
+// the program's link (TKivoSocket); the court only reads the inbox and asks the link to send.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,7 @@ struct KivoDataPacket {
   std::int16_t Sound = 0;
   std::int32_t BallX = 0;
   std::int32_t BallY = 0;
+  friend bool operator==(const KivoDataPacket&, const KivoDataPacket&) = default;
 };
 
 // The link object's state and the operations the game tick and the game window's commands
@@ -42,6 +43,9 @@ class KivoLink {
   bool ResizePending = false;
   std::int16_t HitSound = 0;
   KivoDataPacket Inbox[2]{};  // [0] last "data" from the host, [1] last "data" from the client
+  // The accepted connection whose "connect" made this side host of the current match (0: none).
+  // While this side is in a match, packets from every other accepted connection are ignored.
+  std::uint64_t MatchConnection = 0;
 
   // When connected, the last "data" packet from the peer; otherwise `packet` is left untouched.
   void ReadInbox(KivoDataPacket& packet) const {
@@ -53,7 +57,11 @@ class KivoLink {
   virtual void SendStop() {}
   virtual void SendWin() {}
   virtual void SendData(std::int32_t /*pos*/) {}
-  virtual void Disconnect() { Connected = false; IsHost = false; }
+  virtual void Disconnect() {
+    Connected = false;
+    IsHost = false;
+    MatchConnection = 0;
+  }
 };
 
 }  // namespace kivo

@@ -1,30 +1,46 @@
 #include "local_address.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QHostInfo>
+#include <QNetworkInterface>
 
 namespace kivo {
 
-std::string LocalIP() {
-  char name[64] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return {};
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* list = nullptr;
-  if (getaddrinfo(name, nullptr, &hints, &list) != 0 || list == nullptr) return {};
-  std::string result;
-  for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
-    if (a->ai_family != AF_INET) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* sin = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-    if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text) != nullptr) result = text;
+namespace {
+bool IsIPv4(const QHostAddress& a) { return a.protocol() == QAbstractSocket::IPv4Protocol; }
+}  // namespace
+
+std::string ChooseLocalAddress(const QList<QHostAddress>& lookup,
+                               const QList<QHostAddress>& interfaces) {
+  QString last;
+  QString lastReachable;
+  for (const QHostAddress& a : lookup) {
+    if (!IsIPv4(a)) continue;
+    last = a.toString();
+    if (!a.isLoopback()) lastReachable = last;
   }
-  freeaddrinfo(list);
-  return result;
+  if (!lastReachable.isEmpty()) return lastReachable.toStdString();
+  for (const QHostAddress& a : interfaces) {
+    if (IsIPv4(a) && !a.isLoopback() && !a.isLinkLocal()) return a.toString().toStdString();
+  }
+  return last.toStdString();
+}
+
+std::string LocalIP() {
+  const QString name = QHostInfo::localHostName();
+  QList<QHostAddress> lookup;
+  if (!name.isEmpty()) {
+    const QHostInfo info = QHostInfo::fromName(name);
+    if (info.error() == QHostInfo::NoError) lookup = info.addresses();
+  }
+  QList<QHostAddress> interfaces;
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+    const auto flags = i.flags();
+    if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)) {
+      continue;
+    }
+    for (const QNetworkAddressEntry& e : i.addressEntries()) interfaces << e.ip();
+  }
+  return ChooseLocalAddress(lookup, interfaces);
 }
 
 }  // namespace kivo

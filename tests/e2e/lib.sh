@@ -15,18 +15,22 @@ trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Each call starts another display.
 start_x() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_TMP/display" &
+  local file
+  file=$(mktemp "$E2E_TMP/display.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" &
   E2E_PIDS+=($!)
-  for _ in $(seq 100); do [ -s "$E2E_TMP/display" ] && break; sleep 0.1; done
-  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+  for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$file")"
 }
 
-# Starts the game with a private settings location; extra arguments go to the game.
+# Starts the game with a private settings location, listening on a free port unless KIVO_PORT
+# says otherwise; extra arguments go to the game.
 start_kivo() {
+  export KIVO_PORT="${KIVO_PORT:-0}"
   export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"

@@ -35,9 +35,9 @@ check 0 "Kivo 5.2" "" -- --version
 check 2 "" "kivo: Unknown option 'fast'." -- --fast
 check 2 "" "kivo: Unexpected argument 'extra'." -- extra
 check 2 "" "kivo: Missing value after '--port'." -- --port
-check 2 "" "kivo: Invalid port '0' for --port: give a number from 1 to 65535." -- --port 0
-check 2 "" "kivo: Invalid port '65536' for --port: give a number from 1 to 65535." -- --port=65536
-check 2 "" "kivo: Invalid port 'abc' in KIVO_PORT: give a number from 1 to 65535." \
+check 2 "" "kivo: Invalid port '-1' for --port: give a number from 0 to 65535." -- --port=-1
+check 2 "" "kivo: Invalid port '65536' for --port: give a number from 0 to 65535." -- --port=65536
+check 2 "" "kivo: Invalid port 'abc' in KIVO_PORT: give a number from 0 to 65535." \
   KIVO_PORT=abc --
 check 0 "Kivo 5.2" "" KIVO_PORT=abc -- --version
 

@@ -42,6 +42,7 @@ class TestCommandLine : public QObject {
         << QStringList{} << QStringList{"KIVO_OLD_SPEAKER=0"} << false << 23;
     QTest::newRow("--port N") << QStringList{"--port", "2323"} << none << false << 2323;
     QTest::newRow("--port=N") << QStringList{"--port=4000"} << none << false << 4000;
+    QTest::newRow("any free port") << QStringList{"--port", "0"} << none << false << 0;
     QTest::newRow("lowest port") << QStringList{"--port", "1"} << none << false << 1;
     QTest::newRow("highest port") << QStringList{"--port", "65535"} << none << false << 65535;
     QTest::newRow("leading zero") << QStringList{"--port", "023"} << none << false << 23;
@@ -94,8 +95,8 @@ class TestCommandLine : public QObject {
     QTest::newRow("value for a flag") << QStringList{"--old-speaker=1"} << none << 2 << QString()
                                       << "kivo: Unexpected value after '--old-speaker'.";
     const QString bad =
-        QStringLiteral("kivo: Invalid port '%1' for --port: give a number from 1 to 65535.");
-    for (const char* value : {"0", "65536", "-1", "+23", " 23", "23x", "0x17", "", "2.5",
+        QStringLiteral("kivo: Invalid port '%1' for --port: give a number from 0 to 65535.");
+    for (const char* value : {"65536", "-1", "+23", " 23", "23x", "0x17", "", "2.5",
                               "99999999999999999999", "２３"}) {
       const QString text = QString::fromUtf8(value);
       QTest::addRow("--port '%s'", value)
@@ -103,10 +104,10 @@ class TestCommandLine : public QObject {
     }
     QTest::newRow("bad KIVO_PORT")
         << QStringList{} << QStringList{"KIVO_PORT=telnet"} << 2 << QString()
-        << "kivo: Invalid port 'telnet' in KIVO_PORT: give a number from 1 to 65535.";
+        << "kivo: Invalid port 'telnet' in KIVO_PORT: give a number from 0 to 65535.";
     QTest::newRow("KIVO_PORT out of range")
         << QStringList{} << QStringList{"KIVO_PORT=70000"} << 2 << QString()
-        << "kivo: Invalid port '70000' in KIVO_PORT: give a number from 1 to 65535.";
+        << "kivo: Invalid port '70000' in KIVO_PORT: give a number from 0 to 65535.";
   }
   void answers() {
     QFETCH(QStringList, arguments);

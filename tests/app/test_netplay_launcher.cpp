@@ -1,0 +1,259 @@
+// Network play from the launchers of two real programs in one process: "Connect", the network
+// button, both countdowns, play, a resize, the client quitting; and the launcher's failures.
+#include <QScreen>
+#include <QtTest>
+#include <limits>
+
+#include "error_report.h"
+#include "kivo_app.h"
+#include "local_address.h"
+#include "message_box.h"
+#include "recorded_errors.h"
+
+using namespace kivo;
+
+namespace {
+
+struct Boxes {
+  QStringList texts;
+  Boxes() {
+    SetMessageBoxResponder([this](BoxKind, const QString& text) {
+      texts << text;
+      return true;  // Yes to the quit question
+    });
+  }
+  ~Boxes() { SetMessageBoxResponder({}); }
+};
+
+using Errors = kivo::test::RecordedErrors;
+
+// A program as the tests start it: on a free port, with a short countdown and connect wait.
+struct Program {
+  explicit Program(KivoOptions options = EnvironmentKivoOptions()) : p(options) {
+    p.Form1->CountdownStepMs = 5;
+    p.Form1->ConnectWaitMs = 20;
+    QTRY_VERIFY(p.frm->Timer1->isActive() && p.frm->match.Ball);
+  }
+  ~Program() {
+    p.frm->match.GameOver = true;  // no quit question while the program goes
+    p.frm->close();
+  }
+  KivoProgram p;
+  TForm1& launcher() { return *p.Form1; }
+  Tfrm& game() { return *p.frm; }
+  TKivoSocket& link() { return *p.Form1->Link; }
+};
+
+bool FixedSize(const QWidget& w) { return w.minimumSize() == w.maximumSize(); }
+
+}  // namespace
+
+class TestNetplayLauncher : public QObject {
+  Q_OBJECT
+ private slots:
+  void networkMatchFromTheLaunchers() {
+    Boxes boxes;
+    Errors errors;
+    Program host;
+    Program client;
+    host.game().match.WinScore = 9;
+    host.launcher().RadioButton3->setChecked(true);  // the host's level rules its own side
+
+    client.launcher().Edit1->setText(
+        QStringLiteral("127.0.0.1:%1").arg(host.link().ListeningPort()));
+    QTest::mouseClick(client.launcher().Button4, Qt::LeftButton);
+    QVERIFY(client.launcher().Button3->isEnabled());
+    QCOMPARE(client.launcher().Button4->text(), QString("Connecting..."));
+    QVERIFY(!client.launcher().Button4->isEnabled());
+    QVERIFY(client.launcher().Edit1->isEnabled());
+    QTRY_VERIFY(client.link().ClientOpen());
+
+    QTest::mouseClick(client.launcher().Button3, Qt::LeftButton);
+    QTRY_VERIFY(client.link().Connected);
+    QTRY_VERIFY(!host.game().match.CountingDown && !client.game().match.CountingDown);
+    QVERIFY(host.link().Connected && host.link().IsHost);
+    QVERIFY(!client.link().IsHost);
+    QCOMPARE(client.game().match.WinScore, 9);
+    for (Program* side : {&host, &client}) {
+      QVERIFY(side->game().isVisible());
+      QVERIFY(side->game().match.Networked);
+      QVERIFY(!side->game().Label1->isVisible());
+      QVERIFY(side->game().Timer1->isActive());
+      QVERIFY(!side->p.Form17->SpinEdit1->isEnabled());
+    }
+    QCOMPARE(host.game().match.MousePlayer, std::int16_t(1));
+    QCOMPARE(client.game().match.MousePlayer, std::int16_t(2));
+    QCOMPARE(host.game().match.Difficulty, std::uint8_t(2));
+    QVERIFY(!FixedSize(host.game()));
+    QVERIFY(FixedSize(client.game()));
+
+    // The client's first tick after its countdown sets both balls running.
+    QTRY_VERIFY(host.game().match.Ball->Running);
+
+    // The host's window changes size: the client's takes the host's outer size.
+    client.game().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&client.game()));
+    host.game().SetClientSize(600, 480);
+    QTRY_COMPARE(client.game().frameGeometry().size(), host.game().frameGeometry().size());
+    QVERIFY(FixedSize(client.game()));
+
+    // The client's player quits: the host shows its win and closes its game window.
+    client.game().close();
+    QVERIFY(boxes.texts.contains("Are you sure you want to quit to the main menu?"));
+    QTRY_VERIFY(boxes.texts.contains("You Won! Game Over."));
+    QTRY_VERIFY(!host.game().isVisible());
+    QVERIFY(!host.link().Connected && !host.link().IsHost);
+    QVERIFY(!client.link().Connected);
+    QCOMPARE(client.launcher().Button4->text(), QString("Connect"));
+    QVERIFY(client.launcher().Button4->isEnabled());
+    QVERIFY(!client.launcher().Button3->isEnabled());
+    QVERIFY(errors.texts.isEmpty());
+    // The client keeps the host's winning score after the match; its settings window shows it.
+    QCOMPARE(client.game().match.WinScore, 9);
+    client.p.Form17->show();
+    QCOMPARE(client.p.Form17->SpinEdit1->Value(), 9);
+    client.p.Form17->hide();
+  }
+
+  // A connection refused after "Connect": the error is shown once and the launcher is ready
+  // again instead of keeping a network button that sends nothing.
+  void refusedConnectionReturnsToReady() {
+    Errors errors;
+    Program client;
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    client.launcher().Edit1->setText(QStringLiteral("127.0.0.1:%1").arg(port));
+    QTest::mouseClick(client.launcher().Button4, Qt::LeftButton);
+    QTRY_COMPARE(errors.texts.size(), 1);
+    QTRY_VERIFY(!client.launcher().Button3->isEnabled());
+    QCOMPARE(client.launcher().Button4->text(), QString("Connect"));
+    QVERIFY(client.launcher().Button4->isEnabled());
+  }
+
+  void invalidAddressIsShown_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << "";
+    QTest::newRow("malformed name") << "no such host";
+    QTest::newRow("bad port") << "127.0.0.1:99999";
+  }
+  void invalidAddressIsShown() {
+    QFETCH(QString, address);
+    Boxes boxes;
+    Program client;
+    client.launcher().Edit1->setText(address);
+    QTest::mouseClick(client.launcher().Button4, Qt::LeftButton);
+    QCOMPARE(boxes.texts, QStringList{"Invalid IP Address"});
+    QVERIFY(client.launcher().Button4->isEnabled());
+    QCOMPARE(client.launcher().Button4->text(), QString("Connect"));
+    QVERIFY(!client.launcher().Button3->isEnabled());
+    QVERIFY(client.launcher().Edit1->isEnabled());
+  }
+
+  // A port that cannot be listened on is reported with the port and the ways out; the
+  // launcher still opens and can connect out.
+  void listenFailureIsReported() {
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::Any, 0));
+    Errors errors;
+    KivoOptions options;
+    options.Port = taken.serverPort();
+    Program p(options);
+    QCOMPARE(errors.texts.size(), 1);
+    const QString text = errors.texts[0];
+    QVERIFY2(text.contains(QString::number(taken.serverPort())), qPrintable(text));
+    QVERIFY(text.contains("--port"));
+    QVERIFY(text.contains("setcap cap_net_bind_service=+ep"));
+    QVERIFY(!p.link().Listening());
+    QVERIFY(p.launcher().Button4->isEnabled());
+  }
+
+  void portOption_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<int>("port");
+    QTest::newRow("default") << QStringList{"kivo"} << QByteArray() << 23;
+    QTest::newRow("variable") << QStringList{"kivo"} << QByteArray("2323") << 2323;
+    QTest::newRow("argument over variable")
+        << QStringList{"kivo", "--port", "4000"} << QByteArray("2323") << 4000;
+    QTest::newRow("argument with =") << QStringList{"kivo", "--port=4001"} << QByteArray() << 4001;
+  }
+  void portOption() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, environment);
+    QFETCH(int, port);
+    const QByteArray saved = qgetenv("KIVO_PORT");
+    if (environment.isEmpty()) {
+      qunsetenv("KIVO_PORT");
+    } else {
+      qputenv("KIVO_PORT", environment);
+    }
+    const KivoOptions options = ParseKivoOptions(arguments);
+    qputenv("KIVO_PORT", saved);
+    QCOMPARE(int(options.Port), port);
+  }
+
+  // A "resize" from a peer may carry any values: the window stays on the screen and at least
+  // its minimum size.
+  void peerSizesAreKeptOnTheScreen_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    QTest::newRow("largest") << kMax << kMax;
+    QTest::newRow("smallest") << kMin << kMin;
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("mixed") << kMax << kMin;
+  }
+  void peerSizesAreKeptOnTheScreen() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    Program p;
+    for (bool sizeable : {true, false}) {
+      p.game().SetBorderSizeable(sizeable);
+      p.game().SetOuterSize(width, height);
+      const QSize avail = p.game().screen()->availableGeometry().size();
+      const QSize outer = p.game().frameGeometry().size();
+      QVERIFY2(outer.width() <= avail.width() && outer.height() <= avail.height(),
+               qPrintable(QString("%1x%2").arg(outer.width()).arg(outer.height())));
+      QVERIFY(p.game().width() >= p.game().minimumSizeHint().width());
+      QVERIFY(p.game().height() >= p.game().minimumSizeHint().height());
+      QCOMPARE(FixedSize(p.game()), !sizeable);
+    }
+  }
+
+  void localAddressChoice_data() {
+    QTest::addColumn<QStringList>("lookup");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("last listed") << QStringList{"10.0.0.1", "192.168.1.5"}
+                                 << QStringList{"10.9.9.9"} << "192.168.1.5";
+    QTest::newRow("loopback listed last")
+        << QStringList{"10.0.0.1", "127.0.1.1"} << QStringList{"10.9.9.9"} << "10.0.0.1";
+    QTest::newRow("only loopback: the interface")
+        << QStringList{"127.0.1.1"} << QStringList{"127.0.0.1", "::1", "169.254.1.1", "10.9.9.9"}
+        << "10.9.9.9";
+    QTest::newRow("lookup failed") << QStringList{} << QStringList{"172.16.0.3"} << "172.16.0.3";
+    QTest::newRow("nothing but loopback")
+        << QStringList{"127.0.0.1"} << QStringList{"127.0.0.1"} << "127.0.0.1";
+    QTest::newRow("nothing at all") << QStringList{} << QStringList{} << "";
+    QTest::newRow("IPv6 skipped") << QStringList{"fe80::1", "2001:db8::1"}
+                                  << QStringList{"2001:db8::2"} << "";
+  }
+  void localAddressChoice() {
+    QFETCH(QStringList, lookup);
+    QFETCH(QStringList, interfaces);
+    QFETCH(QString, shown);
+    const auto addresses = [](const QStringList& texts) {
+      QList<QHostAddress> out;
+      for (const QString& t : texts) out << QHostAddress(t);
+      return out;
+    };
+    QCOMPARE(QString::fromStdString(ChooseLocalAddress(addresses(lookup), addresses(interfaces))),
+             shown);
+  }
+};
+
+QTEST_MAIN(TestNetplayLauncher)
+#include "test_netplay_launcher.moc"

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Two real programs play a network match, each on its own X display (a tick runs only while its
+# window is in front, and one display has one foreground window) with a window manager, on two
+# free ports. The client types the host's address, presses "Connect" and the network button;
+# both countdowns run; the ball moves on both courts and the client's court shows the host's
+# ball where the host has it; the client quits and the host shows its result and closes its
+# game window.
+. "$(dirname "$0")/lib.sh"
+KIVO=$1
+for tool in openbox wmctrl xwininfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+# A TCP port nobody listens on now.
+free_port() {
+  local used p
+  used=$(awk 'NR > 1 && $4 == "0A" { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 2>/dev/null |
+    while read -r h; do echo $((16#$h)); done)
+  while :; do
+    p=$((20000 + RANDOM % 40000))
+    grep -qx "$p" <<<"$used" || { echo "$p"; return; }
+  done
+}
+
+# run_kivo NAME PORT: starts a program on the current display with its own settings.
+run_kivo() {
+  local dir="$E2E_TMP/$1"
+  mkdir -p "$dir/config" "$dir/runtime"
+  chmod 700 "$dir/runtime"
+  XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_PORT=$2 "$KIVO" >"$dir.log" 2>&1 &
+  E2E_PIDS+=($!)
+  eval "${1^^}_PID=$!"
+}
+
+# Ids of the visible windows named Kivo on the current display.
+kivo_windows() { xdotool search --onlyvisible --name '^Kivo$' 2>/dev/null || true; }
+window_count_is() { [ "$(kivo_windows | wc -l)" -eq "$1" ]; }
+# The visible Kivo window that is none of the given ones.
+other_window() {
+  local w
+  for w in $(kivo_windows); do
+    case " $* " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
+  done
+  return 1
+}
+
+# Top-left corner of a window's client area on its screen: sets OX OY.
+origin() {
+  OX=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *//p')
+  OY=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
+}
+
+# The ball in a screenshot: "x y" of the 10 x 10 white square on the court below the score
+# band, relative to the court's corner (CX, CY); empty when the white pixels there are not
+# just the ball (none, or the countdown's digits).
+ball_box() {
+  convert "$E2E_TMP/$1.png" -crop "640x$((545 - 60))+$CX+$((CY + 60))" +repage \
+    -fill black +opaque '#FFFFFF' -format '%@' info: 2>/dev/null |
+    awk -F'[x+]' '$1 == 10 && $2 == 10 { print $3, $4 + 60 }'
+}
+
+HOST_PORT=$(free_port)
+CLIENT_PORT=$(free_port)
+[ "$CLIENT_PORT" != "$HOST_PORT" ] || CLIENT_PORT=$((HOST_PORT + 1))
+
+start_x
+HOST_DISPLAY=$DISPLAY
+start_x
+CLIENT_DISPLAY=$DISPLAY
+for d in "$HOST_DISPLAY" "$CLIENT_DISPLAY"; do
+  DISPLAY=$d openbox --sm-disable >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+done
+# A busy machine can take a while to start two window managers.
+for d in "$HOST_DISPLAY" "$CLIENT_DISPLAY"; do
+  for _ in $(seq 300); do DISPLAY=$d wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=$d wmctrl -m >/dev/null 2>&1 || fail "no window manager on $d"
+done
+
+export DISPLAY=$HOST_DISPLAY
+run_kivo host "$HOST_PORT"
+export DISPLAY=$CLIENT_DISPLAY
+run_kivo client "$CLIENT_PORT"
+export DISPLAY=$HOST_DISPLAY
+HOST_LAUNCHER=$(wait_window Kivo)
+export DISPLAY=$CLIENT_DISPLAY
+CLIENT_LAUNCHER=$(wait_window Kivo)
+
+# The client's launcher: the address into the edit box (8, 151), then "Connect" (159, 151).
+xdotool windowactivate --sync "$CLIENT_LAUNCHER"
+xdotool mousemove --window "$CLIENT_LAUNCHER" 60 161 click 1
+xdotool type --delay 20 "127.0.0.1:$HOST_PORT"
+xdotool mousemove --window "$CLIENT_LAUNCHER" 200 161 click 1
+# The network button (8, 112) shows its red caption once it is enabled.
+origin "$CLIENT_LAUNCHER"
+LX=$OX
+LY=$OY
+button3_enabled() {
+  shot launcher && [ "$(count_colour launcher $((LX + 8)) $((LY + 112)) 249 33 255,0,0)" -gt 20 ]
+}
+await "the network button was not enabled after Connect" button3_enabled
+xdotool mousemove --window "$CLIENT_LAUNCHER" 120 128 click 1
+
+# Both game windows open with their countdowns.
+export DISPLAY=$HOST_DISPLAY
+await "the host's game window did not open" window_count_is 2
+HOST_GAME=$(other_window "$HOST_LAUNCHER")
+export DISPLAY=$CLIENT_DISPLAY
+await "the client's game window did not open" window_count_is 2
+CLIENT_GAME=$(other_window "$CLIENT_LAUNCHER")
+
+# Each game window in front of its display, with the mouse at its vertical centre so that
+# the player's paddle stays centred.
+for side in HOST CLIENT; do
+  eval "export DISPLAY=\$${side}_DISPLAY; game=\$${side}_GAME"
+  xdotool windowactivate --sync "$game"
+  origin "$game"
+  xdotool mousemove $((OX + 320)) $((OY + $(xwininfo -id "$game" | sed -n 's/^ *Height: *//p') / 2))
+  eval "${side}_OX=$OX ${side}_OY=$OY"
+done
+
+# The court's corner: the client area's bottom 545 rows are the court.
+court_corner() {
+  local h
+  h=$(xwininfo -id "$1" | sed -n 's/^ *Height: *//p')
+  origin "$1"
+  CX=$OX
+  CY=$((OY + h - 545))
+}
+
+# After the countdowns the client's first tick sets both balls running.
+export DISPLAY=$CLIENT_DISPLAY
+court_corner "$CLIENT_GAME"
+client_ball_seen() { shot client && [ -n "$(ball_box client)" ]; }
+await "no ball on the client's court" client_ball_seen
+
+# The host starts its ball (after a point it waits at the centre), lets it travel and pauses it
+# off the centre (the host's commands act on its own ball only). The ball has moved on the
+# host's court; the client's court then shows it exactly where the host has it.
+export DISPLAY=$HOST_DISPLAY
+court_corner "$HOST_GAME"
+HOST_BALL=""
+for _ in $(seq 20); do
+  xdotool key --window "$HOST_GAME" Return
+  sleep 0.3 # let the ball travel
+  xdotool key --window "$HOST_GAME" p
+  shot h1
+  sleep 0.1
+  shot h2
+  b1=$(ball_box h1)
+  b2=$(ball_box h2)
+  if [ -n "$b1" ] && [ "$b1" = "$b2" ] && [ "$b1" != "315 267" ]; then
+    HOST_BALL=$b1
+    break
+  fi
+done
+[ -n "$HOST_BALL" ] || fail "could not pause the host's ball off the centre"
+export DISPLAY=$CLIENT_DISPLAY
+court_corner "$CLIENT_GAME"
+client_shows_host_ball() { shot client && [ "$(ball_box client)" = "$HOST_BALL" ]; }
+await "the client's court does not show the host's ball at $HOST_BALL (shows $(ball_box client))" \
+  client_shows_host_ball
+
+# The client's player closes the game window and confirms.
+wmctrl -i -c "$CLIENT_GAME"
+await "no quit question on the client" window_count_is 3
+xdotool key y
+await "the client's game window did not close" window_count_is 1
+
+# The host shows its result in a box of its own (its player did nothing: only the client's
+# "win" ends the host's match this way; the in-process tests check the box's text) and, once the
+# box is answered, closes its game window without asking anything.
+export DISPLAY=$HOST_DISPLAY
+await "no result message on the host" window_count_is 3
+BOX=$(other_window "$HOST_LAUNCHER" "$HOST_GAME")
+BW=$(xwininfo -id "$BOX" | sed -n 's/^ *Width: *//p')
+[ "$BW" -lt 640 ] || fail "the host's new window is not a message box ($BW wide)"
+xdotool windowactivate --sync "$BOX"
+xdotool key Return
+only_launcher() { [ "$(kivo_windows)" = "$HOST_LAUNCHER" ]; }
+await "the host's game window did not close, leaving the launcher" only_launcher
+kill -0 "$HOST_PID" || fail "the host program ended"
+kill -0 "$CLIENT_PID" || fail "the client program ended"
+echo "PASS: network match between two programs"
