@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev
   libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick
   pulseaudio pulseaudio-utils
