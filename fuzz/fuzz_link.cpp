@@ -148,6 +148,7 @@ void HandleOnServer(FuzzSide& side, std::uint64_t from, const KivoDataPacket& pa
   const bool inMatch = link.Connected;
   const bool fromMatch = from == link.MatchConnection;
   const std::uint64_t before = side.Replies;
+  const std::int16_t pendingHit = link.HitSound;
   bool decided = false;
   std::uint64_t repliesHere = 0;
   const auto reply = [&](const KivoDataPacket& out) {
@@ -156,6 +157,8 @@ void HandleOnServer(FuzzSide& side, std::uint64_t from, const KivoDataPacket& pa
     CheckRoundTrip(out);
     if (out.Cmd == Command::Win || out.Cmd == Command::Loose) decided = true;
     Check(out.Cmd != Command::None);
+    // A hit goes out once, with the reply after it.
+    if (out.Cmd == Command::Data) Check(out.Sound == pendingHit && link.HitSound == 0);
   };
   const kivo::ReadOutcome outcome = kivo::ServerClientRead(link, side, from, packet, reply);
   if (inMatch && !fromMatch) {
@@ -165,7 +168,11 @@ void HandleOnServer(FuzzSide& side, std::uint64_t from, const KivoDataPacket& pa
     side.Closed[from] = true;
   }
   if (decided) Check(!link.Connected);
+  Check(repliesHere <= 1);
   if (inMatch && fromMatch && packet.Cmd == Command::Data) Check(repliesHere == 1);
+  // Only a host in a match has a match connection.
+  if (link.Connected && link.IsHost) Check(link.MatchConnection != 0);
+  if (link.Connected && !link.IsHost) Check(link.MatchConnection == 0);
 }
 
 bool DeliverPiece(FuzzSide& side) {
