@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, address and undefined-behaviour sanitizers) and
+# runs each for a bounded time, starting from the seed corpus in fuzz/corpus (which it leaves
+# as it is). Usage: scripts/fuzz.sh [SECONDS], 60 by default.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+scripts/deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzz_link -j"$(nproc)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# New inputs go to the scratch folder; a crash leaves its input there and is printed.
+build/fuzz/fuzz/fuzz_link -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$work/" -print_final_stats=1 "$work" fuzz/corpus
+echo "fuzz_link: no failure in ${seconds} s"
