@@ -189,7 +189,7 @@ class TestNetplayLauncher : public QObject {
     } else {
       qputenv("KIVO_PORT", environment);
     }
-    const KivoOptions options = ParseKivoOptions(arguments);
+    const KivoOptions options = ParseKivoOptions(arguments).Options;
     qputenv("KIVO_PORT", saved);
     QCOMPARE(int(options.Port), port);
   }
