@@ -7,7 +7,8 @@
 #
 # Everything happens in a scratch copy of the working tree (its tracked and new files) with its
 # own build directory; the working tree itself is never touched. The suite runs without the e2e
-# label, with short per-test limits so that a fault that makes a test hang costs seconds.
+# and audio labels, with short per-test limits so that a fault that makes a test hang costs
+# seconds rather than minutes.
 #
 #   scripts/mutants.sh [--list FILE] [--only TEXT] [--check] [--keep]
 #     --list FILE   the faults to plant (default scripts/mutants.txt)
@@ -56,12 +57,16 @@ git ls-files -z --cached --others --exclude-standard |
 src="$scratch/src"
 build="$scratch/build"
 
+# Left out: the real program under Xvfb (slow), and real sound through a sound server, whose
+# timing on a busy machine is no verdict on a planted fault.
+skip_labels='e2e|audio'
+
 build_all() { cmake --build "$build" -j"$jobs" >"$scratch/build.log" 2>&1; }
 
 # Runs the suite; prints the names of the failed tests on one line (empty when all pass).
 run_suite() {
   local out="$scratch/ctest.log"
-  if QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -LE e2e -j"$jobs" >"$out" 2>&1; then
+  if QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -LE "$skip_labels" -j"$jobs" >"$out" 2>&1; then
     return 0
   fi
   # ctest failing without naming a test (it could not run at all) still counts as caught.

@@ -198,8 +198,8 @@ class TestSaveGame : public QObject {
     QTest::newRow("difficulty 7") << QByteArray("difficulty=7") << 7 << 75 << 0 << true;
     QTest::newRow("difficulty's low 8 bits")
         << QByteArray("difficulty=258") << 2 << 100 << 3 << true;
-    QTest::newRow("difficulty's eighth bit") << QByteArray("difficulty=130") << 130 << 75 << 0
-                                             << true;
+    QTest::newRow("difficulty's eighth bit")
+        << QByteArray("difficulty=130") << 130 << 75 << 0 << true;
     QTest::newRow("fromplayer 5") << QByteArray("fromplayer=5") << 2 << 100 << 3 << true;
     QTest::newRow("fromplayer 0") << QByteArray("fromplayer=0") << 2 << 100 << 3 << false;
   }

@@ -122,11 +122,11 @@ class TestBall : public QObject {
     QTest::newRow("right, moved paddle") << true << 606 << 75.0 << 152 << -50 << hit;
     QTest::newRow("right, moved paddle, one below") << true << 606 << 75.0 << 293 << -50 << point;
     QTest::newRow("right, lands on 613") << true << 603 << 100.0 << 272 << 0 << hit;
-    QTest::newRow("right, lands on 613 beside the paddle") << true << 603 << 100.0 << 100 << 0
-                                                           << point;
+    QTest::newRow("right, lands on 613 beside the paddle")
+        << true << 603 << 100.0 << 100 << 0 << point;
     QTest::newRow("right, lands on 612") << true << 602 << 100.0 << 272 << 0 << on;
-    QTest::newRow("right, lands on 612 beside the paddle") << true << 602 << 100.0 << 100 << 0
-                                                           << on;
+    QTest::newRow("right, lands on 612 beside the paddle")
+        << true << 602 << 100.0 << 100 << 0 << on;
     QTest::newRow("left, at the bottom edge") << false << 24 << -75.0 << 342 << 0 << hit;
     QTest::newRow("left, one below") << false << 24 << -75.0 << 343 << 0 << point;
     QTest::newRow("left, at the top edge") << false << 24 << -75.0 << 202 << 0 << hit;
@@ -134,11 +134,10 @@ class TestBall : public QObject {
     QTest::newRow("left, moved paddle") << false << 24 << -75.0 << 392 << 50 << hit;
     QTest::newRow("left, moved paddle, one above") << false << 24 << -75.0 << 251 << 50 << point;
     QTest::newRow("left, lands on 17") << false << 27 << -100.0 << 272 << 0 << hit;
-    QTest::newRow("left, lands on 17 beside the paddle") << false << 27 << -100.0 << 100 << 0
-                                                         << point;
+    QTest::newRow("left, lands on 17 beside the paddle")
+        << false << 27 << -100.0 << 100 << 0 << point;
     QTest::newRow("left, lands on 18") << false << 28 << -100.0 << 272 << 0 << on;
-    QTest::newRow("left, lands on 18 beside the paddle") << false << 28 << -100.0 << 100 << 0
-                                                         << on;
+    QTest::newRow("left, lands on 18 beside the paddle") << false << 28 << -100.0 << 100 << 0 << on;
   }
   void hitSpanOfThePaddles() {
     QFETCH(bool, right);
