@@ -10,16 +10,26 @@
 #include "keyboard_state.h"
 #include "match.h"
 #include "qt_canvas.h"
+#include "tick_log.h"
 
 class TForm1;
 class TForm17;
 class Tfrm;
 
 // The client area: shows the court image and turns mouse releases into the window's commands.
+// The court is painted on its canvas; the screen copy follows only where the canvas changed.
 class CourtWidget : public QWidget {
   Q_OBJECT
  public:
   CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas);
+
+  // Asks for the canvas's changes since the previous call to be copied to the screen. While the
+  // window is hidden or minimised nothing is copied; the whole court is copied once when it
+  // shows again.
+  void ShowChanges();
+
+  // Pixels copied to the screen by paint events since the last call.
+  std::int64_t TakePaintedPixels();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -29,6 +39,8 @@ class CourtWidget : public QWidget {
  private:
   Tfrm* owner_;
   kivo::QtCanvas* canvas_;
+  std::int64_t paintedPixels_ = 0;
+  bool offScreen_ = false;
 };
 
 class Tfrm : public QMainWindow, public kivo::IGameWindow {
@@ -104,4 +116,5 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
  private:
   kivo::KeyboardStateTracker& keys_;
   kivo::QtCanvas canvas_;
+  std::unique_ptr<kivo::TickLog> tickLog_ = kivo::TickLog::FromEnvironment();
 };

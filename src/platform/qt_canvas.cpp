@@ -52,11 +52,32 @@ void QtCanvas::Resize(QSize size) {
     p.drawImage(0, 0, image_);
   }
   image_ = std::move(next);
+  allChanged_ = true;
 }
 
 TColor QtCanvas::Pixel(int x, int y) const {
   if (!image_.rect().contains(x, y)) return kBlack;
   return FromQRgb(image_.pixel(x, y));
+}
+
+void QtCanvas::Changed(QRect r) {
+  r &= image_.rect();
+  if (r.isEmpty() || allChanged_) return;
+  // A repeat of the last rectangle (the same square painted twice in a row) adds nothing.
+  if (!changes_.empty() && changes_.back().contains(r)) return;
+  changes_.push_back(r);
+}
+
+QRegion QtCanvas::TakeChanges() {
+  QRegion region;
+  if (allChanged_) {
+    region = image_.rect();
+  } else {
+    for (const QRect& r : changes_) region += r;
+  }
+  changes_.clear();
+  allChanged_ = false;
+  return region;
 }
 
 void QtCanvas::ResetFont() { font_ = DefaultFont(); }
@@ -78,6 +99,7 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   r = std::min(r, image_.width());
   b = std::min(b, image_.height());
   if (r <= l || b <= t) return;
+  Changed(QRect(l, t, r - l, b - t));
   const QRgb rgb = ToQColor(c).rgb();
   for (int y = t; y < b; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
@@ -114,7 +136,7 @@ void QtCanvas::MoveTo(int x, int y) {
 }
 
 void QtCanvas::LineTo(int x, int y) {
-  const int w = std::max(1, penWidth_);
+  int w = std::max(1, penWidth_);
   const int lo = w / 2;
   const int hi = w - 1 - lo;
   if (x == penX_ || y == penY_) {
@@ -138,6 +160,14 @@ void QtCanvas::LineTo(int x, int y) {
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
     p.drawLine(penX_, penY_, x, y);
+    // Far ends, clamped so that the arithmetic stays in range; the image clips the rest.
+    constexpr int kFar = 1 << 24;
+    w = std::min(w, kFar);
+    const int l = std::clamp(std::min(x, penX_), -kFar, kFar) - w - 1;
+    const int t = std::clamp(std::min(y, penY_), -kFar, kFar) - w - 1;
+    const int r = std::clamp(std::max(x, penX_), -kFar, kFar) + w + 2;
+    const int b = std::clamp(std::max(y, penY_), -kFar, kFar) + w + 2;
+    Changed(QRect(l, t, r - l, b - t));
   }
   penX_ = x;
   penY_ = y;
@@ -151,6 +181,9 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   p.setFont(font_);
   p.setPen(ToQColor(fontColor_));
   p.drawText(x, y + fm.ascent(), s);
+  // Glyphs may reach past their cell (overhangs, antialiased edges).
+  const QRect glyphs = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 1);
+  Changed(glyphs);
 }
 
 int QtCanvas::TextWidth(const std::string& text) {

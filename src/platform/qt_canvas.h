@@ -9,10 +9,18 @@
 //   TextOut                  cell of TextWidth x font height filled with the brush colour
 //
 // Font sizes are points at 96 dots per inch (30 points = 40 pixels).
+//
+// The canvas remembers where it painted: every operation adds the rectangle it may have changed
+// (clipped to the image) to the changes that TakeChanges hands over, so the screen copy of the
+// court needs to refresh only those. The rectangle of an operation is the one its pixel rule
+// above paints; for text it also holds the glyphs' bounding box with a pixel of margin for
+// antialiasing; a diagonal line adds its pen width on every side; a resize changes everything.
 #pragma once
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
+#include <vector>
 
 #include "canvas.h"
 
@@ -30,6 +38,8 @@ class QtCanvas final : public ICanvas {
   // New size; the pixels that still fit are kept, new ones are black.
   void Resize(QSize size);
   TColor Pixel(int x, int y) const;
+  // The area painted since the previous call (empty when nothing was), and forgets it.
+  QRegion TakeChanges();
 
   void SetBrushColor(TColor c) override { brush_ = c; }
   void SetPenColor(TColor c) override { pen_ = c; }
@@ -54,6 +64,7 @@ class QtCanvas final : public ICanvas {
 
  private:
   void Fill(int l, int t, int r, int b, TColor c);
+  void Changed(QRect r);
 
   QImage image_;
   TColor brush_ = kWhite;
@@ -63,6 +74,8 @@ class QtCanvas final : public ICanvas {
   QFont font_;
   int penX_ = 0;
   int penY_ = 0;
+  std::vector<QRect> changes_;
+  bool allChanged_ = false;
 };
 
 }  // namespace kivo

@@ -1,0 +1,144 @@
+// The canvas's record of what a tick painted: every pixel that differs from the previous frame
+// lies inside it, at the moments of a match that paint the most varied things, and it stays
+// small where little changed (the screen copy follows only this area).
+#include <QtTest>
+#include <functional>
+
+#include "court_window.h"
+
+using namespace kivo;
+using kivo::test::CourtFixture;
+
+namespace {
+
+enum class Extent { Small, Any, Whole };
+
+// A served ball waits: start it again at (x, y) with the given speed and slope.
+void Place(Match& m, int x, int y, double speed, double slope) {
+  m.Ball->Recentre = false;
+  m.Ball->X = x;
+  m.Ball->Y = y;
+  m.Ball->Speed = speed;
+  m.Ball->Slope = slope;
+  m.Ball->Running = true;
+}
+
+using Moment = std::function<void(CourtFixture&)>;
+// What the moment must have done, so that a table row cannot pass without its event.
+using Check = std::function<bool(CourtFixture&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Check)
+Q_DECLARE_METATYPE(Extent)
+
+class TestFrameChanges : public QObject {
+  Q_OBJECT
+ private slots:
+  void everyChangedPixelIsInsideTheRecordedArea_data() {
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<Check>("happened");
+    QTest::addColumn<Extent>("extent");
+    const Check any = [](CourtFixture&) { return true; };
+
+    QTest::newRow("running ball, paddles moving")
+        << Moment([](CourtFixture& f) {
+             Place(f.match, 200, 200, 75, 2);
+             f.window.Hold(f.match.KeyP1Up);
+           })
+        << Check([](CourtFixture& f) { return f.match.Ball->X == 208; }) << Extent::Small;
+    QTest::newRow("ball crossing the centre line")
+        << Moment([](CourtFixture& f) { Place(f.match, 325, 30, -75, 1); })
+        << Check([](CourtFixture& f) { return f.match.Ball->X == 318; }) << Extent::Small;
+    QTest::newRow("paddle hit")
+        << Moment([](CourtFixture& f) { Place(f.match, 610, 260, 75, 1); })
+        << Check([](CourtFixture& f) { return f.match.Ball->Speed < 0; }) << Extent::Small;
+    QTest::newRow("wall bounce")
+        << Moment([](CourtFixture& f) { Place(f.match, 300, 1, 75, -2); })
+        << Check([](CourtFixture& f) { return f.match.Ball->Slope > 0; }) << Extent::Small;
+    QTest::newRow("serve after a miss")
+        << Moment([](CourtFixture& f) {
+             Place(f.match, 20, 500, -75, 1);
+             f.match.AISide->Pos = -200;
+           })
+        << Check([](CourtFixture& f) { return f.match.PlayerSide->Score == 4; }) << Extent::Any;
+    QTest::newRow("pause")
+        << Moment([](CourtFixture& f) { f.match.Pausep1Click(); })
+        << Check([](CourtFixture& f) { return !f.match.Ball->Running; }) << Extent::Small;
+    QTest::newRow("trail switched off")
+        << Moment([](CourtFixture& f) {
+             f.match.ClearCourt();  // what the settings window's trail box does
+             f.match.TrailOn = false;
+           })
+        << any << Extent::Any;
+    QTest::newRow("ball colour changed")
+        << Moment([](CourtFixture& f) { f.match.BallColor = RGB(0, 200, 0); }) << any
+        << Extent::Small;
+    QTest::newRow("resize")
+        << Moment([](CourtFixture& f) { f.window.ResizeClient(700, 600, &f.match); })
+        << Check([](CourtFixture& f) { return f.window.Image().Image().width() == 700; })
+        << Extent::Whole;
+    QTest::newRow("scene rebuilt")
+        << Moment([](CourtFixture& f) { f.match.BuildScene(); }) << any << Extent::Whole;
+  }
+
+  void everyChangedPixelIsInsideTheRecordedArea() {
+    QFETCH(Moment, moment);
+    QFETCH(Check, happened);
+    QFETCH(Extent, extent);
+    CourtFixture f;
+    Match& m = f.match;
+    QtCanvas& canvas = f.window.Image();
+    // A few running ticks first, so that a trail, moved paddles and scores are on the court.
+    m.Difficulty = 2;
+    m.SetDifficulty();
+    m.MouseUsed = false;
+    m.PlayerSide->Score = 3;
+    m.AISide->Score = 12;
+    Place(m, 100, 150, 75, 3);
+    for (int i = 0; i < 12; ++i) m.Timer1Timer();
+    canvas.TakeChanges();
+    const QImage before = canvas.Image().copy();
+
+    moment(f);
+    m.Timer1Timer();
+    QVERIFY(happened(f));
+
+    const QRegion changes = canvas.TakeChanges();
+    const QImage& after = canvas.Image();
+    for (int y = 0; y < after.height(); ++y) {
+      for (int x = 0; x < after.width(); ++x) {
+        const bool same = before.rect().contains(x, y) && before.pixel(x, y) == after.pixel(x, y);
+        if (same) continue;
+        if (!changes.contains(QPoint(x, y))) {
+          QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) changed outside the recorded area")
+                               .arg(x)
+                               .arg(y)));
+        }
+      }
+    }
+    long long area = 0;
+    for (const QRect& r : changes) area += static_cast<long long>(r.width()) * r.height();
+    const long long court = static_cast<long long>(after.width()) * after.height();
+    if (extent == Extent::Whole) QCOMPARE(changes, QRegion(after.rect()));
+    if (extent == Extent::Small) QVERIFY2(area * 10 < court, qPrintable(QString::number(area)));
+    // Everything was handed over: nothing is left for the next tick.
+    QVERIFY(canvas.TakeChanges().isEmpty());
+  }
+
+  void nothingPaintedNothingRecorded() {
+    QtCanvas canvas(QSize(100, 80));
+    canvas.TakeChanges();
+    canvas.SetBrushColor(kWhite);
+    canvas.FillRect(10, 10, 10, 50);     // empty
+    canvas.FillRect(-40, -40, -10, -10);  // off the image
+    canvas.Draw(200, 10, TBitmap{10, 10, kWhite});
+    QVERIFY(canvas.TakeChanges().isEmpty());
+    canvas.Rectangle(10, 10, 20, 20);
+    QCOMPARE(canvas.TakeChanges(), QRegion(10, 10, 10, 10));
+  }
+};
+
+QTEST_MAIN(TestFrameChanges)
+#include "test_frame_changes.moc"
