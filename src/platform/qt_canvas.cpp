@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace kivo {
@@ -80,16 +81,32 @@ QRegion QtCanvas::TakeChanges() {
   return region;
 }
 
-void QtCanvas::ResetFont() { font_ = DefaultFont(); }
+void QtCanvas::SetFont(const QFont& font) {
+  if (font == font_ && font.family() == font_.family()) return;
+  font_ = font;
+  metrics_.reset();
+  cells_.clear();
+}
+
+const QFontMetrics& QtCanvas::Metrics() {
+  if (!metrics_) metrics_.emplace(font_, &image_);
+  return *metrics_;
+}
+
+void QtCanvas::ResetFont() { SetFont(DefaultFont()); }
 
 void QtCanvas::SetFontSize(int points) {
   // Points to pixels at 96 dpi, rounded as the window canvas did (30 points -> 40 pixels).
   const int pixels = (points * kDpi + 36) / 72;
-  font_.setPixelSize(std::max(1, pixels));
+  QFont f = font_;
+  f.setPixelSize(std::max(1, pixels));
+  SetFont(f);
 }
 
 void QtCanvas::SetFontName(const std::string& name) {
-  font_.setFamily(QString::fromStdString(name));
+  QFont f = font_;
+  f.setFamily(QString::fromStdString(name));
+  SetFont(f);
 }
 
 void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
@@ -101,8 +118,10 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   if (r <= l || b <= t) return;
   Changed(QRect(l, t, r - l, b - t));
   const QRgb rgb = ToQColor(c).rgb();
+  uchar* const bits = image_.bits();
+  const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
   for (int y = t; y < b; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
     std::fill(line + l, line + r, rgb);
   }
 }
@@ -173,22 +192,62 @@ void QtCanvas::LineTo(int x, int y) {
   penY_ = y;
 }
 
+const QtCanvas::TextCell& QtCanvas::Cell(const QString& text) {
+  const auto key = std::make_tuple(text, brush_, fontColor_);
+  const auto found = cells_.find(key);
+  if (found != cells_.end()) return found->second;
+  if (cells_.size() >= 16) cells_.clear();  // a few scores at a time; never grows without end
+  const QFontMetrics& fm = Metrics();
+  TextCell cell;
+  const QRect rect(0, 0, fm.horizontalAdvance(text), fm.height());
+  // Glyphs may reach past their cell (overhangs); their ink box with a pixel of margin for
+  // antialiased edges must lie inside it.
+  const QRect glyphs =
+      fm.tightBoundingRect(text).translated(0, fm.ascent()).adjusted(-1, -1, 1, 1);
+  cell.Whole = !rect.isEmpty() && rect.contains(glyphs);
+  if (cell.Whole) {
+    cell.Pixels = QImage(rect.size(), QImage::Format_RGB32);
+    cell.Pixels.setDotsPerMeterX(image_.dotsPerMeterX());
+    cell.Pixels.setDotsPerMeterY(image_.dotsPerMeterY());
+    cell.Pixels.fill(ToQColor(brush_));
+    QPainter p(&cell.Pixels);
+    p.setFont(font_);
+    p.setPen(ToQColor(fontColor_));
+    p.drawText(0, fm.ascent(), text);
+  }
+  return cells_.emplace(key, std::move(cell)).first->second;
+}
+
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromStdString(text);
-  const QFontMetrics fm(font_, &image_);
+  const TextCell& cell = Cell(s);
+  if (cell.Whole) {
+    // The same pixels as drawing the text here, copied from the cell rendered before.
+    const QRect target = QRect(QPoint(x, y), cell.Pixels.size()) & image_.rect();
+    ++textCellCopies_;
+    if (target.isEmpty()) return;
+    Changed(target);
+    const int rowBytes = target.width() * 4;
+    for (int row = target.top(); row <= target.bottom(); ++row) {
+      const uchar* from = cell.Pixels.constScanLine(row - y) + (target.left() - x) * 4;
+      std::memcpy(image_.bits() + static_cast<std::size_t>(row) * image_.bytesPerLine() +
+                      static_cast<std::size_t>(target.left()) * 4,
+                  from, static_cast<std::size_t>(rowBytes));
+    }
+    return;
+  }
+  const QFontMetrics& fm = Metrics();
   Fill(x, y, x + fm.horizontalAdvance(s), y + fm.height(), brush_);
   QPainter p(&image_);
   p.setFont(font_);
   p.setPen(ToQColor(fontColor_));
   p.drawText(x, y + fm.ascent(), s);
-  // Glyphs may reach past their cell (overhangs, antialiased edges).
   const QRect glyphs = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 1);
   Changed(glyphs);
 }
 
 int QtCanvas::TextWidth(const std::string& text) {
-  const QFontMetrics fm(font_, &image_);
-  return fm.horizontalAdvance(QString::fromStdString(text));
+  return Metrics().horizontalAdvance(QString::fromStdString(text));
 }
 
 }  // namespace kivo

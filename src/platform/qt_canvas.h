@@ -18,8 +18,13 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "canvas.h"
@@ -61,10 +66,23 @@ class QtCanvas final : public ICanvas {
   TColor PenColor() const { return pen_; }
   int PenWidth() const { return penWidth_; }
   const QFont& Font() const { return font_; }
+  // How many TextOut calls were served by copying a kept text cell.
+  int TextCellCopies() const { return textCellCopies_; }
 
  private:
+  // A text cell as TextOut paints it: the cell filled with the brush and the glyphs drawn on
+  // it. `Whole` says the glyphs stay inside the cell, so copying the cell paints exactly what
+  // drawing the text there would.
+  struct TextCell {
+    QImage Pixels;
+    bool Whole = false;
+  };
+
   void Fill(int l, int t, int r, int b, TColor c);
   void Changed(QRect r);
+  void SetFont(const QFont& font);
+  const QFontMetrics& Metrics();
+  const TextCell& Cell(const QString& text);
 
   QImage image_;
   TColor brush_ = kWhite;
@@ -76,6 +94,11 @@ class QtCanvas final : public ICanvas {
   int penY_ = 0;
   std::vector<QRect> changes_;
   bool allChanged_ = false;
+  // The scores are painted every tick with the same few texts: their metrics and rendered
+  // cells are kept for the current font and forgotten when the font changes.
+  std::optional<QFontMetrics> metrics_;
+  std::map<std::tuple<QString, TColor, TColor>, TextCell> cells_;
+  int textCellCopies_ = 0;
 };
 
 }  // namespace kivo

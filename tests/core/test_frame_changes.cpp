@@ -1,6 +1,7 @@
 // The canvas's record of what a tick painted: every pixel that differs from the previous frame
 // lies inside it, at the moments of a match that paint the most varied things, and it stays
 // small where little changed (the screen copy follows only this area).
+#include <QPainter>
 #include <QtTest>
 #include <functional>
 
@@ -125,6 +126,57 @@ class TestFrameChanges : public QObject {
     if (extent == Extent::Small) QVERIFY2(area * 10 < court, qPrintable(QString::number(area)));
     // Everything was handed over: nothing is left for the next tick.
     QVERIFY(canvas.TakeChanges().isEmpty());
+  }
+
+  // Text is painted from cells rendered once per font and colours: the pixels must be those of
+  // drawing the text in place, wherever the cell lands and after the font changes.
+  void textCellsPaintWhatDrawingTheTextPaints_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("x");
+    for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "-"}) {
+      QTest::addRow("score %s", digit) << 30 << digit << 50;
+    }
+    QTest::newRow("score 12 over the edge") << 30 << "12" << -9;
+    QTest::newRow("smaller font, negative") << 12 << "-7" << 30;
+  }
+  void textCellsPaintWhatDrawingTheTextPaints() {
+    QFETCH(int, points);
+    QFETCH(QString, text);
+    QFETCH(int, x);
+    QtCanvas canvas(QSize(120, 70));
+    canvas.SetBrushColor(RGB(0, 0, 90));
+    canvas.FillRect(0, 0, 120, 70);
+    canvas.ResetFont();
+    canvas.SetFontSize(30);
+    canvas.SetFontName("Arial");
+    canvas.SetFontColor(kWhite);
+    canvas.SetBrushColor(kBlack);
+    canvas.TextOut(0, 0, "5");  // a cell for another font first, when points differ
+    canvas.SetFontSize(points);
+    canvas.SetBrushColor(RGB(10, 20, 30));
+    canvas.FillRect(0, 0, 120, 70);
+    canvas.SetBrushColor(kBlack);
+    const int copies = canvas.TextCellCopies();
+    canvas.TextOut(x, 12, text.toStdString());
+    canvas.TextOut(x, 12, text.toStdString());  // the second time from the kept cell
+    // The starting score's glyphs lie inside their cell (Liberation Sans as "Arial"), so it is
+    // copied from its cell every time; texts whose glyphs reach out are drawn in place.
+    if (text == "0") QCOMPARE(canvas.TextCellCopies() - copies, 2);
+
+    QImage expected(canvas.Image().size(), QImage::Format_RGB32);
+    expected.setDotsPerMeterX(canvas.Image().dotsPerMeterX());
+    expected.setDotsPerMeterY(canvas.Image().dotsPerMeterY());
+    expected.fill(QColor(10, 20, 30));
+    const QFontMetrics fm(canvas.Font(), &expected);
+    {
+      QPainter p(&expected);
+      p.fillRect(QRect(x, 12, fm.horizontalAdvance(text), fm.height()), Qt::black);
+      p.setFont(canvas.Font());
+      p.setPen(Qt::white);
+      p.drawText(x, 12 + fm.ascent(), text);
+    }
+    QCOMPARE(canvas.Image(), expected);
   }
 
   void nothingPaintedNothingRecorded() {
