@@ -49,11 +49,12 @@ void CourtWidget::paintEvent(QPaintEvent* event) {
   // far more than the copy: it doubled the game's CPU. Copies of at most 64 rows stay on this
   // thread.
   constexpr int kRowsPerCopy = 64;
+  const QImage& court = std::as_const(*canvas_).Image();
   QPainter p(this);
   for (const QRect& r : event->region()) {
     for (int y = r.top(); y <= r.bottom(); y += kRowsPerCopy) {
       const QRect band(r.left(), y, r.width(), std::min(kRowsPerCopy, r.bottom() + 1 - y));
-      p.drawImage(band.topLeft(), canvas_->Image(), band);
+      p.drawImage(band.topLeft(), court, band);
     }
     paintedPixels_ += static_cast<std::int64_t>(r.width()) * r.height();
   }

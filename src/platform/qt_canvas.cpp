@@ -54,6 +54,7 @@ void QtCanvas::Resize(QSize size) {
   }
   image_ = std::move(next);
   allChanged_ = true;
+  known_.clear();
 }
 
 TColor QtCanvas::Pixel(int x, int y) const {
@@ -81,11 +82,33 @@ QRegion QtCanvas::TakeChanges() {
   return region;
 }
 
+bool QtCanvas::Holds(QRect area, std::uint64_t content, bool solid) const {
+  for (const Known& k : known_) {
+    if (k.Content == content && (solid ? k.Area.contains(area) : k.Area == area)) return true;
+  }
+  return false;
+}
+
+void QtCanvas::Painted(QRect area, std::uint64_t content) {
+  // Same-coloured solid areas stay true where they overlap the new one; anything else that
+  // overlaps is no longer known.
+  const bool solid = content <= 0xFFFFFFFFu;
+  std::erase_if(known_, [&](const Known& k) {
+    return k.Area.intersects(area) && !(solid && k.Content == content);
+  });
+  if (content == kUnknown) return;
+  constexpr std::size_t kMostKnown = 64;  // a frame paints about 20 areas
+  if (known_.size() >= kMostKnown) known_.erase(known_.begin());
+  known_.push_back({area, content});
+}
+
 void QtCanvas::SetFont(const QFont& font) {
+  if (font.family() != font_.family()) fontName_.clear();
   if (font == font_ && font.family() == font_.family()) return;
   font_ = font;
   metrics_.reset();
   cells_.clear();
+  advances_.clear();
 }
 
 const QFontMetrics& QtCanvas::Metrics() {
@@ -97,13 +120,16 @@ void QtCanvas::ResetFont() { SetFont(DefaultFont()); }
 
 void QtCanvas::SetFontSize(int points) {
   // Points to pixels at 96 dpi, rounded as the window canvas did (30 points -> 40 pixels).
-  const int pixels = (points * kDpi + 36) / 72;
+  const int pixels = std::max(1, (points * kDpi + 36) / 72);
+  if (font_.pixelSize() == pixels) return;
   QFont f = font_;
-  f.setPixelSize(std::max(1, pixels));
+  f.setPixelSize(pixels);
   SetFont(f);
 }
 
 void QtCanvas::SetFontName(const std::string& name) {
+  if (name == fontName_) return;
+  fontName_ = name;
   QFont f = font_;
   f.setFamily(QString::fromStdString(name));
   SetFont(f);
@@ -116,14 +142,25 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   r = std::min(r, image_.width());
   b = std::min(b, image_.height());
   if (r <= l || b <= t) return;
-  Changed(QRect(l, t, r - l, b - t));
   const QRgb rgb = ToQColor(c).rgb();
+  const QRect area(l, t, r - l, b - t);
+  if (Holds(area, rgb, true)) return;
+  Painted(area, rgb);
   uchar* const bits = image_.bits();
   const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
+  // Most of a frame repaints pixels with the colour they already have (a still paddle's
+  // column): only rows that differ are written and count as changed.
+  int first = -1;
+  int last = -1;
   for (int y = t; y < b; ++y) {
     auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
-    std::fill(line + l, line + r, rgb);
+    QRgb* from = std::find_if(line + l, line + r, [rgb](QRgb p) { return p != rgb; });
+    if (from == line + r) continue;
+    std::fill(from, line + r, rgb);
+    if (first < 0) first = y;
+    last = y;
   }
+  if (first >= 0) Changed(QRect(l, first, r - l, last - first + 1));
 }
 
 void QtCanvas::FillRect(int l, int t, int r, int b) { Fill(l, t, r, b, brush_); }
@@ -187,6 +224,7 @@ void QtCanvas::LineTo(int x, int y) {
     const int r = std::clamp(std::max(x, penX_), -kFar, kFar) + w + 2;
     const int b = std::clamp(std::max(y, penY_), -kFar, kFar) + w + 2;
     Changed(QRect(l, t, r - l, b - t));
+    Painted(QRect(l, t, r - l, b - t) & image_.rect(), kUnknown);
   }
   penX_ = x;
   penY_ = y;
@@ -205,6 +243,7 @@ const QtCanvas::TextCell& QtCanvas::Cell(const QString& text) {
   const QRect glyphs =
       fm.tightBoundingRect(text).translated(0, fm.ascent()).adjusted(-1, -1, 1, 1);
   cell.Whole = !rect.isEmpty() && rect.contains(glyphs);
+  cell.Id = nextCellId_++;
   if (cell.Whole) {
     cell.Pixels = QImage(rect.size(), QImage::Format_RGB32);
     cell.Pixels.setDotsPerMeterX(image_.dotsPerMeterX());
@@ -226,14 +265,25 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     const QRect target = QRect(QPoint(x, y), cell.Pixels.size()) & image_.rect();
     ++textCellCopies_;
     if (target.isEmpty()) return;
-    Changed(target);
-    const int rowBytes = target.width() * 4;
+    // A cell cut by the image's edge is not the whole cell: it is painted, never known.
+    const bool whole = target.size() == cell.Pixels.size();
+    if (whole && Holds(target, cell.Id, false)) return;
+    Painted(target, whole ? cell.Id : kUnknown);
+    const auto rowBytes = static_cast<std::size_t>(target.width()) * 4;
+    uchar* const bits = image_.bits();
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
+    int first = -1;
+    int last = -1;
     for (int row = target.top(); row <= target.bottom(); ++row) {
       const uchar* from = cell.Pixels.constScanLine(row - y) + (target.left() - x) * 4;
-      std::memcpy(image_.bits() + static_cast<std::size_t>(row) * image_.bytesPerLine() +
-                      static_cast<std::size_t>(target.left()) * 4,
-                  from, static_cast<std::size_t>(rowBytes));
+      uchar* to = bits + static_cast<std::size_t>(row) * stride +
+                  static_cast<std::size_t>(target.left()) * 4;
+      if (std::memcmp(to, from, rowBytes) == 0) continue;
+      std::memcpy(to, from, rowBytes);
+      if (first < 0) first = row;
+      last = row;
     }
+    if (first >= 0) Changed(QRect(target.left(), first, target.width(), last - first + 1));
     return;
   }
   const QFontMetrics& fm = Metrics();
@@ -244,10 +294,16 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   p.drawText(x, y + fm.ascent(), s);
   const QRect glyphs = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 1);
   Changed(glyphs);
+  Painted(glyphs & image_.rect(), kUnknown);
 }
 
 int QtCanvas::TextWidth(const std::string& text) {
-  return Metrics().horizontalAdvance(QString::fromStdString(text));
+  const auto found = advances_.find(text);
+  if (found != advances_.end()) return found->second;
+  if (advances_.size() >= 16) advances_.clear();
+  const int width = Metrics().horizontalAdvance(QString::fromStdString(text));
+  advances_.emplace(text, width);
+  return width;
 }
 
 }  // namespace kivo

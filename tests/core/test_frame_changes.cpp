@@ -33,6 +33,7 @@ using Check = std::function<bool(CourtFixture&)>;
 Q_DECLARE_METATYPE(Moment)
 Q_DECLARE_METATYPE(Check)
 Q_DECLARE_METATYPE(Extent)
+Q_DECLARE_METATYPE(std::function<void(kivo::QtCanvas&)>)
 
 class TestFrameChanges : public QObject {
   Q_OBJECT
@@ -81,7 +82,7 @@ class TestFrameChanges : public QObject {
         << Check([](CourtFixture& f) { return f.window.Image().Image().width() == 700; })
         << Extent::Whole;
     QTest::newRow("scene rebuilt")
-        << Moment([](CourtFixture& f) { f.match.BuildScene(); }) << any << Extent::Whole;
+        << Moment([](CourtFixture& f) { f.match.BuildScene(); }) << any << Extent::Any;
   }
 
   void everyChangedPixelIsInsideTheRecordedArea() {
@@ -177,6 +178,58 @@ class TestFrameChanges : public QObject {
       p.drawText(x, 12 + fm.ascent(), text);
     }
     QCOMPARE(canvas.Image(), expected);
+  }
+
+  // An area painted again with what it held is skipped only while nothing else touched it:
+  // whatever painted over it in between must be painted over again.
+  void repaintingAnAreaCoversWhatWasPaintedOverIt_data() {
+    QTest::addColumn<std::function<void(QtCanvas&)>>("overpaint");
+    QTest::newRow("another fill") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
+      c.SetBrushColor(kWhite);
+      c.FillRect(15, 15, 25, 25);
+    });
+    QTest::newRow("a rectangle's frame") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
+      c.SetBrushColor(kRed);
+      c.SetPenColor(kWhite);
+      c.SetPenWidth(3);
+      c.Rectangle(5, 5, 30, 30);
+    });
+    QTest::newRow("a diagonal line") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
+      c.SetPenColor(kWhite);
+      c.SetPenWidth(2);
+      c.MoveTo(0, 0);
+      c.LineTo(40, 30);
+    });
+    QTest::newRow("text") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
+      c.SetFontSize(30);
+      c.SetFontName("Arial");
+      c.SetFontColor(kWhite);
+      c.SetBrushColor(kBlack);
+      c.TextOut(12, 8, "0");
+    });
+    QTest::newRow("the image itself") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
+      c.Image().setPixel(20, 20, qRgb(1, 2, 3));
+    });
+  }
+  void repaintingAnAreaCoversWhatWasPaintedOverIt() {
+    QFETCH(std::function<void(QtCanvas&)>, overpaint);
+    QtCanvas canvas(QSize(60, 60));
+    const auto paintArea = [&] {
+      canvas.SetBrushColor(kRed);
+      canvas.FillRect(10, 10, 40, 40);
+    };
+    paintArea();
+    paintArea();  // known: nothing to do
+    overpaint(canvas);
+    canvas.TakeChanges();
+    paintArea();
+    const QRegion changes = canvas.TakeChanges();
+    for (int y = 10; y < 40; ++y) {
+      for (int x = 10; x < 40; ++x) QCOMPARE(canvas.Pixel(x, y), kRed);
+    }
+    QVERIFY(!changes.isEmpty());
+    paintArea();  // known again
+    QVERIFY(canvas.TakeChanges().isEmpty());
   }
 
   void nothingPaintedNothingRecorded() {
