@@ -67,6 +67,15 @@ void QtCanvas::Changed(QRect r) {
   if (r.isEmpty() || allChanged_) return;
   // A repeat of the last rectangle (the same square painted twice in a row) adds nothing.
   if (!changes_.empty() && changes_.back().contains(r)) return;
+  // Left untaken for long (no screen copy asked for), the list would only grow: past a few
+  // frames' worth it becomes the one rectangle around all of them.
+  constexpr std::size_t kMostRects = 256;
+  if (changes_.size() >= kMostRects) {
+    QRect all = r;
+    for (const QRect& c : changes_) all |= c;
+    changes_.assign(1, all);
+    return;
+  }
   changes_.push_back(r);
 }
 

@@ -232,6 +232,15 @@ class TestFrameChanges : public QObject {
     QVERIFY(canvas.TakeChanges().isEmpty());
   }
 
+  void changesLeftUntakenForLongStillCoverEverything() {
+    QtCanvas canvas(QSize(400, 400));
+    canvas.TakeChanges();
+    canvas.SetBrushColor(kWhite);
+    for (int i = 0; i < 1000; ++i) canvas.FillRect(i % 397, (i * 7) % 397, i % 397 + 2, (i * 7) % 397 + 2);
+    const QRegion changes = canvas.TakeChanges();
+    for (int i = 0; i < 1000; ++i) QVERIFY(changes.contains(QPoint(i % 397, (i * 7) % 397)));
+  }
+
   void nothingPaintedNothingRecorded() {
     QtCanvas canvas(QSize(100, 80));
     canvas.TakeChanges();
