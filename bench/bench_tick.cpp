@@ -20,14 +20,16 @@ void Ticks(benchmark::State& state, bool region) {
   m.TrailLength = 50;
   m.ResizeTrail();
   std::int64_t ticks = 0;
+  std::int64_t rects = 0;
   for (auto _ : state) {
     m.Ball->Running = true;  // a served ball waits; keep it in play
     f.window.keys[static_cast<std::size_t>(m.KeyP1Up)] = static_cast<std::uint8_t>((ticks / 30) % 2 ? 0x80 : 0);
     m.Timer1Timer();
-    if (region) benchmark::DoNotOptimize(f.window.Image().TakeChanges());
+    if (region) rects += f.window.Image().TakeChanges().rectCount();
     ++ticks;
   }
   state.SetItemsProcessed(ticks);
+  if (region) state.counters["rects"] = static_cast<double>(rects) / static_cast<double>(ticks);
 }
 void RunningTick(benchmark::State& state) { Ticks(state, false); }
 void RunningTickAndRegion(benchmark::State& state) { Ticks(state, true); }

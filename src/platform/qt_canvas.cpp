@@ -66,7 +66,21 @@ void QtCanvas::Changed(QRect r) {
   r &= image_.rect();
   if (r.isEmpty() || allChanged_) return;
   // A repeat of the last rectangle (the same square painted twice in a row) adds nothing.
-  if (!changes_.empty() && changes_.back().contains(r)) return;
+  // A rectangle joins a recent one when their bounding rectangle adds few pixels that neither
+  // covers (the trail's squares, a moving paddle's band and sprite): each rectangle of the
+  // region costs a copy call and a request to the display, worth about a thousand pixels.
+  constexpr long long kExtraPixels = 1024;
+  const auto area = [](const QRect& q) { return static_cast<long long>(q.width()) * q.height(); };
+  const std::size_t recent = std::min<std::size_t>(changes_.size(), 8);
+  for (std::size_t i = changes_.size() - recent; i < changes_.size(); ++i) {
+    QRect& c = changes_[i];
+    const long long covered = area(c) + area(r) - area(c & r);
+    const QRect both = c | r;
+    if (area(both) - covered <= kExtraPixels) {
+      c = both;
+      return;
+    }
+  }
   // Left untaken for long (no screen copy asked for), the list would only grow: past a few
   // frames' worth it becomes the one rectangle around all of them.
   constexpr std::size_t kMostRects = 256;
@@ -91,24 +105,56 @@ QRegion QtCanvas::TakeChanges() {
   return region;
 }
 
-bool QtCanvas::Holds(QRect area, std::uint64_t content, bool solid) const {
+bool QtCanvas::Holds(QRect area, std::uint64_t content) const {
   for (const Known& k : known_) {
-    if (k.Content == content && (solid ? k.Area.contains(area) : k.Area == area)) return true;
+    if (k.Content == content && k.Area == area) return true;
   }
   return false;
 }
 
+QRegion QtCanvas::NotHolding(QRect area, QRgb colour) const {
+  bool partly = false;
+  for (const Known& k : known_) {
+    if (k.Content != colour || !k.Area.intersects(area)) continue;
+    if (k.Area.contains(area)) return {};
+    partly = true;
+  }
+  if (!partly) return area;
+  QRegion rest(area);
+  for (const Known& k : known_) {
+    if (k.Content == colour && k.Area.intersects(area)) rest -= k.Area;
+  }
+  return rest;
+}
+
 void QtCanvas::Painted(QRect area, std::uint64_t content) {
-  // Same-coloured solid areas stay true where they overlap the new one; anything else that
-  // overlaps is no longer known.
+  // Same-coloured solid areas stay true where they overlap the new one. Other solid areas keep
+  // the parts outside it (a ball on the centre line leaves the line's ends known); a text cell
+  // that is overlapped is no longer known.
   const bool solid = content <= 0xFFFFFFFFu;
-  std::erase_if(known_, [&](const Known& k) {
-    return k.Area.intersects(area) && !(solid && k.Content == content);
-  });
-  if (content == kUnknown) return;
+  std::size_t kept = 0;
+  std::vector<Known> parts;
+  for (const Known& k : known_) {
+    if (!k.Area.intersects(area) || (solid && k.Content == content)) {
+      known_[kept++] = k;
+      continue;
+    }
+    if (k.Content > 0xFFFFFFFFu) continue;
+    const QRect& a = k.Area;
+    const int top = std::max(a.top(), area.top());
+    const int bottom = std::min(a.bottom(), area.bottom());
+    if (a.top() < area.top()) parts.push_back({QRect(QPoint(a.left(), a.top()), QPoint(a.right(), area.top() - 1)), k.Content});
+    if (a.bottom() > area.bottom()) parts.push_back({QRect(QPoint(a.left(), area.bottom() + 1), QPoint(a.right(), a.bottom())), k.Content});
+    if (a.left() < area.left()) parts.push_back({QRect(QPoint(a.left(), top), QPoint(area.left() - 1, bottom)), k.Content});
+    if (a.right() > area.right()) parts.push_back({QRect(QPoint(area.right() + 1, top), QPoint(a.right(), bottom)), k.Content});
+  }
+  known_.resize(kept);
+  known_.insert(known_.end(), parts.begin(), parts.end());
+  if (content != kUnknown) known_.push_back({area, content});
   constexpr std::size_t kMostKnown = 64;  // a frame paints about 20 areas
-  if (known_.size() >= kMostKnown) known_.erase(known_.begin());
-  known_.push_back({area, content});
+  if (known_.size() > kMostKnown) {
+    known_.erase(known_.begin(), known_.end() - static_cast<std::ptrdiff_t>(kMostKnown));
+  }
 }
 
 void QtCanvas::SetFont(const QFont& font) {
@@ -153,23 +199,28 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   if (r <= l || b <= t) return;
   const QRgb rgb = ToQColor(c).rgb();
   const QRect area(l, t, r - l, b - t);
-  if (Holds(area, rgb, true)) return;
+  const QRegion rest = NotHolding(area, rgb);
+  if (rest.isEmpty()) return;
   Painted(area, rgb);
   uchar* const bits = image_.bits();
   const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
   // Most of a frame repaints pixels with the colour they already have (a still paddle's
   // column): only rows that differ are written and count as changed.
-  int first = -1;
-  int last = -1;
-  for (int y = t; y < b; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
-    QRgb* from = std::find_if(line + l, line + r, [rgb](QRgb p) { return p != rgb; });
-    if (from == line + r) continue;
-    std::fill(from, line + r, rgb);
-    if (first < 0) first = y;
-    last = y;
+  for (const QRect& part : rest) {
+    const int pl = part.left();
+    const int pr = part.right() + 1;
+    int first = -1;
+    int last = -1;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
+      QRgb* from = std::find_if(line + pl, line + pr, [rgb](QRgb p) { return p != rgb; });
+      if (from == line + pr) continue;
+      std::fill(from, line + pr, rgb);
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (first >= 0) Changed(QRect(pl, first, pr - pl, last - first + 1));
   }
-  if (first >= 0) Changed(QRect(l, first, r - l, last - first + 1));
 }
 
 void QtCanvas::FillRect(int l, int t, int r, int b) { Fill(l, t, r, b, brush_); }
@@ -276,7 +327,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     if (target.isEmpty()) return;
     // A cell cut by the image's edge is not the whole cell: it is painted, never known.
     const bool whole = target.size() == cell.Pixels.size();
-    if (whole && Holds(target, cell.Id, false)) return;
+    if (whole && Holds(target, cell.Id)) return;
     Painted(target, whole ? cell.Id : kUnknown);
     const auto rowBytes = static_cast<std::size_t>(target.width()) * 4;
     uchar* const bits = image_.bits();

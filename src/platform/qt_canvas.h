@@ -94,9 +94,10 @@ class QtCanvas final : public ICanvas {
 
   void Fill(int l, int t, int r, int b, TColor c);
   void Changed(QRect r);
-  // True when `area` is known to hold `content` already (a solid colour may lie in a larger
-  // known area of that colour; a text cell only in its own).
-  bool Holds(QRect area, std::uint64_t content, bool solid) const;
+  // True when `area` is known to hold the text cell `content` already.
+  bool Holds(QRect area, std::uint64_t content) const;
+  // The part of `area` not known to hold `colour` already.
+  QRegion NotHolding(QRect area, QRgb colour) const;
   // After `area` was painted with `content` (or, for kUnknown, with anything).
   void Painted(QRect area, std::uint64_t content);
   static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
