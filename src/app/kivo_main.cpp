@@ -41,6 +41,14 @@ CourtWidget::CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas)
     : QWidget(owner), owner_(owner), canvas_(canvas) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  soon_.setSingleShot(true);
+  soon_.setInterval(1);
+  soon_.setTimerType(Qt::PreciseTimer);
+  connect(&soon_, &QTimer::timeout, this, &CourtWidget::ShowChanges);
+}
+
+void CourtWidget::ShowChangesSoon() {
+  if (!soon_.isActive()) soon_.start();
 }
 
 void CourtWidget::paintEvent(QPaintEvent* event) {
@@ -61,6 +69,7 @@ void CourtWidget::paintEvent(QPaintEvent* event) {
 }
 
 void CourtWidget::ShowChanges() {
+  soon_.stop();
   const QRegion changed = canvas_->TakeChanges();
   const QWindow* handle = window()->windowHandle();
   if (!isVisible() || window()->isMinimized() || handle == nullptr || !handle->isExposed()) {
@@ -194,7 +203,7 @@ bool Tfrm::AskYesNo(const std::string& question) {
 }
 
 void Tfrm::ProcessMessages() {
-  Court->ShowChanges();
+  Court->ShowChangesSoon();
   QCoreApplication::processEvents();
 }
 

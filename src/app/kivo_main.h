@@ -27,6 +27,11 @@ class CourtWidget : public QWidget {
   // window is hidden or minimised nothing is copied; the whole court is copied once when it
   // shows again.
   void ShowChanges();
+  // The same a moment later, unless ShowChanges comes first. The tick asks for this where it
+  // lets other handlers run in the middle of a frame: usually the tick ends at once and copies
+  // the whole frame in one go; if a handler opens a modal box there instead, the court still
+  // shows what was painted so far while the box is open.
+  void ShowChangesSoon();
 
   // Pixels copied to the screen by paint events since the last call.
   std::int64_t TakePaintedPixels();
@@ -41,6 +46,7 @@ class CourtWidget : public QWidget {
   kivo::QtCanvas* canvas_;
   std::int64_t paintedPixels_ = 0;
   bool offScreen_ = false;
+  QTimer soon_;
 };
 
 class Tfrm : public QMainWindow, public kivo::IGameWindow {
