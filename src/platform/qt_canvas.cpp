@@ -151,7 +151,7 @@ void QtCanvas::Painted(QRect area, std::uint64_t content) {
   known_.resize(kept);
   known_.insert(known_.end(), parts.begin(), parts.end());
   if (content != kUnknown) known_.push_back({area, content});
-  constexpr std::size_t kMostKnown = 64;  // a frame paints about 20 areas
+  constexpr std::size_t kMostKnown = 32;  // a still frame paints about 20 areas
   if (known_.size() > kMostKnown) {
     known_.erase(known_.begin(), known_.end() - static_cast<std::ptrdiff_t>(kMostKnown));
   }
@@ -213,9 +213,10 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     int last = -1;
     for (int y = part.top(); y <= part.bottom(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
-      QRgb* from = std::find_if(line + pl, line + pr, [rgb](QRgb p) { return p != rgb; });
-      if (from == line + pr) continue;
-      std::fill(from, line + pr, rgb);
+      QRgb differs = 0;  // a branch-free test the compiler turns into vector code
+      for (int x = pl; x < pr; ++x) differs |= line[x] ^ rgb;
+      if (differs == 0) continue;
+      std::fill(line + pl, line + pr, rgb);
       if (first < 0) first = y;
       last = y;
     }
