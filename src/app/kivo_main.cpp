@@ -13,6 +13,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <algorithm>
+#include <QWindow>
+#include <utility>
 
 #include "error_report.h"
 #include "kivo_open.h"
@@ -42,12 +44,49 @@ CourtWidget::CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas)
     : QWidget(owner), owner_(owner), canvas_(canvas) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  soon_.setSingleShot(true);
+  soon_.setInterval(1);
+  soon_.setTimerType(Qt::PreciseTimer);
+  connect(&soon_, &QTimer::timeout, this, &CourtWidget::ShowChanges);
+}
+
+void CourtWidget::ShowChangesSoon() {
+  if (!soon_.isActive()) soon_.start();
 }
 
 void CourtWidget::paintEvent(QPaintEvent* event) {
+  // Qt's raster engine hands an image copy of 96 rows or more to its thread pool in parts.
+  // For the narrow areas of a tick (a paddle's column, the centre line) waking the pool costs
+  // far more than the copy: it doubled the game's CPU. Copies of at most 64 rows stay on this
+  // thread.
+  constexpr int kRowsPerCopy = 64;
+  const QImage& court = std::as_const(*canvas_).Image();
   QPainter p(this);
-  p.drawImage(event->rect().topLeft(), canvas_->Image(), event->rect());
+  for (const QRect& r : event->region()) {
+    for (int y = r.top(); y <= r.bottom(); y += kRowsPerCopy) {
+      const QRect band(r.left(), y, r.width(), std::min(kRowsPerCopy, r.bottom() + 1 - y));
+      p.drawImage(band.topLeft(), court, band);
+    }
+    paintedPixels_ += static_cast<std::int64_t>(r.width()) * r.height();
+  }
 }
+
+void CourtWidget::ShowChanges() {
+  soon_.stop();
+  const QRegion changed = canvas_->TakeChanges();
+  const QWindow* handle = window()->windowHandle();
+  if (!isVisible() || window()->isMinimized() || handle == nullptr || !handle->isExposed()) {
+    // Qt keeps what is marked until the window shows again, and a window that is shown anew is
+    // painted whole anyway; marking it all once is enough, whatever is painted meanwhile.
+    if (!offScreen_) update();
+    offScreen_ = true;
+    return;
+  }
+  offScreen_ = false;
+  if (!changed.isEmpty()) update(changed);
+}
+
+std::int64_t CourtWidget::TakePaintedPixels() { return std::exchange(paintedPixels_, 0); }
 
 void CourtWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -207,7 +246,7 @@ bool Tfrm::AskYesNo(const std::string& question) {
 }
 
 void Tfrm::ProcessMessages() {
-  Court->update();
+  Court->ShowChangesSoon();
   QCoreApplication::processEvents();
 }
 
@@ -227,7 +266,8 @@ void Tfrm::Timer2Timer() {
 void Tfrm::Timer1Timer() {
   const QScopedValueRollback<bool> ticking(inTick_, true);
   match.Timer1Timer();
-  Court->update();
+  Court->ShowChanges();
+  if (tickLog_) tickLog_->Tick(Court->TakePaintedPixels());
 }
 
 void Tfrm::SaveGame1Click() {

@@ -10,16 +10,31 @@
 #include "keyboard_state.h"
 #include "match.h"
 #include "qt_canvas.h"
+#include "tick_log.h"
 
 class TForm1;
 class TForm17;
 class Tfrm;
 
 // The client area: shows the court image and turns mouse releases into the window's commands.
+// The court is painted on its canvas; the screen copy follows only where the canvas changed.
 class CourtWidget : public QWidget {
   Q_OBJECT
  public:
   CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas);
+
+  // Asks for the canvas's changes since the previous call to be copied to the screen. While the
+  // window is hidden or minimised nothing is copied; the whole court is copied once when it
+  // shows again.
+  void ShowChanges();
+  // The same a moment later, unless ShowChanges comes first. The tick asks for this where it
+  // lets other handlers run in the middle of a frame: usually the tick ends at once and copies
+  // the whole frame in one go; if a handler opens a modal box there instead, the court still
+  // shows what was painted so far while the box is open.
+  void ShowChangesSoon();
+
+  // Pixels copied to the screen by paint events since the last call.
+  std::int64_t TakePaintedPixels();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -29,6 +44,9 @@ class CourtWidget : public QWidget {
  private:
   Tfrm* owner_;
   kivo::QtCanvas* canvas_;
+  std::int64_t paintedPixels_ = 0;
+  bool offScreen_ = false;
+  QTimer soon_;
 };
 
 class Tfrm : public QMainWindow, public kivo::IGameWindow {
@@ -114,4 +132,5 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   kivo::QtCanvas canvas_;
   bool inTick_ = false;  // Timer1Timer is on the stack
   bool sizeable_ = true;
+  std::unique_ptr<kivo::TickLog> tickLog_ = kivo::TickLog::FromEnvironment();
 };

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""The real program under Xvfb, measured from outside and from its tick log.
+
+    bench/bench_match.py [KIVO] [--match-seconds 30] [--launcher-seconds 10]
+
+KIVO defaults to build/release/src/app/kivo. Two phases, one program run on a private X server:
+
+  launcher   the launcher alone (the game window hidden, its tick going on) for 10 s
+  match      a local two-player match for 30 s: "Play Two Player Kivo" is clicked, the game
+             window is focused and Enter is pressed every half second, so the ball is served
+             again soon after every point (the winning score is set to 100 so no match ends)
+
+For each phase it prints the CPU of the game and of the X server (% of one core, from
+/proc/PID/stat of the two processes started here), the bytes of court image handed to the
+display per second (court pixels painted to the screen, 4 bytes each, from the tick log), and
+the tick intervals: p50, p99, max and the mean rate. The tick log is KIVO_TICK_LOG (one line
+per tick: steady-clock microseconds and pixels painted since the previous tick).
+
+Needs Xvfb and xdotool (scripts/deps.sh installs them) and python3. Figures are printed, never
+judged: other work on the machine moves them.
+"""
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def now_us():
+    return time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1000
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        # The command name may hold spaces; the fields after its closing parenthesis do not.
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def xdotool(*args, check=True):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, check=check).stdout
+
+
+def visible_windows(name):
+    out = xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
+    return [w for w in out.split() if w]
+
+
+def wait_for(what, test, timeout=60.0, errors=None):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = test()
+        if value:
+            return value
+        time.sleep(0.1)
+    details = ""
+    if errors and os.path.exists(errors):
+        with open(errors) as f:
+            details = "\n" + f.read()
+    sys.exit(f"bench_match: {what} did not happen within {timeout:.0f} s{details}")
+
+
+def read_log(path):
+    ticks = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            t, px = line.split()
+            ticks.append((int(t), int(px)))
+    return ticks
+
+
+def percentile(sorted_values, p):
+    if not sorted_values:
+        return float("nan")
+    k = min(len(sorted_values) - 1, max(0, round(p / 100 * (len(sorted_values) - 1))))
+    return sorted_values[k]
+
+
+def report(name, ticks, t0, t1, cpu):
+    inside = [(t, px) for t, px in ticks if t0 <= t <= t1]
+    seconds = (t1 - t0) / 1e6
+    print(f"{name}: {seconds:.1f} s")
+    print(f"  CPU, % of one core:      game {cpu[0]:.2f}   X server {cpu[1]:.2f}   "
+          f"together {cpu[0] + cpu[1]:.2f}")
+    if len(inside) < 2:
+        print("  no ticks logged")
+        return
+    pixels = sum(px for _, px in inside[1:])
+    print(f"  image to the display:    {pixels * 4 / seconds / 1e6:.3f} MB/s "
+          f"({pixels / (len(inside) - 1):.0f} pixels a tick)")
+    intervals = sorted((b[0] - a[0]) / 1000 for a, b in zip(inside, inside[1:]))
+    span = (inside[-1][0] - inside[0][0]) / 1e6
+    rate = (len(inside) - 1) / span
+    print(f"  tick interval, ms:       p50 {percentile(intervals, 50):.3f}   "
+          f"p99 {percentile(intervals, 99):.3f}   max {intervals[-1]:.3f}")
+    print(f"  mean rate:               {rate:.2f} Hz ({(rate / 100 - 1) * 100:+.2f} % of 100 Hz), "
+          f"{len(inside)} ticks")
+
+
+def measure(pids, seconds, during=None):
+    """CPU % of one core of each pid over `seconds`, and the monotonic span measured."""
+    start = [cpu_ticks(p) for p in pids]
+    t0 = now_us()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if during:
+            during()
+        time.sleep(min(0.5, max(0.0, end - time.monotonic())))
+    t1 = now_us()
+    stop = [cpu_ticks(p) for p in pids]
+    elapsed = (t1 - t0) / 1e6
+    return t0, t1, [(b - a) / CLK_TCK / elapsed * 100 for a, b in zip(start, stop)]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[1])
+    ap.add_argument("kivo", nargs="?", default="build/release/src/app/kivo")
+    ap.add_argument("--match-seconds", type=float, default=30)
+    ap.add_argument("--launcher-seconds", type=float, default=10)
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            sys.exit(f"bench_match: {tool} is not installed (scripts/deps.sh installs it)")
+    kivo = os.path.abspath(args.kivo)
+    if not os.access(kivo, os.X_OK):
+        sys.exit(f"bench_match: no program at {kivo}; build it first "
+                 "(cmake --preset release && cmake --build --preset release --target kivo)")
+
+    tmp = tempfile.mkdtemp(prefix="bench_match.")
+    started = []
+    try:
+        # A display number of its own, far from the low numbers that -displayfd hands out to
+        # tests running at the same time.
+        display = None
+        for n in random.sample(range(300, 900), 20):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24",
+                                     "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            started.append(xvfb)
+            wait_for("the X server", lambda: xvfb.poll() is not None or
+                             os.path.exists(f"/tmp/.X11-unix/X{n}"))
+            if xvfb.poll() is None:
+                display = str(n)
+                break
+        if display is None:
+            sys.exit("bench_match: Xvfb did not start")
+
+        config = os.path.join(tmp, "config")
+        os.makedirs(os.path.join(config, "Omtu"))
+        with open(os.path.join(config, "Omtu", "Kivo.conf"), "w") as f:
+            f.write("[General]\nwinscore=100\n")
+        runtime = os.path.join(tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        log = os.path.join(tmp, "ticks.log")
+        env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb",
+                   XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime, KIVO_TICK_LOG=log)
+        os.environ["DISPLAY"] = env["DISPLAY"]
+        errors = os.path.join(tmp, "kivo.err")
+        game = subprocess.Popen([kivo], env=env, stdout=subprocess.DEVNULL,
+                                stderr=open(errors, "w"))
+        started.append(game)
+        time.sleep(1)  # polling a display right after the start can make Qt fail to connect
+        launcher = wait_for("the launcher window", lambda: visible_windows("Kivo"), errors=errors)[0]
+        time.sleep(2)  # let the start settle
+
+        pids = [game.pid, xvfb.pid]
+        l0, l1, lcpu = measure(pids, args.launcher_seconds)
+
+        xdotool("mousemove", "--window", launcher, "100", "87", "click", "1")
+        court = wait_for("the game window",
+                         lambda: [w for w in visible_windows("Kivo") if w != launcher],
+                         errors=errors)[-1]
+        xdotool("windowfocus", "--sync", court)
+        xdotool("key", "Return")
+        time.sleep(1)
+
+        def serve_again():
+            xdotool("key", "Return", check=False)
+
+        m0, m1, mcpu = measure(pids, args.match_seconds, serve_again)
+        time.sleep(1.5)  # the log writes a chunk a second
+        if game.poll() is not None:
+            sys.exit(f"bench_match: the game ended early (exit {game.returncode})")
+        ticks = read_log(log)
+        print(f"bench_match: {kivo}")
+        report("launcher alone", ticks, l0, l1, lcpu)
+        report("two-player match", ticks, m0, m1, mcpu)
+    finally:
+        for p in reversed(started):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
