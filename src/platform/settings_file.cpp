@@ -163,10 +163,10 @@ bool WriteThroughDraft(const QString& file, const QString& target,
   const QByteArray to = QFile::encodeName(target);
   bool ok = fill(fd.get());
   if (ok && permissionsOf != nullptr) ok = ::fchmod(fd.get(), permissionsOf->st_mode & 07777) == 0;
-  // Not flushed to the disk before the rename: a flush holds the game up for the disk's time
-  // (4 to 20 ms here) at every save and every change of the winning score. A killed process
-  // cannot leave a part-written file either way, and ext4 and btrfs write out a file that
-  // replaces another by rename before the rename itself.
+  // On the disk before the rename: otherwise a power cut right after a save can leave an empty
+  // file on file systems that do not order the data before the rename (XFS), and a write error
+  // that shows only at the flush (a full disk, an I/O error) would pass as a saved value.
+  if (ok) ok = ::fdatasync(fd.get()) == 0;
   if (ok && keepExisting) {
     // link() fails rather than replace a file that appeared meanwhile.
     ok = ::link(draft.constData(), to.constData()) == 0;
