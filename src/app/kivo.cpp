@@ -1,5 +1,6 @@
 // Kivo: a two-paddle ball game. The program entry creates the launcher, the game window and the
 // settings window, shows the launcher and runs until the launcher is closed.
+#include <QtGlobal>
 #include <cstdio>
 
 #include "error_report.h"
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.Errors.toLocal8Bit().constData(), stderr);
     return commandLine.ExitCode;
   }
+
+  // On X11 the court reaches the screen as a dozen small rectangles a tick. Through shared
+  // memory, Qt waits for the X server to finish the previous copy before painting anything that
+  // overlaps it (and the ball and paddles always do): a round trip that wakes both processes
+  // every tick. Sent over the X connection instead, a tick's pixels (about 16 KB) cost less
+  // than that wait. A value set by the user is kept.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
   kivo::KivoApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kivo"));

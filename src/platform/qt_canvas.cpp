@@ -39,6 +39,42 @@ QtCanvas::QtCanvas(QSize size) : image_(size.expandedTo({1, 1}), QImage::Format_
   image_.fill(Qt::black);
   image_.setDotsPerMeterX(kDotsPerMeter);
   image_.setDotsPerMeterY(kDotsPerMeter);
+  rowSerial_.assign(static_cast<std::size_t>(image_.height()), 0);
+}
+
+QImage& QtCanvas::WritableImage() {
+  ForgetPixels();
+  return image_;
+}
+
+void QtCanvas::ForgetPixels() {
+  ++serial_;
+  rowSerial_.assign(static_cast<std::size_t>(image_.height()), serial_);
+  memos_ = {};
+}
+
+void QtCanvas::Wrote(int first, int last, std::uint64_t serial) {
+  first = std::max(first, 0);
+  last = std::min(last, image_.height() - 1);
+  for (int y = first; y <= last; ++y) rowSerial_[static_cast<std::size_t>(y)] = serial;
+}
+
+std::uint64_t QtCanvas::Remembered(QRect area, std::uint64_t content) const {
+  for (const Memo& m : memos_) {
+    if (m.Content == content && m.Area == area) return m.Serial;
+  }
+  return 0;
+}
+
+void QtCanvas::Remember(QRect area, std::uint64_t content, std::uint64_t serial) {
+  for (Memo& m : memos_) {
+    if (m.Content == content && m.Area == area) {
+      m.Serial = serial;
+      return;
+    }
+  }
+  memos_[nextMemo_] = {area, content, serial};
+  nextMemo_ = (nextMemo_ + 1) % memos_.size();
 }
 
 void QtCanvas::Resize(QSize size) {
@@ -54,7 +90,7 @@ void QtCanvas::Resize(QSize size) {
   }
   image_ = std::move(next);
   allChanged_ = true;
-  known_.clear();
+  ForgetPixels();
 }
 
 TColor QtCanvas::Pixel(int x, int y) const {
@@ -105,58 +141,6 @@ QRegion QtCanvas::TakeChanges() {
   return region;
 }
 
-bool QtCanvas::Holds(QRect area, std::uint64_t content) const {
-  for (const Known& k : known_) {
-    if (k.Content == content && k.Area == area) return true;
-  }
-  return false;
-}
-
-QRegion QtCanvas::NotHolding(QRect area, QRgb colour) const {
-  bool partly = false;
-  for (const Known& k : known_) {
-    if (k.Content != colour || !k.Area.intersects(area)) continue;
-    if (k.Area.contains(area)) return {};
-    partly = true;
-  }
-  if (!partly) return area;
-  QRegion rest(area);
-  for (const Known& k : known_) {
-    if (k.Content == colour && k.Area.intersects(area)) rest -= k.Area;
-  }
-  return rest;
-}
-
-void QtCanvas::Painted(QRect area, std::uint64_t content) {
-  // Same-coloured solid areas stay true where they overlap the new one. Other solid areas keep
-  // the parts outside it (a ball on the centre line leaves the line's ends known); a text cell
-  // that is overlapped is no longer known.
-  const bool solid = content <= 0xFFFFFFFFu;
-  std::size_t kept = 0;
-  std::vector<Known> parts;
-  for (const Known& k : known_) {
-    if (!k.Area.intersects(area) || (solid && k.Content == content)) {
-      known_[kept++] = k;
-      continue;
-    }
-    if (k.Content > 0xFFFFFFFFu) continue;
-    const QRect& a = k.Area;
-    const int top = std::max(a.top(), area.top());
-    const int bottom = std::min(a.bottom(), area.bottom());
-    if (a.top() < area.top()) parts.push_back({QRect(QPoint(a.left(), a.top()), QPoint(a.right(), area.top() - 1)), k.Content});
-    if (a.bottom() > area.bottom()) parts.push_back({QRect(QPoint(a.left(), area.bottom() + 1), QPoint(a.right(), a.bottom())), k.Content});
-    if (a.left() < area.left()) parts.push_back({QRect(QPoint(a.left(), top), QPoint(area.left() - 1, bottom)), k.Content});
-    if (a.right() > area.right()) parts.push_back({QRect(QPoint(area.right() + 1, top), QPoint(a.right(), bottom)), k.Content});
-  }
-  known_.resize(kept);
-  known_.insert(known_.end(), parts.begin(), parts.end());
-  if (content != kUnknown) known_.push_back({area, content});
-  constexpr std::size_t kMostKnown = 32;  // a still frame paints about 20 areas
-  if (known_.size() > kMostKnown) {
-    known_.erase(known_.begin(), known_.end() - static_cast<std::ptrdiff_t>(kMostKnown));
-  }
-}
-
 void QtCanvas::SetFont(const QFont& font) {
   if (font.family() != font_.family()) fontName_.clear();
   if (font == font_ && font.family() == font_.family()) return;
@@ -164,6 +148,7 @@ void QtCanvas::SetFont(const QFont& font) {
   metrics_.reset();
   cells_.clear();
   advances_.clear();
+  shapes_.clear();
 }
 
 const QFontMetrics& QtCanvas::Metrics() {
@@ -199,29 +184,29 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   if (r <= l || b <= t) return;
   const QRgb rgb = ToQColor(c).rgb();
   const QRect area(l, t, r - l, b - t);
-  const QRegion rest = NotHolding(area, rgb);
-  if (rest.isEmpty()) return;
-  Painted(area, rgb);
+  const bool tall = area.height() >= kMemoRows;
+  const std::uint64_t since = tall ? Remembered(area, rgb) : 0;
+  const std::uint64_t op = ++serial_;
   uchar* const bits = image_.bits();
   const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
   // Most of a frame repaints pixels with the colour they already have (a still paddle's
-  // column): only rows that differ are written and count as changed.
-  for (const QRect& part : rest) {
-    const int pl = part.left();
-    const int pr = part.right() + 1;
-    int first = -1;
-    int last = -1;
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
-      QRgb differs = 0;  // a branch-free test the compiler turns into vector code
-      for (int x = pl; x < pr; ++x) differs |= line[x] ^ rgb;
-      if (differs == 0) continue;
-      std::fill(line + pl, line + pr, rgb);
-      if (first < 0) first = y;
-      last = y;
-    }
-    if (first >= 0) Changed(QRect(pl, first, pr - pl, last - first + 1));
+  // column, the centre line, the court behind an unchanged score): only rows that differ are
+  // written and count as changed.
+  int first = -1;
+  int last = -1;
+  for (int y = t; y < b; ++y) {
+    if (since != 0 && !WrittenSince(y, since)) continue;
+    auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
+    QRgb differs = 0;  // a branch-free test the compiler turns into vector code
+    for (int x = l; x < r; ++x) differs |= line[x] ^ rgb;
+    if (differs == 0) continue;
+    std::fill(line + l, line + r, rgb);
+    rowSerial_[static_cast<std::size_t>(y)] = op;
+    if (first < 0) first = y;
+    last = y;
   }
+  if (first >= 0) Changed(QRect(l, first, r - l, last - first + 1));
+  if (tall) Remember(area, rgb, op);
 }
 
 void QtCanvas::FillRect(int l, int t, int r, int b) { Fill(l, t, r, b, brush_); }
@@ -285,67 +270,122 @@ void QtCanvas::LineTo(int x, int y) {
     const int r = std::clamp(std::max(x, penX_), -kFar, kFar) + w + 2;
     const int b = std::clamp(std::max(y, penY_), -kFar, kFar) + w + 2;
     Changed(QRect(l, t, r - l, b - t));
-    Painted(QRect(l, t, r - l, b - t) & image_.rect(), kUnknown);
+    Wrote(t, b, ++serial_);
   }
   penX_ = x;
   penY_ = y;
 }
 
-const QtCanvas::TextCell& QtCanvas::Cell(const QString& text) {
-  const auto key = std::make_tuple(text, brush_, fontColor_);
-  const auto found = cells_.find(key);
-  if (found != cells_.end()) return found->second;
-  if (cells_.size() >= 16) cells_.clear();  // a few scores at a time; never grows without end
+const QtCanvas::TextShape& QtCanvas::Shape(const QString& text) {
+  const auto found = shapes_.find(text);
+  if (found != shapes_.end()) return found->second;
+  if (shapes_.size() >= 16) shapes_.clear();  // a few scores at a time; never grows without end
   const QFontMetrics& fm = Metrics();
-  TextCell cell;
-  const QRect rect(0, 0, fm.horizontalAdvance(text), fm.height());
-  // Glyphs may reach past their cell (overhangs); their ink box with a pixel of margin for
-  // antialiased edges must lie inside it.
+  TextShape shape;
+  shape.Cell = QRect(0, 0, fm.horizontalAdvance(text), fm.height());
+  // The glyphs' ink box with a pixel of margin for antialiased edges.
   const QRect glyphs =
       fm.tightBoundingRect(text).translated(0, fm.ascent()).adjusted(-1, -1, 1, 1);
-  cell.Whole = !rect.isEmpty() && rect.contains(glyphs);
+  shape.Box = shape.Cell | glyphs;
+  // Glyphs reaching far out of their cell (an unusual font) are drawn in place instead.
+  const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+  if (shape.Cell.isEmpty() || area(shape.Box) > 2 * area(shape.Cell)) shape.Box = QRect();
+  return shapes_.emplace(text, shape).first->second;
+}
+
+const QtCanvas::TextCell& QtCanvas::Cell(const QString& text, QRgb around) {
+  const auto key = std::make_tuple(text, brush_, fontColor_, around);
+  const auto found = cells_.find(key);
+  if (found != cells_.end()) return found->second;
+  if (cells_.size() >= 16) cells_.clear();
+  TextCell cell;
+  cell.Shape = Shape(text);
   cell.Id = nextCellId_++;
-  if (cell.Whole) {
-    cell.Pixels = QImage(rect.size(), QImage::Format_RGB32);
-    cell.Pixels.setDotsPerMeterX(image_.dotsPerMeterX());
-    cell.Pixels.setDotsPerMeterY(image_.dotsPerMeterY());
-    cell.Pixels.fill(ToQColor(brush_));
-    QPainter p(&cell.Pixels);
-    p.setFont(font_);
-    p.setPen(ToQColor(fontColor_));
-    p.drawText(0, fm.ascent(), text);
-  }
+  const QRect& box = cell.Shape.Box;
+  cell.Pixels = QImage(box.size(), QImage::Format_RGB32);
+  cell.Pixels.setDotsPerMeterX(image_.dotsPerMeterX());
+  cell.Pixels.setDotsPerMeterY(image_.dotsPerMeterY());
+  cell.Pixels.fill(around);
+  QPainter p(&cell.Pixels);
+  p.fillRect(cell.Shape.Cell.translated(-box.topLeft()), ToQColor(brush_));
+  p.setFont(font_);
+  p.setPen(ToQColor(fontColor_));
+  p.drawText(-box.left(), Metrics().ascent() - box.top(), text);
+  p.end();
   return cells_.emplace(key, std::move(cell)).first->second;
+}
+
+std::optional<QRgb> QtCanvas::Around(QRect box, QRect cell) const {
+  std::optional<QRgb> colour;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+    const bool cellRow = y >= cell.top() && y <= cell.bottom();
+    for (int x = box.left(); x <= box.right(); ++x) {
+      if (cellRow && x == cell.left() && cell.width() > 0) {
+        x = cell.right();  // the cell's own pixels are painted over whatever they hold
+        continue;
+      }
+      if (!colour) colour = line[x];
+      if (line[x] != *colour) return std::nullopt;
+    }
+  }
+  return colour.value_or(0);
 }
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromStdString(text);
-  const TextCell& cell = Cell(s);
-  if (cell.Whole) {
-    // The same pixels as drawing the text here, copied from the cell rendered before.
-    const QRect target = QRect(QPoint(x, y), cell.Pixels.size()) & image_.rect();
-    ++textCellCopies_;
-    if (target.isEmpty()) return;
-    // A cell cut by the image's edge is not the whole cell: it is painted, never known.
-    const bool whole = target.size() == cell.Pixels.size();
-    if (whole && Holds(target, cell.Id)) return;
-    Painted(target, whole ? cell.Id : kUnknown);
-    const auto rowBytes = static_cast<std::size_t>(target.width()) * 4;
-    uchar* const bits = image_.bits();
-    const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
-    int first = -1;
-    int last = -1;
-    for (int row = target.top(); row <= target.bottom(); ++row) {
-      const uchar* from = cell.Pixels.constScanLine(row - y) + (target.left() - x) * 4;
-      uchar* to = bits + static_cast<std::size_t>(row) * stride +
-                  static_cast<std::size_t>(target.left()) * 4;
-      if (std::memcmp(to, from, rowBytes) == 0) continue;
-      std::memcpy(to, from, rowBytes);
-      if (first < 0) first = row;
-      last = row;
+  const TextShape& shape = Shape(s);
+  if (!shape.Box.isEmpty()) {
+    // The text's pixels clipped to the image, as drawing it there would clip them.
+    const QRect box = shape.Box.translated(x, y) & image_.rect();
+    const QRect cell = shape.Cell.translated(x, y) & box;
+    if (box.isEmpty()) return;
+    // The same text painted on the same place before, with none of its rows written since,
+    // is still there (and so is what surrounds it).
+    const bool tall = box.height() >= kMemoRows;
+    if (tall) {
+      for (const auto& [key, kept] : cells_) {
+        if (std::get<0>(key) != s || std::get<1>(key) != brush_ || std::get<2>(key) != fontColor_) {
+          continue;
+        }
+        const std::uint64_t since = Remembered(box, kept.Id);
+        if (since == 0) continue;
+        bool written = false;
+        for (int row = box.top(); row <= box.bottom() && !written; ++row) {
+          written = WrittenSince(row, since);
+        }
+        if (written) break;
+        ++textCellCopies_;
+        return;
+      }
     }
-    if (first >= 0) Changed(QRect(target.left(), first, target.width(), last - first + 1));
-    return;
+    if (const std::optional<QRgb> around = Around(box, cell)) {
+      // What drawing the text here paints, copied from the cell rendered before over the same
+      // colour around it.
+      const TextCell& rendered = Cell(s, *around);
+      const QPoint origin = rendered.Shape.Box.topLeft() + QPoint(x, y);
+      ++textCellCopies_;
+      const std::uint64_t op = ++serial_;
+      const auto rowBytes = static_cast<std::size_t>(box.width()) * 4;
+      uchar* const bits = image_.bits();
+      const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
+      int first = -1;
+      int last = -1;
+      for (int row = box.top(); row <= box.bottom(); ++row) {
+        const uchar* from = rendered.Pixels.constScanLine(row - origin.y()) +
+                            static_cast<std::size_t>(box.left() - origin.x()) * 4;
+        uchar* to = bits + static_cast<std::size_t>(row) * stride +
+                    static_cast<std::size_t>(box.left()) * 4;
+        if (std::memcmp(to, from, rowBytes) == 0) continue;
+        std::memcpy(to, from, rowBytes);
+        rowSerial_[static_cast<std::size_t>(row)] = op;
+        if (first < 0) first = row;
+        last = row;
+      }
+      if (first >= 0) Changed(QRect(box.left(), first, box.width(), last - first + 1));
+      if (tall) Remember(box, rendered.Id, op);
+      return;
+    }
   }
   const QFontMetrics& fm = Metrics();
   Fill(x, y, x + fm.horizontalAdvance(s), y + fm.height(), brush_);
@@ -355,9 +395,10 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   p.drawText(x, y + fm.ascent(), s);
   const QRect glyphs = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 1);
   Changed(glyphs);
-  Painted(glyphs & image_.rect(), kUnknown);
+  // Rows the glyphs may have touched, with room to spare: a row missed here would be taken
+  // for untouched by the next fill over it.
+  Wrote(std::min(glyphs.top(), y) - 2, std::max(glyphs.bottom(), y + fm.height()) + 2, ++serial_);
 }
-
 int QtCanvas::TextWidth(const std::string& text) {
   const auto found = advances_.find(text);
   if (found != advances_.end()) return found->second;

@@ -12,16 +12,24 @@
 //
 // The canvas remembers where it painted: every operation adds the rectangle it may have changed
 // (clipped to the image) to the changes that TakeChanges hands over, so the screen copy of the
-// court needs to refresh only those. Solid fills and text cells write only the rows that differ
-// and record the rows they wrote (and skip areas known to hold what they paint, see known_); text drawn in place records its cell and the glyphs' bounding
+// court needs to refresh only those. Solid fills and text cells compare each row with what they
+// would write and write and record only the rows that differ, so a frame that repaints what is
+// already there changes nothing; text drawn in place records its cell and the glyphs' bounding
 // box with a pixel of margin for antialiasing; a diagonal line adds its pen width on every side;
 // a resize changes everything.
+//
+// Reading rows is what a still frame costs: the paddles' columns and the centre line are a
+// cache line and often a page per row, cold after 10 ms. So the canvas also stamps every row
+// with the serial number of the operation that last wrote it, and remembers its recent tall
+// fills and text copies (area, content, serial). Painting the same content on the same area
+// again reads only the rows written since; the rest still hold it.
 #pragma once
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,12 +48,10 @@ class QtCanvas final : public ICanvas {
  public:
   explicit QtCanvas(QSize size = {1, 1});
 
-  // Writing through the non-const image makes the canvas forget what it knows of its pixels.
-  QImage& Image() {
-    known_.clear();
-    return image_;
-  }
   const QImage& Image() const { return image_; }
+  // For painting on the image behind the canvas's back (tests): the canvas forgets what it
+  // knows of the pixels, so write through the reference before the next canvas operation.
+  QImage& WritableImage();
   // New size; the pixels that still fit are kept, new ones are black.
   void Resize(QSize size);
   TColor Pixel(int x, int y) const;
@@ -76,34 +82,49 @@ class QtCanvas final : public ICanvas {
   int TextCellCopies() const { return textCellCopies_; }
 
  private:
-  // A text cell as TextOut paints it: the cell filled with the brush and the glyphs drawn on
-  // it. `Whole` says the glyphs stay inside the cell, so copying the cell paints exactly what
-  // drawing the text there would.
+  // Text as TextOut paints it, rendered once: `Pixels` covers the cell (filled with the brush)
+  // and every pixel the glyphs may touch, at `Cell` and `Box` relative to the text's position.
+  // Glyphs that reach out of the cell (the overhang of a "4", the last digit of "12") are
+  // blended there with what the image holds; the pixels around the cell were rendered over
+  // `Around`, so the box is a faithful copy wherever the image holds that colour around the
+  // cell. An empty box means the text cannot be copied (no advance, glyphs far outside).
+  struct TextShape {
+    QRect Cell;
+    QRect Box;
+  };
   struct TextCell {
+    TextShape Shape;
     QImage Pixels;
-    bool Whole = false;
     std::uint64_t Id = 0;
   };
 
-  // What an area of the image is known to hold: one colour (Content = the pixel value) or a
-  // text cell (Content = the cell's id, above any 32-bit pixel value).
-  struct Known {
+  // A recent operation that left `Area` holding `Content` (a colour, or a text cell's id above
+  // any colour) when the row serial was `Serial`.
+  struct Memo {
     QRect Area;
-    std::uint64_t Content;
+    std::uint64_t Content = 0;
+    std::uint64_t Serial = 0;
   };
 
   void Fill(int l, int t, int r, int b, TColor c);
   void Changed(QRect r);
-  // True when `area` is known to hold the text cell `content` already.
-  bool Holds(QRect area, std::uint64_t content) const;
-  // The part of `area` not known to hold `colour` already.
-  QRegion NotHolding(QRect area, QRgb colour) const;
-  // After `area` was painted with `content` (or, for kUnknown, with anything).
-  void Painted(QRect area, std::uint64_t content);
-  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  // The serial of the last time `area` was left holding `content`, or 0 when not remembered.
+  std::uint64_t Remembered(QRect area, std::uint64_t content) const;
+  void Remember(QRect area, std::uint64_t content, std::uint64_t serial);
+  // True when row `y` may have been written after `serial`.
+  bool WrittenSince(int y, std::uint64_t serial) const {
+    return rowSerial_[static_cast<std::size_t>(y)] > serial;
+  }
+  // Rows first..last were written (or may have been) by the operation `serial`.
+  void Wrote(int first, int last, std::uint64_t serial);
+  void ForgetPixels();
   void SetFont(const QFont& font);
   const QFontMetrics& Metrics();
-  const TextCell& Cell(const QString& text);
+  const TextShape& Shape(const QString& text);
+  const TextCell& Cell(const QString& text, QRgb around);
+  // The one colour of every pixel of `box` outside `cell` (both in image coordinates; 0 when
+  // there is none), or nothing when they differ.
+  std::optional<QRgb> Around(QRect box, QRect cell) const;
 
   QImage image_;
   TColor brush_ = kWhite;
@@ -115,19 +136,23 @@ class QtCanvas final : public ICanvas {
   int penY_ = 0;
   std::vector<QRect> changes_;
   bool allChanged_ = false;
+  std::uint64_t serial_ = 0;
+  std::vector<std::uint64_t> rowSerial_;
+  // Fills shorter than this read their few rows; the memos are kept for the tall areas a still
+  // frame repaints (paddle columns, centre line, scores), which a trail's many small squares
+  // must not push out.
+  static constexpr int kMemoRows = 24;
+  std::array<Memo, 16> memos_{};
+  std::size_t nextMemo_ = 0;
   // The scores are painted every tick with the same few texts: their metrics and rendered
   // cells are kept for the current font and forgotten when the font changes.
   std::optional<QFontMetrics> metrics_;
-  std::map<std::tuple<QString, TColor, TColor>, TextCell> cells_;
+  std::map<std::tuple<QString, TColor, TColor, QRgb>, TextCell> cells_;
   std::map<std::string, int> advances_;
+  std::map<QString, TextShape> shapes_;
   std::string fontName_;  // the name last set, while the font still has it
   int textCellCopies_ = 0;
   std::uint64_t nextCellId_ = std::uint64_t{1} << 32;
-  // Areas painted earlier whose pixels nothing has touched since. Repainting such an area with
-  // what it holds (a still paddle's bands, the untouched centre line, an unchanged score) is
-  // skipped without reading the image: on a court the game window hides, a frame then costs
-  // next to nothing.
-  std::vector<Known> known_;
 };
 
 }  // namespace kivo

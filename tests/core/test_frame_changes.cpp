@@ -129,22 +129,37 @@ class TestFrameChanges : public QObject {
     QVERIFY(canvas.TakeChanges().isEmpty());
   }
 
-  // Text is painted from cells rendered once per font and colours: the pixels must be those of
-  // drawing the text in place, wherever the cell lands and after the font changes.
+  // Text is painted from cells rendered once per font, colours and the colour around the cell:
+  // the pixels must be those of drawing the text in place, wherever the cell lands, after the
+  // font changes, and where glyphs reach out of the cell over a court that is not uniform there.
   void textCellsPaintWhatDrawingTheTextPaints_data() {
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("x");
+    QTest::addColumn<QRect>("stain");  // painted white before the text; empty for none
+    QTest::addColumn<bool>("copied");
     for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "-"}) {
-      QTest::addRow("score %s", digit) << 30 << digit << 50;
+      QTest::addRow("score %s", digit) << 30 << digit << 50 << QRect() << true;
     }
-    QTest::newRow("score 12 over the edge") << 30 << "12" << -9;
-    QTest::newRow("smaller font, negative") << 12 << "-7" << 30;
+    QTest::newRow("score 12, its 2 reaching out") << 30 << "12" << 20 << QRect() << true;
+    QTest::newRow("score 12 over the edge") << 30 << "12" << -9 << QRect() << true;
+    QTest::newRow("score 12, a stain where it reaches out")
+        << 30 << "12" << 20 << QRect(20 + 44, 30, 2, 2) << false;
+    QTest::newRow("score 4, a stain left of it") << 30 << "4" << 50 << QRect(49, 30, 1, 1) << false;
+    QTest::newRow("score 0, a stain that its glyphs miss")
+        << 30 << "0" << 50 << QRect(40, 0, 5, 5) << true;
+    QTest::newRow("smaller font, negative") << 12 << "-7" << 30 << QRect() << true;
   }
   void textCellsPaintWhatDrawingTheTextPaints() {
     QFETCH(int, points);
     QFETCH(QString, text);
     QFETCH(int, x);
+    QFETCH(QRect, stain);
+    QFETCH(bool, copied);
+    const auto paintCourt = [&](QPainter& p) {
+      p.fillRect(QRect(0, 0, 120, 70), QColor(10, 20, 30));
+      p.fillRect(stain, Qt::white);
+    };
     QtCanvas canvas(QSize(120, 70));
     canvas.SetBrushColor(RGB(0, 0, 90));
     canvas.FillRect(0, 0, 120, 70);
@@ -155,33 +170,37 @@ class TestFrameChanges : public QObject {
     canvas.SetBrushColor(kBlack);
     canvas.TextOut(0, 0, "5");  // a cell for another font first, when points differ
     canvas.SetFontSize(points);
-    canvas.SetBrushColor(RGB(10, 20, 30));
-    canvas.FillRect(0, 0, 120, 70);
+    {
+      QPainter p(&canvas.WritableImage());
+      paintCourt(p);
+    }
     canvas.SetBrushColor(kBlack);
     const int copies = canvas.TextCellCopies();
     canvas.TextOut(x, 12, text.toStdString());
     canvas.TextOut(x, 12, text.toStdString());  // the second time from the kept cell
-    // The starting score's glyphs lie inside their cell (Liberation Sans as "Arial"), so it is
-    // copied from its cell every time; texts whose glyphs reach out are drawn in place.
-    if (text == "0") QCOMPARE(canvas.TextCellCopies() - copies, 2);
+    // Whether the cell was copied is what the table expects for Liberation Sans as "Arial";
+    // the pixels must be right either way.
+    QCOMPARE(canvas.TextCellCopies() - copies, copied ? 2 : 0);
 
     QImage expected(canvas.Image().size(), QImage::Format_RGB32);
     expected.setDotsPerMeterX(canvas.Image().dotsPerMeterX());
     expected.setDotsPerMeterY(canvas.Image().dotsPerMeterY());
-    expected.fill(QColor(10, 20, 30));
     const QFontMetrics fm(canvas.Font(), &expected);
     {
       QPainter p(&expected);
-      p.fillRect(QRect(x, 12, fm.horizontalAdvance(text), fm.height()), Qt::black);
-      p.setFont(canvas.Font());
-      p.setPen(Qt::white);
-      p.drawText(x, 12 + fm.ascent(), text);
+      paintCourt(p);
+      for (int i = 0; i < 2; ++i) {
+        p.fillRect(QRect(x, 12, fm.horizontalAdvance(text), fm.height()), Qt::black);
+        p.setFont(canvas.Font());
+        p.setPen(Qt::white);
+        p.drawText(x, 12 + fm.ascent(), text);
+      }
     }
     QCOMPARE(canvas.Image(), expected);
   }
 
-  // An area painted again with what it held is skipped only while nothing else touched it:
-  // whatever painted over it in between must be painted over again.
+  // An area painted again with what it holds changes nothing; whatever painted over it in
+  // between must be painted over again and reported.
   void repaintingAnAreaCoversWhatWasPaintedOverIt_data() {
     QTest::addColumn<std::function<void(QtCanvas&)>>("overpaint");
     QTest::newRow("another fill") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
@@ -208,28 +227,47 @@ class TestFrameChanges : public QObject {
       c.TextOut(12, 8, "0");
     });
     QTest::newRow("the image itself") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
-      c.Image().setPixel(20, 20, qRgb(1, 2, 3));
+      c.WritableImage().setPixel(20, 20, qRgb(1, 2, 3));
     });
   }
   void repaintingAnAreaCoversWhatWasPaintedOverIt() {
     QFETCH(std::function<void(QtCanvas&)>, overpaint);
-    QtCanvas canvas(QSize(60, 60));
-    const auto paintArea = [&] {
-      canvas.SetBrushColor(kRed);
-      canvas.FillRect(10, 10, 40, 40);
+    // A tall fill and a score's text: both are remembered, so their repaint must notice what
+    // was painted over them since.
+    const std::vector<std::function<void(QtCanvas&)>> repaints = {
+        [](QtCanvas& c) {
+          c.SetBrushColor(kRed);
+          c.FillRect(10, 10, 40, 40);
+        },
+        [](QtCanvas& c) {
+          c.SetFontSize(30);
+          c.SetFontName("Arial");
+          c.SetFontColor(kWhite);
+          c.SetBrushColor(RGB(0, 0, 90));
+          c.TextOut(4, 6, "4");
+        },
     };
-    paintArea();
-    paintArea();  // known: nothing to do
-    overpaint(canvas);
-    canvas.TakeChanges();
-    paintArea();
-    const QRegion changes = canvas.TakeChanges();
-    for (int y = 10; y < 40; ++y) {
-      for (int x = 10; x < 40; ++x) QCOMPARE(canvas.Pixel(x, y), kRed);
+    for (const auto& repaint : repaints) {
+      // The same steps on a canvas made to forget what it painted before each of them: its
+      // pixels are what painting gives without any memory.
+      QtCanvas canvas(QSize(60, 60));
+      QtCanvas fresh(QSize(60, 60));
+      const auto both = [&](const std::function<void(QtCanvas&)>& step) {
+        step(canvas);
+        fresh.WritableImage();
+        step(fresh);
+      };
+      both(repaint);
+      QVERIFY(!canvas.TakeChanges().isEmpty());
+      both(repaint);  // the same again: nothing to do
+      QVERIFY(canvas.TakeChanges().isEmpty());
+      both(overpaint);
+      canvas.TakeChanges();
+      both(repaint);
+      QVERIFY(!canvas.TakeChanges().isEmpty());
+      both(repaint);
+      QCOMPARE(canvas.Image(), fresh.Image());
     }
-    QVERIFY(!changes.isEmpty());
-    paintArea();  // known again
-    QVERIFY(canvas.TakeChanges().isEmpty());
   }
 
   void changesLeftUntakenForLongStillCoverEverything() {
