@@ -111,15 +111,15 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
                  Qt::WindowCloseButtonHint);
   setFocusPolicy(Qt::StrongFocus);
   Timer1 = new QTimer(this);
-  Timer1->setInterval(10);
+  Timer1->setInterval(kTickMs);
   Timer1->setTimerType(Qt::PreciseTimer);
-  connect(Timer1, &QTimer::timeout, this, &Tfrm::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &Tfrm::Timer1Due);
   Timer2 = new QTimer(this);
   Timer2->setInterval(1);
   Timer2->setTimerType(Qt::PreciseTimer);
   connect(Timer2, &QTimer::timeout, this, &Tfrm::Timer2Timer);
   Timer1InBox = new QTimer(this);
-  Timer1InBox->setInterval(Timer1->interval());
+  Timer1InBox->setInterval(kTickMs);
   Timer1InBox->setTimerType(Qt::PreciseTimer);
   connect(Timer1InBox, &QTimer::timeout, this, [this] {
     if (Timer1->isActive()) Timer1Timer();
@@ -155,6 +155,7 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   SetClientSize(kClientWidth, kClientHeight);
   kivo::CentreOnScreen(this);
   FormCreate();
+  SetTickPace();
   Timer2->start();
 }
 
@@ -263,8 +264,29 @@ void Tfrm::Timer2Timer() {
   Timer2->stop();
 }
 
+void Tfrm::SetTickPace() {
+  // A hidden window's ticks only repaint a court nobody sees, but they must still run, 100 a
+  // second. Waking the event loop costs more than such a tick, so they run ten at a time:
+  // the launcher alone then wakes 10 times a second instead of 100. A network match keeps the
+  // steady pace whatever the window does, since its ticks also talk to the peer.
+  const bool batch = !isVisible() && !match.Networked;
+  const int interval = batch ? kTickMs * kTicksPerBatch : kTickMs;
+  if (Timer1->interval() != interval) Timer1->setInterval(interval);  // restarts it if active
+}
+
+void Tfrm::Timer1Due() {
+  const int interval = Timer1->interval();
+  const int ticks = std::max(1, interval / kTickMs);
+  for (int i = 0; i < ticks; ++i) {
+    Timer1Timer();
+    // A tick lets other events run: one of them may have stopped the timer or shown the window.
+    if (!Timer1->isActive() || Timer1->interval() != interval) break;
+  }
+}
+
 void Tfrm::Timer1Timer() {
   const QScopedValueRollback<bool> ticking(inTick_, true);
+  ++ticksRun_;
   match.Timer1Timer();
   Court->ShowChanges();
   if (tickLog_) tickLog_->Tick(Court->TakePaintedPixels());
@@ -298,8 +320,14 @@ void Tfrm::FormResize() {
   match.FormResize();
 }
 
+void Tfrm::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  SetTickPace();
+}
+
 void Tfrm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  SetTickPace();
   if (!Timer1->isActive() && !match.CountingDown) Timer2->start();
 }
 

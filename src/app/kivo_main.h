@@ -75,6 +75,12 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   CourtWidget* Court = nullptr;
 
   kivo::QtCanvas& CourtCanvas() { return canvas_; }
+  // Ticks run since the window was created.
+  std::int64_t TicksRun() const { return ticksRun_; }
+  // While the window is hidden (and not in a network match) Timer1 fires every
+  // kTicksPerBatch ticks' time and runs that many ticks at once.
+  static constexpr int kTickMs = 10;
+  static constexpr int kTicksPerBatch = 10;
 
   // Creation: defaults, the stored winning score, the date test, the key bindings.
   void FormCreate();
@@ -124,13 +130,19 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   kivo::KeyboardStateTracker& keys_;
   kivo::QtCanvas canvas_;
+  // Timer1's event: one tick, or a batch of them while hidden.
+  void Timer1Due();
+  void SetTickPace();
+
   bool inTick_ = false;  // Timer1Timer is on the stack
+  std::int64_t ticksRun_ = 0;
   bool sizeable_ = true;
   std::unique_ptr<kivo::TickLog> tickLog_ = kivo::TickLog::FromEnvironment();
 };

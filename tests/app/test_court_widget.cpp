@@ -12,12 +12,25 @@ constexpr std::int64_t kCourt = 640 * 545;
 // Lets `n` ticks pass and returns the court pixels the paint events copied meanwhile.
 std::int64_t PixelsOverTicks(Tfrm& frm, int n) {
   frm.Court->TakePaintedPixels();
-  QSignalSpy ticks(frm.Timer1, &QTimer::timeout);
-  while (ticks.count() < n) {
-    if (!ticks.wait(1000)) return -1;
+  const std::int64_t until = frm.TicksRun() + n;
+  QSignalSpy fired(frm.Timer1, &QTimer::timeout);
+  while (frm.TicksRun() < until) {
+    if (!fired.wait(1000)) return -1;
   }
   QCoreApplication::processEvents();  // the last tick's paint
   return frm.Court->TakePaintedPixels();
+}
+
+// Ticks run by each of Timer1's next `events` events.
+QList<std::int64_t> TicksPerEvent(Tfrm& frm, int events) {
+  QList<std::int64_t> counts;
+  std::int64_t before = frm.TicksRun();
+  QSignalSpy fired(frm.Timer1, &QTimer::timeout);
+  while (counts.size() < events && fired.wait(1000)) {
+    counts << frm.TicksRun() - before;
+    before = frm.TicksRun();
+  }
+  return counts;
 }
 
 }  // namespace
@@ -62,6 +75,41 @@ class TestCourtWidget : public QObject {
     frm.show();
     shown = 0;
     QTRY_VERIFY((shown += frm.Court->TakePaintedPixels()) >= kCourt);
+  }
+
+  // Hidden, the window's ticks come ten to a wakeup, 100 ms apart; shown, or hidden in a
+  // network match, one every 10 ms.
+  void aHiddenWindowTicksInBatches() {
+    KivoProgram p;
+    p.Form1->show();
+    Tfrm& frm = *p.frm;
+    QTRY_VERIFY(frm.Timer1->isActive() && frm.match.Ball);
+    const QList<std::int64_t> ten(3, Tfrm::kTicksPerBatch);
+    const QList<std::int64_t> one(3, 1);
+
+    QCOMPARE(frm.Timer1->interval(), 100);
+    QCOMPARE(TicksPerEvent(frm, 3), ten);
+
+    frm.show();
+    QCOMPARE(frm.Timer1->interval(), 10);
+    QVERIFY(frm.Timer1->isActive());
+    QCOMPARE(TicksPerEvent(frm, 3), one);
+
+    frm.showMinimized();
+    QCOMPARE(frm.Timer1->interval(), 10);
+
+    frm.showNormal();
+    frm.hide();
+    QCOMPARE(frm.Timer1->interval(), 100);
+    QVERIFY(frm.Timer1->isActive());
+    QCOMPARE(TicksPerEvent(frm, 3), ten);
+
+    frm.match.Networked = true;
+    frm.show();
+    frm.hide();
+    QCOMPARE(frm.Timer1->interval(), 10);
+    QCOMPARE(TicksPerEvent(frm, 3), one);
+    frm.match.Networked = false;
   }
 };
 
