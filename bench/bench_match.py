@@ -13,7 +13,8 @@ KIVO defaults to build/release/src/app/kivo. Two phases, one program run on a pr
 For each phase it prints the CPU of the game and of the X server (% of one core, from
 /proc/PID/stat of the two processes started here), the bytes of court image handed to the
 display per second (court pixels painted to the screen, 4 bytes each, from the tick log), and
-the tick intervals: p50, p99, max and the mean rate. The tick log is KIVO_TICK_LOG (one line
+the intervals between the timer's wakeups (p50, p99, max) and the mean tick rate. In a match
+each wakeup runs one tick; while the game window is hidden, ten. The tick log is KIVO_TICK_LOG (one line
 per tick: steady-clock microseconds and pixels painted since the previous tick).
 
 Needs Xvfb and xdotool (scripts/deps.sh installs them) and python3. Figures are printed, never
@@ -96,10 +97,22 @@ def report(name, ticks, t0, t1, cpu):
     pixels = sum(px for _, px in inside[1:])
     print(f"  image to the display:    {pixels * 4 / seconds / 1e6:.3f} MB/s "
           f"({pixels / (len(inside) - 1):.0f} pixels a tick)")
-    intervals = sorted((b[0] - a[0]) / 1000 for a, b in zip(inside, inside[1:]))
-    span = (inside[-1][0] - inside[0][0]) / 1e6
-    rate = (len(inside) - 1) / span
-    print(f"  tick interval, ms:       p50 {percentile(intervals, 50):.3f}   "
+    # Ticks less than 2 ms apart came from one wakeup of the timer: while the game window is
+    # hidden its ticks run ten at a time, every 100 ms. Intervals are between wakeups; the rate
+    # counts the ticks from the first wakeup to the last.
+    wakeups = [0]
+    for i in range(1, len(inside)):
+        if inside[i][0] - inside[i - 1][0] >= 2000:
+            wakeups.append(i)
+    if len(wakeups) < 2:
+        print("  fewer than two wakeups logged")
+        return
+    starts = [inside[i][0] for i in wakeups]
+    intervals = sorted((b - a) / 1000 for a, b in zip(starts, starts[1:]))
+    span = (starts[-1] - starts[0]) / 1e6
+    rate = (wakeups[-1] - wakeups[0]) / span
+    print(f"  ticks per wakeup:        {len(inside) / len(wakeups):.1f} ({len(wakeups)} wakeups)")
+    print(f"  wakeup interval, ms:     p50 {percentile(intervals, 50):.3f}   "
           f"p99 {percentile(intervals, 99):.3f}   max {intervals[-1]:.3f}")
     print(f"  mean rate:               {rate:.2f} Hz ({(rate / 100 - 1) * 100:+.2f} % of 100 Hz), "
           f"{len(inside)} ticks")

@@ -83,7 +83,9 @@ void CourtWidget::ShowChanges() {
     return;
   }
   offScreen_ = false;
-  if (!changed.isEmpty()) update(changed);
+  // Painted and sent now rather than through a posted update request: the tick's frame is
+  // complete here, and the request would cost the event loop another turn every tick.
+  if (!changed.isEmpty()) repaint(changed);
 }
 
 std::int64_t CourtWidget::TakePaintedPixels() { return std::exchange(paintedPixels_, 0); }

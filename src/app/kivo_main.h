@@ -23,8 +23,8 @@ class CourtWidget : public QWidget {
  public:
   CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas);
 
-  // Asks for the canvas's changes since the previous call to be copied to the screen. While the
-  // window is hidden or minimised nothing is copied; the whole court is copied once when it
+  // Copies the canvas's changes since the previous call to the screen before it returns. While
+  // the window is hidden or minimised nothing is copied; the whole court is copied once when it
   // shows again.
   void ShowChanges();
   // The same a moment later, unless ShowChanges comes first. The tick asks for this where it
