@@ -112,10 +112,9 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFocusPolicy(Qt::StrongFocus);
-  Timer1 = new QTimer(this);
+  Timer1 = new kivo::TickTimer(this);
   Timer1->setInterval(kTickMs);
-  Timer1->setTimerType(Qt::PreciseTimer);
-  connect(Timer1, &QTimer::timeout, this, &Tfrm::Timer1Due);
+  connect(Timer1, &kivo::TickTimer::timeout, this, &Tfrm::Timer1Due);
   Timer2 = new QTimer(this);
   Timer2->setInterval(1);
   Timer2->setTimerType(Qt::PreciseTimer);

@@ -11,6 +11,7 @@
 #include "match.h"
 #include "qt_canvas.h"
 #include "tick_log.h"
+#include "tick_timer.h"
 
 class TForm1;
 class TForm17;
@@ -59,7 +60,7 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   TForm1* Form1 = nullptr;
   TForm17* Form17 = nullptr;
 
-  QTimer* Timer1 = nullptr;
+  kivo::TickTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
   // Ticks in Timer1's place while a message box shown from inside a tick is open (Qt does not
   // run a timer's slot again while it is still running).

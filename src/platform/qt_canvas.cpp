@@ -190,22 +190,41 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   uchar* const bits = image_.bits();
   const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
   // Most of a frame repaints pixels with the colour they already have (a still paddle's
-  // column, the centre line, the court behind an unchanged score): only rows that differ are
-  // written and count as changed.
-  int first = -1;
-  int last = -1;
+  // column, the centre line, the court behind an unchanged score): only the part of each row
+  // from its first to its last differing pixel is written, and rows with the same such span
+  // one under another count as one changed rectangle. Clearing the court at a serve then
+  // changes the centre line's columns, the scores and the ball's squares, not the whole court.
+  int runLeft = 0;
+  int runRight = 0;
+  int runTop = -1;
+  int runBottom = -1;
+  const auto endRun = [&] {
+    if (runTop >= 0) Changed(QRect(runLeft, runTop, runRight - runLeft, runBottom - runTop + 1));
+    runTop = -1;
+  };
   for (int y = t; y < b; ++y) {
     if (since != 0 && !WrittenSince(y, since)) continue;
     auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
     QRgb differs = 0;  // a branch-free test the compiler turns into vector code
     for (int x = l; x < r; ++x) differs |= line[x] ^ rgb;
     if (differs == 0) continue;
-    std::fill(line + l, line + r, rgb);
+    int from = l;
+    while (line[from] == rgb) ++from;
+    int to = r;
+    while (line[to - 1] == rgb) --to;
+    std::fill(line + from, line + to, rgb);
     rowSerial_[static_cast<std::size_t>(y)] = op;
-    if (first < 0) first = y;
-    last = y;
+    if (runTop >= 0 && from == runLeft && to == runRight && y == runBottom + 1) {
+      runBottom = y;
+    } else {
+      endRun();
+      runLeft = from;
+      runRight = to;
+      runTop = y;
+      runBottom = y;
+    }
   }
-  if (first >= 0) Changed(QRect(l, first, r - l, last - first + 1));
+  endRun();
   if (tall) Remember(area, rgb, op);
 }
 

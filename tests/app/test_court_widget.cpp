@@ -13,7 +13,7 @@ constexpr std::int64_t kCourt = 640 * 545;
 std::int64_t PixelsOverTicks(Tfrm& frm, int n) {
   frm.Court->TakePaintedPixels();
   const std::int64_t until = frm.TicksRun() + n;
-  QSignalSpy fired(frm.Timer1, &QTimer::timeout);
+  QSignalSpy fired(frm.Timer1, &kivo::TickTimer::timeout);
   while (frm.TicksRun() < until) {
     if (!fired.wait(1000)) return -1;
   }
@@ -25,7 +25,7 @@ std::int64_t PixelsOverTicks(Tfrm& frm, int n) {
 QList<std::int64_t> TicksPerEvent(Tfrm& frm, int events) {
   QList<std::int64_t> counts;
   std::int64_t before = frm.TicksRun();
-  QSignalSpy fired(frm.Timer1, &QTimer::timeout);
+  QSignalSpy fired(frm.Timer1, &kivo::TickTimer::timeout);
   while (counts.size() < events && fired.wait(1000)) {
     counts << frm.TicksRun() - before;
     before = frm.TicksRun();

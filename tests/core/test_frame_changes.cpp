@@ -64,7 +64,7 @@ class TestFrameChanges : public QObject {
              Place(f.match, 20, 500, -75, 1);
              f.match.AISide->Pos = -200;
            })
-        << Check([](CourtFixture& f) { return f.match.PlayerSide->Score == 4; }) << Extent::Any;
+        << Check([](CourtFixture& f) { return f.match.PlayerSide->Score == 4; }) << Extent::Small;
     QTest::newRow("pause")
         << Moment([](CourtFixture& f) { f.match.Pausep1Click(); })
         << Check([](CourtFixture& f) { return !f.match.Ball->Running; }) << Extent::Small;
@@ -73,7 +73,7 @@ class TestFrameChanges : public QObject {
              f.match.ClearCourt();  // what the settings window's trail box does
              f.match.TrailOn = false;
            })
-        << any << Extent::Any;
+        << any << Extent::Small;
     QTest::newRow("ball colour changed")
         << Moment([](CourtFixture& f) { f.match.BallColor = RGB(0, 200, 0); }) << any
         << Extent::Small;
