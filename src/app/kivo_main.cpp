@@ -235,7 +235,7 @@ int Tfrm::CursorY() const { return QCursor::pos().y(); }
 
 void Tfrm::ShowMessage(const std::string& text) {
   // A box shown from inside a tick (a match's result) would stop the ticks while it is open:
-  // Qt does not run Timer1's slot again before it returns. The stand-in runs them meanwhile;
+  // Timer1 does not fire again before its handler returns. The stand-in runs them meanwhile;
   // they find the game window not in front and only repaint.
   const bool standIn = inTick_ && !Timer1InBox->isActive();
   if (standIn) Timer1InBox->start();

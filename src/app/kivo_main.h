@@ -62,8 +62,8 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
 
   kivo::TickTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
-  // Ticks in Timer1's place while a message box shown from inside a tick is open (Qt does not
-  // run a timer's slot again while it is still running).
+  // Ticks in Timer1's place while a message box shown from inside a tick is open (Timer1 does
+  // not fire again while its handler is still running).
   QTimer* Timer1InBox = nullptr;
   QAction* SaveGame1 = nullptr;
   QAction* LoadGame1 = nullptr;
