@@ -197,10 +197,13 @@ def main():
         xdotool("key", "Return")
         time.sleep(1)
 
-        def serve_again():
-            xdotool("key", "Return", check=False)
-
-        m0, m1, mcpu = measure(pids, args.match_seconds, serve_again)
+        # One xdotool process presses Enter every half second for the whole phase: starting a
+        # process for each press would itself disturb the two processes measured.
+        presses = int(args.match_seconds * 2) + 4
+        server = subprocess.Popen(["xdotool", "key", "--delay", "500", "--repeat", str(presses),
+                                   "Return"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        started.append(server)
+        m0, m1, mcpu = measure(pids, args.match_seconds)
         time.sleep(1.5)  # the log writes a chunk a second
         if game.poll() is not None:
             sys.exit(f"bench_match: the game ended early (exit {game.returncode})")
