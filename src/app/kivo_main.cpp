@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -278,10 +279,12 @@ void Tfrm::SetTickPace() {
 void Tfrm::Timer1Due() {
   const int interval = Timer1->interval();
   const int ticks = std::max(1, interval / kTickMs);
+  const QPointer<Tfrm> self(this);
   for (int i = 0; i < ticks; ++i) {
     Timer1Timer();
-    // A tick lets other events run: one of them may have stopped the timer or shown the window.
-    if (!Timer1->isActive() || Timer1->interval() != interval) break;
+    // A tick lets other events run: one of them may have stopped the timer, shown the window
+    // or ended the program.
+    if (!self || !Timer1->isActive() || Timer1->interval() != interval) break;
   }
 }
 
