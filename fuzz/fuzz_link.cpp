@@ -137,10 +137,15 @@ void CheckInOrder(FuzzSide& side, std::size_t connection, const KivoDataPacket& 
 
 void HandleOnClient(FuzzSide& side, const KivoDataPacket& packet) {
   kivo::KivoLink& link = side.Link();
-  const bool ends = link.Connected && (packet.Cmd == Command::Win || packet.Cmd == Command::Loose);
+  const bool hosting = link.Connected && link.IsHost;
+  const bool ends = link.Connected && !link.IsHost &&
+                    (packet.Cmd == Command::Win || packet.Cmd == Command::Loose);
+  const std::uint64_t matchConnection = link.MatchConnection;
   kivo::ClientRead(link, side, packet);
   // A result from the host leaves the client's link idle, whatever ran inside its message.
   if (ends) Check(!link.Connected && !link.IsHost);
+  // The outgoing connection has no say in a match this side hosts.
+  if (hosting) Check(link.Connected && link.IsHost && link.MatchConnection == matchConnection);
 }
 
 void HandleOnServer(FuzzSide& side, std::uint64_t from, const KivoDataPacket& packet) {

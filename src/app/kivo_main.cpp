@@ -167,7 +167,7 @@ Tfrm::~Tfrm() {
 }
 
 void Tfrm::SetClientSize(int w, int h) {
-  Court->setMinimumSize(1, 1);
+  Court->setMinimumSize(kMinClientWidth, kMinClientHeight);
   resize(w, h + menuBar()->sizeHint().height());
   // Lay the window out now, shown or not (the scene is first built while it is hidden), and
   // correct for any difference between the menu bar's hint and its laid-out height.
@@ -270,8 +270,11 @@ void Tfrm::SetTickPace() {
   // A hidden window's ticks only repaint a court nobody sees, but they must still run, 100 a
   // second. Waking the event loop costs more than such a tick, so they run ten at a time:
   // the launcher alone then wakes 10 times a second instead of 100. A network match keeps the
-  // steady pace whatever the window does, since its ticks also talk to the peer.
-  const bool batch = !isVisible() && !match.Networked;
+  // steady pace whatever the window does, since its ticks also talk to the peer; once its link
+  // is no longer connected (the window closes after that) the match is over, whatever
+  // `Networked` still says.
+  const bool inNetworkMatch = match.Networked && match.Link != nullptr && match.Link->Connected;
+  const bool batch = !isVisible() && !inNetworkMatch;
   const int interval = batch ? kTickMs * kTicksPerBatch : kTickMs;
   if (Timer1->interval() != interval) Timer1->setInterval(interval);  // restarts it if active
 }

@@ -90,7 +90,11 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void SetRunning(bool value) { match.SetRunning(value); }
   void ResetBall(bool leaveStopped) { match.ResetBall(leaveStopped); }
   void SetDifficulty() { match.SetDifficulty(); }
-  // Sets the size of the client area (the court) to w x h.
+  // The smallest court the window allows, to its player's resizing and to a network host's
+  // "resize" alike: the ball, both paddles and the scores still fit.
+  static constexpr int kMinClientWidth = 160;
+  static constexpr int kMinClientHeight = 120;
+  // Sets the size of the client area (the court) to w x h, at least the smallest court.
   void SetClientSize(int w, int h);
   // The network match's border: sizeable on the host, fixed on the client.
   void SetBorderSizeable(bool sizeable);

@@ -9,25 +9,14 @@
 
 namespace {
 
-void WritePacket(QTcpSocket* socket, const kivo::KivoDataPacket& packet) {
-  if (socket == nullptr || socket->state() != QAbstractSocket::ConnectedState) return;
-  const kivo::PacketBytes bytes = kivo::EncodePacket(packet);
-  socket->write(reinterpret_cast<const char*>(bytes.data()), kivo::kPacketSize);
-}
-
-// Moves whatever the socket has buffered into the framer.
-void Take(QTcpSocket* socket, kivo::PacketFramer& framer) {
-  const QByteArray bytes = socket->readAll();
-  framer.Feed(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-              static_cast<std::size_t>(bytes.size()));
-}
-
 // A peer that closes its side normally is no error. Qt gives a reset, and a write to a reset
-// connection, the same code as an orderly close, so neither is shown; every other error is, once
-// per connection.
+// connection, the same code as an orderly close; the link tells those apart by the state of the
+// match when the connection ends, not by the code.
 bool WorthReporting(QAbstractSocket::SocketError error) {
   return error != QAbstractSocket::RemoteHostClosedError;
 }
+
+const QString kErrorPrefix = QStringLiteral("Network error: ");
 
 QString ListenErrorText(std::uint16_t port, const QString& reason) {
   return QStringLiteral(
@@ -43,7 +32,11 @@ QString ListenErrorText(std::uint16_t port, const QString& reason) {
 
 }  // namespace
 
-TKivoSocket::TKivoSocket(QObject* parent, std::uint16_t port) : QObject(parent), port_(port) {}
+TKivoSocket::TKivoSocket(QObject* parent, std::uint16_t port) : QObject(parent), port_(port) {
+  clock_.start();
+  idleTimer_ = new QTimer(this);
+  connect(idleTimer_, &QTimer::timeout, this, &TKivoSocket::CloseIdle);
+}
 
 TKivoSocket::~TKivoSocket() {
   // No handler may run for a socket of a link that is going.
@@ -109,6 +102,18 @@ bool TKivoSocket::ParseAddress(const QString& text, std::uint16_t defaultPort, Q
   return true;
 }
 
+qint64 TKivoSocket::HeldBytes() const {
+  qint64 held = 0;
+  const auto add = [&held](const ConnectionPtr& c) {
+    if (!c || !c->socket) return;
+    held += c->socket->bytesAvailable() + c->socket->bytesToWrite() +
+            static_cast<qint64>(c->framer.Buffered());
+  };
+  add(client_);
+  for (const ConnectionPtr& c : accepted_) add(c);
+  return held;
+}
+
 void TKivoSocket::Connect(const QString& address) {
   CloseClient();
   QString host;
@@ -132,6 +137,7 @@ void TKivoSocket::Connect(const QString& address) {
     }
   }
   auto* socket = new QTcpSocket(this);
+  socket->setReadBufferSize(kReadLimit);
   auto connection = std::make_shared<Connection>();
   connection->socket = socket;
   client_ = connection;
@@ -143,7 +149,13 @@ void TKivoSocket::Connect(const QString& address) {
     }
   });
   connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
-    if (auto c = weak.lock(); c && c == client_) ClientRead(c);
+    if (auto c = weak.lock()) Pump(c);
+  });
+  connect(socket, &QTcpSocket::disconnected, this, [this, weak] {
+    if (auto c = weak.lock()) {
+      c->peerClosed = true;
+      Pump(c);
+    }
   });
   connect(socket, &QTcpSocket::errorOccurred, this,
           [this, weak](QAbstractSocket::SocketError error) {
@@ -179,7 +191,26 @@ void TKivoSocket::Disconnect() {
   CloseClient();
 }
 
-void TKivoSocket::Send(const kivo::KivoDataPacket& packet) { WritePacket(ClientSocket(), packet); }
+void TKivoSocket::Write(const ConnectionPtr& connection, const kivo::KivoDataPacket& packet) {
+  QTcpSocket* socket = connection ? connection->socket.data() : nullptr;
+  if (socket == nullptr || connection->retired ||
+      socket->state() != QAbstractSocket::ConnectedState) {
+    return;
+  }
+  const kivo::PacketBytes bytes = kivo::EncodePacket(packet);
+  socket->write(reinterpret_cast<const char*>(bytes.data()), kivo::kPacketSize);
+  // Qt keeps what the kernel does not take yet; a peer that has stopped reading would make that
+  // grow without end.
+  if (socket->bytesToWrite() > kWriteLimit) {
+    Break(connection, QStringLiteral("a write to the other player failed: its program stopped "
+                                     "reading, so the connection was closed."));
+  }
+}
+
+void TKivoSocket::Send(const kivo::KivoDataPacket& packet) {
+  const ConnectionPtr client = client_;  // a broken write lets go of client_
+  Write(client, packet);
+}
 
 void TKivoSocket::SendConnect() { Send({kivo::Command::Connect}); }
 void TKivoSocket::SendPlay() { Send({kivo::Command::Play}); }
@@ -213,89 +244,208 @@ class Reading {
   ConnectionPtr c_;
 };
 
+// The next whole packet of the connection, reading from the socket no more than it needs, so
+// that what a peer sends beyond that stays in Qt's bounded buffer or in the kernel.
+std::optional<kivo::KivoDataPacket> NextPacket(QTcpSocket* socket, kivo::PacketFramer& framer) {
+  std::uint8_t bytes[kivo::kPacketSize];
+  const qint64 missing = static_cast<qint64>(kivo::kPacketSize - framer.Buffered());
+  if (missing > 0 && socket->bytesAvailable() > 0) {
+    const qint64 got = socket->read(reinterpret_cast<char*>(bytes), missing);
+    if (got > 0) framer.Feed(bytes, static_cast<std::size_t>(got));
+  }
+  return framer.Next();
+}
+
 }  // namespace
 
-void TKivoSocket::ClientRead(const ConnectionPtr& connection) {
-  const Reading<ConnectionPtr> reading(connection);
-  // Qt raises readyRead once per arrival and never inside its own handler, so this goes on
-  // while whole packets are waiting, taking in bytes that came in during a nested handler too.
-  // It stops as soon as the connection is closed or replaced.
-  while (connection == client_ && connection->socket && Side != nullptr) {
-    Take(connection->socket, connection->framer);
-    const std::optional<kivo::KivoDataPacket> packet = connection->framer.Next();
-    if (!packet) break;
-    kivo::ClientRead(*this, *Side, *packet);
+bool TKivoSocket::Current(const ConnectionPtr& connection) const {
+  if (!connection->socket || connection->retired) return false;
+  if (connection == client_) return true;
+  return std::find(accepted_.begin(), accepted_.end(), connection) != accepted_.end();
+}
+
+bool TKivoSocket::InMatch(const ConnectionPtr& connection) const {
+  if (!Connected) return false;
+  if (connection == client_) return !IsHost;
+  return IsHost && connection->id == MatchConnection;
+}
+
+void TKivoSocket::Pump(const ConnectionPtr& connection) {
+  // Qt raises no read event for a socket inside its own handler, and a handler here may open a
+  // modal box or the countdown: while one runs for this connection, its input waits (at most
+  // kReadLimit of it in Qt's buffer) and is read when the handler has returned.
+  if (connection->readers > 0) return;
+  {
+    const Reading<ConnectionPtr> reading(connection);
+    for (int n = 0; n < kPacketsPerEvent && Current(connection) && Side != nullptr; ++n) {
+      const std::optional<kivo::KivoDataPacket> packet =
+          NextPacket(connection->socket, connection->framer);
+      if (!packet) break;
+      if (connection == client_) {
+        ClientRead(connection, *packet);
+      } else {
+        ServerClientRead(connection, *packet);
+      }
+    }
   }
+  if (!Current(connection)) return;
+  const qint64 waiting =
+      connection->socket->bytesAvailable() + static_cast<qint64>(connection->framer.Buffered());
+  if (waiting >= static_cast<qint64>(kivo::kPacketSize) && Side != nullptr) {
+    // More is waiting than one event may handle: the ticks, the painting and the replies go
+    // first, then the next turn of the event loop goes on here.
+    if (!connection->resumeQueued) {
+      connection->resumeQueued = true;
+      const std::weak_ptr<Connection> weak = connection;
+      QMetaObject::invokeMethod(
+          this,
+          [this, weak] {
+            if (auto c = weak.lock()) {
+              c->resumeQueued = false;
+              Pump(c);
+            }
+          },
+          Qt::QueuedConnection);
+    }
+  } else if (connection->peerClosed) {
+    PeerClosed(connection);
+  }
+}
+
+void TKivoSocket::ClientRead(const ConnectionPtr& connection, const kivo::KivoDataPacket& packet) {
+  if (packet.Cmd == kivo::Command::None) connection->strange = true;
+  kivo::ClientRead(*this, *Side, packet);
+  if (connection == client_ && Connected && !IsHost) connection->matchStarted = true;
+}
+
+void TKivoSocket::ServerClientRead(const ConnectionPtr& connection,
+                                   const kivo::KivoDataPacket& packet) {
+  if (packet.Cmd == kivo::Command::None) connection->strange = true;
+  const std::weak_ptr<Connection> weak = connection;
+  const kivo::ReadOutcome outcome = kivo::ServerClientRead(
+      *this, *Side, connection->id, packet, [this, weak](const kivo::KivoDataPacket& r) {
+        if (auto c = weak.lock()) Write(c, r);
+      });
+  if (outcome == kivo::ReadOutcome::CloseConnection) Break(connection, QString());
 }
 
 void TKivoSocket::ClientError(const ConnectionPtr& connection, QAbstractSocket::SocketError error) {
   if (WorthReporting(error) && !connection->errorShown && connection->socket) {
     connection->errorShown = true;
-    kivo::ReportError(QStringLiteral("Network error: ") + connection->socket->errorString());
+    kivo::ReportError(kErrorPrefix + connection->socket->errorString());
   }
   if (!connection->wasConnected && connection == client_ && OnConnectFailed) OnConnectFailed();
+}
+
+void TKivoSocket::PeerClosed(const ConnectionPtr& connection) {
+  const bool outgoing = connection == client_;
+  const bool inMatch = InMatch(connection);
+  const bool joinRefused = outgoing && !connection->matchStarted && !(Connected && IsHost);
+  const bool tell = !connection->errorShown && (inMatch || joinRefused);
+  connection->errorShown = true;
+  if (outgoing) {
+    QObject::disconnect(connection->socket, nullptr, this, nullptr);
+    client_.reset();
+    Retire(connection);
+  } else {
+    Forget(connection.get());
+  }
+  // The match goes on as it stands: each player ends it on their side by closing the game
+  // window. Only the player is told, once.
+  if (tell && inMatch) {
+    kivo::ReportError(kErrorPrefix +
+                      QStringLiteral("the connection to the other player was lost."));
+  } else if (tell) {
+    kivo::ReportError(kErrorPrefix +
+                      QStringLiteral("the other program closed the connection before the game "
+                                     "started (it may be playing a game already). Press Connect "
+                                     "to try again."));
+  }
+  if (outgoing && !connection->matchStarted && OnConnectFailed) OnConnectFailed();
+}
+
+void TKivoSocket::Break(const ConnectionPtr& connection, const QString& why) {
+  const bool outgoing = connection == client_;
+  const bool tell = !why.isEmpty() && !connection->errorShown && (outgoing || InMatch(connection));
+  connection->errorShown = true;
+  if (connection->socket) {
+    QObject::disconnect(connection->socket, nullptr, this, nullptr);
+    connection->socket->abort();
+  }
+  if (outgoing) {
+    client_.reset();
+    Retire(connection);
+  } else {
+    Forget(connection.get());
+  }
+  if (tell) kivo::ReportError(kErrorPrefix + why);
+  if (outgoing && !connection->matchStarted && OnConnectFailed) OnConnectFailed();
 }
 
 void TKivoSocket::AcceptConnections() {
   while (Server->hasPendingConnections()) {
     QTcpSocket* socket = Server->nextPendingConnection();
-    int idle = 0;
+    std::vector<ConnectionPtr> idle;
     for (const ConnectionPtr& c : accepted_) {
-      if (c->id != MatchConnection) ++idle;
+      if (!InMatch(c)) idle.push_back(c);
     }
-    if (idle >= kMaxIdleConnections) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
+    if (static_cast<int>(idle.size()) >= kMaxIdleConnections) {
+      // The newcomer may be a player; the oldest idle connection is more likely a scanner that
+      // holds on, and one that sent bytes that were no command surely is.
+      const auto victim = std::min_element(idle.begin(), idle.end(),
+                                           [](const ConnectionPtr& a, const ConnectionPtr& b) {
+                                             if (a->strange != b->strange) return a->strange;
+                                             return a->idleSince < b->idleSince;
+                                           });
+      Break(*victim, QString());
     }
+    socket->setReadBufferSize(kReadLimit);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, LowDelay ? 1 : 0);
     auto connection = std::make_shared<Connection>();
     connection->socket = socket;
     connection->id = nextConnectionId_++;
     connection->wasConnected = true;
+    connection->idleSince = clock_.elapsed();
     accepted_.push_back(connection);
     const std::weak_ptr<Connection> weak = connection;
     connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
-      if (auto c = weak.lock()) ServerClientRead(c);
+      if (auto c = weak.lock()) Pump(c);
     });
     connect(socket, &QTcpSocket::disconnected, this, [this, weak] {
-      if (auto c = weak.lock()) Forget(c.get());
+      if (auto c = weak.lock()) {
+        c->peerClosed = true;
+        Pump(c);
+      }
     });
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this, weak](QAbstractSocket::SocketError error) {
               const auto c = weak.lock();
               // Only the match's connection has a player behind it worth telling.
-              if (!c || !c->socket || c->id != MatchConnection || c->errorShown) return;
+              if (!c || !c->socket || !InMatch(c) || c->errorShown) return;
               if (!WorthReporting(error)) return;
               c->errorShown = true;
-              kivo::ReportError(QStringLiteral("Network error: ") + c->socket->errorString());
+              kivo::ReportError(kErrorPrefix + c->socket->errorString());
             });
+    if (!idleTimer_->isActive()) {
+      idleTimer_->start(std::clamp(IdleTimeoutMs / 4, 10, 1000));
+    }
     // Bytes that came with the connection are handled like any later ones.
-    if (socket->bytesAvailable() > 0) ServerClientRead(connection);
+    if (socket->bytesAvailable() > 0) Pump(connection);
   }
 }
 
-void TKivoSocket::ServerClientRead(const ConnectionPtr& connection) {
-  const Reading<ConnectionPtr> reading(connection);
-  // Bytes that arrived before the peer closed are still read and handled: a client's last
-  // "win" comes just before its close.
-  while (connection->socket && Side != nullptr) {
-    Take(connection->socket, connection->framer);
-    const std::optional<kivo::KivoDataPacket> packet = connection->framer.Next();
-    if (!packet) break;
-    const QPointer<QTcpSocket> replyTo = connection->socket;
-    const kivo::ReadOutcome outcome = kivo::ServerClientRead(
-        *this, *Side, connection->id, *packet,
-        [replyTo](const kivo::KivoDataPacket& r) { WritePacket(replyTo, r); });
-    if (outcome == kivo::ReadOutcome::CloseConnection) {
-      if (connection->socket) {
-        QObject::disconnect(connection->socket, nullptr, this, nullptr);
-        connection->socket->abort();
-      }
-      Forget(connection.get());
-      break;
+void TKivoSocket::CloseIdle() {
+  const qint64 now = clock_.elapsed();
+  std::vector<ConnectionPtr> expired;
+  for (const ConnectionPtr& c : accepted_) {
+    if (InMatch(c)) {
+      c->idleSince = now;  // the idle time of a match's connection counts from the match's end
+    } else if (now - c->idleSince >= IdleTimeoutMs) {
+      expired.push_back(c);
     }
   }
+  for (const ConnectionPtr& c : expired) Break(c, QString());
+  if (accepted_.empty()) idleTimer_->stop();
 }
 
 void TKivoSocket::Forget(const Connection* connection) {

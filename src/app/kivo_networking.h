@@ -7,13 +7,22 @@
 // What a packet means is decided by the protocol's read handlers (link_protocol.h); this class
 // feeds them whole packets, in order and each once, however TCP cuts the stream and however the
 // handlers nest (the countdown and the result boxes let events run inside a handler).
+//
+// Whatever a peer sends or fails to read, a connection costs a bounded amount: Qt buffers at
+// most kReadLimit bytes of input (the rest stays in the kernel, and TCP slows the sender down),
+// unsent output past kWriteLimit closes the connection, and one read event handles at most
+// kPacketsPerEvent packets before the event loop runs again. Accepted connections that do not
+// start a match are closed after IdleTimeoutMs and give way to newer ones when all idle places
+// are taken.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,9 +35,14 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   Q_OBJECT
  public:
   static constexpr std::uint16_t kDefaultPort = 23;
-  // Accepted connections that are not the match's are kept up to this number; further ones are
-  // closed at once, so a flood of connections cannot use up the process's descriptors.
+  // Accepted connections that are not the match's are kept up to this number; a further one
+  // takes the place of the oldest (one that sent bytes that were no command goes first), so a
+  // flood of connections can neither use up the process's descriptors nor lock a player out.
   static constexpr int kMaxIdleConnections = 8;
+  static constexpr qint64 kReadLimit = 64 * 1024;
+  static constexpr qint64 kWriteLimit = 64 * 1024;
+  static constexpr int kPacketsPerEvent = 32;
+  static constexpr int kDefaultIdleTimeoutMs = 10000;
 
   explicit TKivoSocket(QObject* parent = nullptr, std::uint16_t port = kDefaultPort);
   ~TKivoSocket() override;
@@ -50,8 +64,11 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
 
   // What the read handlers act on; set by the launcher (or a test) before any packet arrives.
   kivo::ILinkSide* Side = nullptr;
-  // Runs when the outgoing connection fails before it was established (refused, unreachable).
+  // Runs when the outgoing connection fails before it was established (refused, unreachable),
+  // or is closed by the other side before a match started on it.
   std::function<void()> OnConnectFailed;
+  // How long an accepted connection may stay open without being the match's; tests shorten it.
+  int IdleTimeoutMs = kDefaultIdleTimeoutMs;
   // The low-delay option on every socket of this link. Always on in the game; the network
   // benchmark turns it off to show what it saves.
   bool LowDelay = true;
@@ -63,6 +80,9 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   bool ClientOpen() const;  // the outgoing connection is established
   int AcceptedCount() const { return static_cast<int>(accepted_.size()); }
   QTcpSocket* ClientSocket() const;
+  // Bytes the link holds for all its connections: input not yet handled and output not yet
+  // taken by the kernel.
+  qint64 HeldBytes() const;
 
   QTcpServer* Server = nullptr;
 
@@ -78,19 +98,36 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
     QPointer<QTcpSocket> socket;
     std::uint64_t id = 0;
     kivo::PacketFramer framer;
-    int readers = 0;       // read handlers of this connection now running
+    int readers = 0;       // read handlers of this connection now running (0 or 1)
     bool retired = false;  // closed by the link; deleted once no handler reads it
     bool errorShown = false;
     bool wasConnected = false;
+    bool peerClosed = false;    // the peer has closed; what it sent before is still handled
+    bool resumeQueued = false;  // a later turn of the event loop goes on reading
+    bool strange = false;       // sent a packet that is no command
+    bool matchStarted = false;  // outgoing: a match began on it
+    qint64 idleSince = 0;       // accepted: when it last was, or was accepted as, not the match's
   };
   using ConnectionPtr = std::shared_ptr<Connection>;
 
   void Send(const kivo::KivoDataPacket& packet);
+  // Writes one packet; a peer whose unsent output passes kWriteLimit is broken.
+  void Write(const ConnectionPtr& connection, const kivo::KivoDataPacket& packet);
   void CloseClient();
-  void ClientRead(const ConnectionPtr& connection);
+  // Handles up to kPacketsPerEvent whole packets of the connection, then lets the event loop
+  // run and goes on later; never nests for one connection.
+  void Pump(const ConnectionPtr& connection);
+  bool Current(const ConnectionPtr& connection) const;
+  bool InMatch(const ConnectionPtr& connection) const;
+  void ClientRead(const ConnectionPtr& connection, const kivo::KivoDataPacket& packet);
+  void ServerClientRead(const ConnectionPtr& connection, const kivo::KivoDataPacket& packet);
   void ClientError(const ConnectionPtr& connection, QAbstractSocket::SocketError error);
+  // The peer's close, once everything it sent before has been handled.
+  void PeerClosed(const ConnectionPtr& connection);
+  // Closes a connection at once, reporting `why` (when not empty) once for it.
+  void Break(const ConnectionPtr& connection, const QString& why);
   void AcceptConnections();
-  void ServerClientRead(const ConnectionPtr& connection);
+  void CloseIdle();
   void Forget(const Connection* connection);
   static void Retire(const ConnectionPtr& connection);
 
@@ -98,4 +135,6 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   ConnectionPtr client_;
   std::vector<ConnectionPtr> accepted_;
   std::uint64_t nextConnectionId_ = 1;
+  QElapsedTimer clock_;
+  QTimer* idleTimer_ = nullptr;
 };

@@ -57,6 +57,9 @@ KivoDataPacket HostReply(KivoLink& link, const ILinkSide& side) {
 }  // namespace
 
 void ClientRead(KivoLink& link, ILinkSide& side, const KivoDataPacket& packet) {
+  // While this side hosts a match, only the match's connection counts: the peer of this side's
+  // own outgoing connection has no say in it.
+  if (link.Connected && link.IsHost) return;
   if (!link.Connected) {
     if (packet.Cmd == Command::Connected) {
       link.Connected = true;

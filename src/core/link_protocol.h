@@ -57,7 +57,8 @@ class MatchLinkSide : public ILinkSide {
 
 using ReplyFunction = std::function<void(const KivoDataPacket&)>;
 
-// One packet from the host, on the client's outgoing connection.
+// One packet from the host, on the client's outgoing connection; ignored while this side hosts
+// a match.
 void ClientRead(KivoLink& link, ILinkSide& side, const KivoDataPacket& packet);
 
 enum class ReadOutcome { Handled, CloseConnection };

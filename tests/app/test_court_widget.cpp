@@ -78,7 +78,7 @@ class TestCourtWidget : public QObject {
   }
 
   // Hidden, the window's ticks come ten to a wakeup, 100 ms apart; shown, or hidden in a
-  // network match, one every 10 ms.
+  // network match that is still on, one every 10 ms.
   void aHiddenWindowTicksInBatches() {
     KivoProgram p;
     p.Form1->show();
@@ -105,10 +105,18 @@ class TestCourtWidget : public QObject {
     QCOMPARE(TicksPerEvent(frm, 3), ten);
 
     frm.match.Networked = true;
+    frm.match.Link->Connected = true;
     frm.show();
     frm.hide();
     QCOMPARE(frm.Timer1->interval(), 10);
     QCOMPARE(TicksPerEvent(frm, 3), one);
+    // The match is over (its close disconnects the link before the window hides), and
+    // `Networked` stays set: the hidden window slows down again.
+    frm.show();
+    frm.match.Link->Connected = false;
+    frm.hide();
+    QCOMPARE(frm.Timer1->interval(), 100);
+    QCOMPARE(TicksPerEvent(frm, 3), ten);
     frm.match.Networked = false;
   }
 };

@@ -6,106 +6,11 @@
 #include <QtTest>
 #include <limits>
 
-#include "court_window.h"
 #include "error_report.h"
-#include "kivo_networking.h"
-#include "recorded_errors.h"
-#include "wire.h"
+#include "netplay_peers.h"
 
 using namespace kivo;
-using kivo::test::CourtFixture;
-
-namespace {
-
-// The launcher's start of a network match without its countdown; visibility and resize are
-// recorded.
-class TestSide final : public MatchLinkSide {
- public:
-  explicit TestSide(Match& m) : MatchLinkSide(m) {}
-  void OpenNetworked() override {
-    ++opens;
-    match_.GameOver = false;
-    match_.TwoPlayer = false;
-    match_.Networked = true;
-    match_.MouseUsed = false;
-    match_.PlayPending = true;
-  }
-  bool GameWindowVisible() const override { return visible; }
-  void ResizeGameWindow(std::int32_t h, std::int32_t w) override { resizes.push_back({h, w}); }
-  int opens = 0;
-  bool visible = true;
-  std::vector<std::pair<std::int32_t, std::int32_t>> resizes;
-};
-
-// One program's match, window and link.
-struct Peer {
-  Peer() {
-    f.match.Link = &link;
-    link.Side = &side;
-    link.Init(nullptr);
-  }
-  CourtFixture f;
-  TKivoSocket link{nullptr, 0};
-  TestSide side{f.match};
-  Match& m() { return f.match; }
-  QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(link.ListeningPort()); }
-};
-
-// A plain TCP connection that speaks packets by hand.
-struct Raw {
-  QTcpSocket socket;
-  PacketFramer framer;
-  std::vector<KivoDataPacket> received;
-  bool Open(std::uint16_t port) {
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(5000);
-  }
-  void Send(const KivoDataPacket& p) { Write(EncodePacket(p)); }
-  void Write(const PacketBytes& b) {
-    socket.write(reinterpret_cast<const char*>(b.data()), kPacketSize);
-    socket.flush();
-  }
-  std::size_t Received() {
-    const QByteArray bytes = socket.readAll();
-    framer.Feed(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                static_cast<std::size_t>(bytes.size()));
-    while (auto p = framer.Next()) received.push_back(*p);
-    return received.size();
-  }
-};
-
-KivoDataPacket Packet(Command c, std::int32_t pos = 0) {
-  KivoDataPacket p;
-  p.Cmd = c;
-  p.Pos = pos;
-  return p;
-}
-
-using Errors = kivo::test::RecordedErrors;
-
-// Host and client in a match, with the client's ball running and its window in front.
-struct Pair {
-  Peer host;
-  Peer client;
-  Pair() {
-    host.m().WinScore = 7;
-    client.link.Connect(host.Address());
-    QTRY_VERIFY(client.link.ClientOpen());
-    client.link.SendConnect();
-    QTRY_VERIFY(client.link.Connected);
-  }
-  // The client sends "data" with `pos` and waits for the reply (any command).
-  bool Exchange(std::int32_t pos) {
-    const std::int32_t marker = ++sent;
-    host.m().Ball->X = marker;  // every reply is told apart by the host's ball
-    client.link.SendData(pos);
-    return QTest::qWaitFor(
-        [&] { return client.link.Inbox[0].BallX == marker || !client.link.Connected; });
-  }
-  std::int32_t sent = 1000;
-};
-
-}  // namespace
+using namespace kivo::test;
 
 class TestNetplay : public QObject {
   Q_OBJECT
@@ -215,18 +120,25 @@ class TestNetplay : public QObject {
 
   // The host's result box is modal: while it shows, the client's program closes the connection
   // and the box's event loop runs deferred deletions. The socket whose read handler opened the
-  // box must survive until that handler returns (the sanitizer build checks).
+  // box must survive until that handler returns (the sanitizer build checks); the close is
+  // taken in once the handler has returned, and said to nobody.
   void connectionClosedWhileTheResultBoxShows() {
+    Errors errors;
     Pair p;
     QVERIFY(p.Exchange(5));
+    const QPointer<QTcpSocket> hostSide = p.host.link.Server->findChildren<QTcpSocket*>().value(0);
+    QVERIFY(hostSide);
     p.host.f.window.onMessage = [&] {
-      QTRY_COMPARE(p.host.link.AcceptedCount(), 0);  // the client has gone meanwhile
-      QTest::qWait(20);                              // deferred deletions run here
+      // The client has gone meanwhile.
+      QTRY_COMPARE(hostSide->state(), QAbstractSocket::UnconnectedState);
+      QTest::qWait(20);  // deferred deletions run here
+      QVERIFY(hostSide);
     };
     p.client.f.window.Close();
     QTRY_COMPARE(p.host.f.window.closes, 1);
     QCOMPARE(p.host.f.window.messages, std::vector<std::string>{"You Won! Game Over."});
-    QTest::qWait(20);
+    QTRY_COMPARE(p.host.link.AcceptedCount(), 0);
+    QVERIFY(errors.texts.isEmpty());
     // The link still serves the next match.
     Raw next;
     QVERIFY(next.Open(p.host.link.ListeningPort()));
@@ -327,7 +239,8 @@ class TestNetplay : public QObject {
     QCOMPARE(raw.received[0].Cmd, Command::Connected);
   }
 
-  // Accepted connections outside a match are limited; further ones are closed at once.
+  // Accepted connections outside a match are limited; each further one takes the place of the
+  // oldest, so connections that hold on cannot lock a player out.
   void idleConnectionsAreLimited() {
     Peer host;
     std::vector<std::unique_ptr<Raw>> raws;
@@ -336,20 +249,22 @@ class TestNetplay : public QObject {
       QVERIFY(raws.back()->Open(host.link.ListeningPort()));
     }
     QTRY_COMPARE(host.link.AcceptedCount(), TKivoSocket::kMaxIdleConnections);
-    QTRY_VERIFY(std::count_if(raws.begin(), raws.end(), [](const auto& r) {
-                  return r->socket.state() == QAbstractSocket::UnconnectedState;
-                }) == 4);
+    for (std::size_t i = 0; i < raws.size(); ++i) {
+      QTRY_COMPARE(raws[i]->socket.state() == QAbstractSocket::UnconnectedState, i < 4);
+    }
     // A connection that was kept can still start a match.
-    raws[0]->Send(Packet(Command::Connect));
-    QTRY_COMPARE(raws[0]->Received(), std::size_t(1));
+    raws.back()->Send(Packet(Command::Connect));
+    QTRY_COMPARE(raws.back()->Received(), std::size_t(1));
   }
 
-  // The client's program vanishes mid-match: the host's match goes on, nothing is reported
-  // (the peer's side closed), and the host's tick runs with the last packet it had.
+  // The client's program vanishes mid-match: the host says so once, its match goes on, and the
+  // host's tick runs with the last packet it had.
   void peerVanishes() {
     Errors errors;
     Pair p;
     QVERIFY(p.Exchange(20));
+    // The client's program is gone: its own link sees nothing more.
+    QObject::disconnect(p.client.link.ClientSocket(), nullptr, &p.client.link, nullptr);
     p.client.link.ClientSocket()->abort();
     QTRY_COMPARE(p.host.link.AcceptedCount(), 0);
     QVERIFY(p.host.link.Connected);
@@ -359,13 +274,13 @@ class TestNetplay : public QObject {
     host.MouseUsed = false;
     host.Timer1Timer();
     QCOMPARE(host.AISide->Pos, 20);
-    QVERIFY(errors.texts.isEmpty());
+    QCOMPARE(errors.texts,
+             QStringList{"Network error: the connection to the other player was lost."});
   }
 
-  // The host's connection is reset while the client keeps ticking. Qt reports a reset as the
-  // peer's close (one error code for both), so, like a close, it shows no box; the connection is
-  // closed at once and the ticks that follow write nothing and report nothing.
-  void resetEndsTheConnectionQuietly() {
+  // The host's connection is reset while the client keeps ticking: the client says so once, the
+  // connection is closed at once and the ticks that follow write nothing and report nothing.
+  void resetIsSaidOnce() {
     Errors errors;
     Pair p;
     QVERIFY(p.Exchange(3));
@@ -377,6 +292,7 @@ class TestNetplay : public QObject {
     QCOMPARE(::setsockopt(static_cast<int>(hostSide->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l,
                           sizeof l),
              0);
+    QObject::disconnect(hostSide, nullptr, &p.host.link, nullptr);  // the host's program is gone
     hostSide->abort();
     for (int i = 0; i < 30; ++i) {
       p.client.m().Ball->Running = true;
@@ -384,8 +300,10 @@ class TestNetplay : public QObject {
       QTest::qWait(5);
     }
     QTRY_VERIFY(!p.client.link.ClientOpen());
-    QVERIFY(errors.texts.isEmpty());
+    QCOMPARE(errors.texts,
+             QStringList{"Network error: the connection to the other player was lost."});
     QVERIFY(p.client.link.Connected);  // the court stands still until the player closes it
+    QVERIFY(p.client.f.window.messages.empty());
   }
 
   void connectRefusedIsReportedAndResets() {
