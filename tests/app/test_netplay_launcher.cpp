@@ -9,6 +9,7 @@
 #include "local_address.h"
 #include "message_box.h"
 #include "recorded_errors.h"
+#include "wire.h"
 
 using namespace kivo;
 
@@ -113,6 +114,40 @@ class TestNetplayLauncher : public QObject {
     client.p.Form17->show();
     QCOMPARE(client.p.Form17->SpinEdit1->Value(), 9);
     client.p.Form17->hide();
+    // Both hidden game windows are back to their slow wake-ups.
+    QCOMPARE(host.game().Timer1->interval(), Tfrm::kTickMs * Tfrm::kTicksPerBatch);
+    QCOMPARE(client.game().Timer1->interval(), Tfrm::kTickMs * Tfrm::kTicksPerBatch);
+  }
+
+  // A third program joins a host that is in a match: the host closes it; the third program
+  // says so once and its launcher is ready to try again.
+  void joinRefusedByAHostInAMatch() {
+    Errors errors;
+    Program host;
+    Program third;
+    host.link().IdleTimeoutMs = 60000;
+    QTcpSocket player;
+    player.connectToHost(QHostAddress::LocalHost, host.link().ListeningPort());
+    QVERIFY(player.waitForConnected(5000));
+    const PacketBytes connect = EncodePacket(KivoDataPacket{Command::Connect});
+    player.write(reinterpret_cast<const char*>(connect.data()), kPacketSize);
+    QTRY_VERIFY(host.link().Connected && !host.game().match.CountingDown);
+
+    third.launcher().Edit1->setText(
+        QStringLiteral("127.0.0.1:%1").arg(host.link().ListeningPort()));
+    QTest::mouseClick(third.launcher().Button4, Qt::LeftButton);
+    QTRY_VERIFY(third.link().ClientOpen());
+    QTest::mouseClick(third.launcher().Button3, Qt::LeftButton);
+    QTRY_COMPARE(errors.texts.size(), 1);
+    QVERIFY2(errors.texts[0].startsWith("Network error: the other program closed the connection"),
+             qPrintable(errors.texts[0]));
+    QVERIFY(third.launcher().Button4->isEnabled());
+    QCOMPARE(third.launcher().Button4->text(), QString("Connect"));
+    QVERIFY(!third.launcher().Button3->isEnabled());
+    QVERIFY(!third.link().Connected);
+    QVERIFY(host.link().Connected);  // the host's match goes on
+    QTest::qWait(50);
+    QCOMPARE(errors.texts.size(), 1);
   }
 
   // A connection refused after "Connect": the error is shown once and the launcher is ready
@@ -195,7 +230,7 @@ class TestNetplayLauncher : public QObject {
   }
 
   // A "resize" from a peer may carry any values: the window stays on the screen and at least
-  // its minimum size.
+  // the smallest size its own player can give it.
   void peerSizesAreKeptOnTheScreen_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -205,6 +240,7 @@ class TestNetplayLauncher : public QObject {
     QTest::newRow("smallest") << kMin << kMin;
     QTest::newRow("zero") << 0 << 0;
     QTest::newRow("mixed") << kMax << kMin;
+    QTest::newRow("one pixel") << 1 << 1;
   }
   void peerSizesAreKeptOnTheScreen() {
     QFETCH(int, width);
@@ -219,8 +255,16 @@ class TestNetplayLauncher : public QObject {
                qPrintable(QString("%1x%2").arg(outer.width()).arg(outer.height())));
       QVERIFY(p.game().width() >= p.game().minimumSizeHint().width());
       QVERIFY(p.game().height() >= p.game().minimumSizeHint().height());
+      // Never smaller than the game lets its own player make it.
+      QVERIFY(p.game().ClientWidth() >= Tfrm::kMinClientWidth);
+      QVERIFY(p.game().ClientHeight() >= Tfrm::kMinClientHeight);
       QCOMPARE(FixedSize(p.game()), !sizeable);
     }
+    // The player of a sizeable window cannot go below that size either.
+    p.game().SetBorderSizeable(true);
+    p.game().resize(1, 1);
+    QVERIFY(p.game().ClientWidth() >= Tfrm::kMinClientWidth);
+    QVERIFY(p.game().ClientHeight() >= Tfrm::kMinClientHeight);
   }
 
   void localAddressChoice_data() {
