@@ -3,15 +3,9 @@
 // and scanners, and a peer of this side's own outgoing connection while this side hosts.
 // Peers that must write faster than the link reads run in threads of their own on plain
 // blocking sockets, so the link's event loop goes on meanwhile.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
+#include "hostile_peers.h"
 #include "netplay_peers.h"
 
 using namespace kivo;
@@ -23,96 +17,6 @@ namespace {
 // buffer, Qt's unsent output and the packet being assembled.
 constexpr qint64 kMostHeld =
     TKivoSocket::kReadLimit + TKivoSocket::kWriteLimit + static_cast<qint64>(kPacketSize);
-
-int Socket(int receiveBuffer = 0) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (receiveBuffer > 0)
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return fd;
-}
-
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
-
-int ConnectTo(std::uint16_t port, int receiveBuffer = 0) {
-  const int fd = Socket(receiveBuffer);
-  const sockaddr_in a = Loopback(port);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-QByteArray Bytes(const KivoDataPacket& p) {
-  const PacketBytes b = EncodePacket(p);
-  return QByteArray(reinterpret_cast<const char*>(b.data()), kPacketSize);
-}
-
-// A peer on its own thread: writes `prefix`, then "data" packets as fast as the link takes
-// them until `budget` bytes are written or the link closes the connection; unless told never
-// to read, another thread counts what comes back.
-class Flooder {
- public:
-  Flooder(int fd, const QByteArray& prefix, std::size_t budget, bool reads) : fd_(fd) {
-    writer_ = std::thread([this, prefix, budget] {
-      QByteArray chunk;
-      for (int i = 0; i < 64; ++i) chunk += Bytes(Packet(Command::Data, i));
-      if (!WriteAll(prefix)) return;
-      while (!stop_ && sent < budget && WriteAll(chunk)) {
-      }
-      done = true;
-    });
-    if (reads) {
-      reader_ = std::thread([this] {
-        char buffer[65536];
-        for (;;) {
-          const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-          if (n <= 0) return;
-          received += static_cast<std::size_t>(n);
-        }
-      });
-    }
-  }
-  ~Flooder() {
-    stop_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-    if (writer_.joinable()) writer_.join();
-    if (reader_.joinable()) reader_.join();
-    ::close(fd_);
-  }
-  std::atomic<std::size_t> sent{0};
-  std::atomic<std::size_t> received{0};
-  std::atomic<bool> done{false};    // the whole budget went out
-  std::atomic<bool> failed{false};  // the link closed the connection
-
- private:
-  bool WriteAll(const QByteArray& bytes) {
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-      const ssize_t n = ::send(fd_, bytes.constData() + at,
-                               static_cast<std::size_t>(bytes.size() - at), MSG_NOSIGNAL);
-      if (n <= 0) {
-        failed = true;
-        return false;
-      }
-      at += n;
-      sent += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  int fd_;
-  std::thread writer_;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-};
 
 // The most the link held at any moment while it lives, sampled every millisecond (nested event
 // loops included).
@@ -186,13 +90,10 @@ class TestNetplayHostile : public QObject {
       peer =
           std::make_unique<Flooder>(ConnectTo(side.link.ListeningPort()), prefix, 1u << 30, false);
     } else {
-      const int listener = Socket();
-      sockaddr_in a = Loopback(0);
-      socklen_t size = sizeof a;
-      QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
-      QCOMPARE(::listen(listener, 1), 0);
-      QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
-      side.link.Connect(QStringLiteral("127.0.0.1:%1").arg(ntohs(a.sin_port)));
+      std::uint16_t port = 0;
+      const int listener = ListenOn(port);
+      QVERIFY(listener >= 0);
+      side.link.Connect(QStringLiteral("127.0.0.1:%1").arg(port));
       const int fd = ::accept(listener, nullptr, nullptr);
       ::close(listener);
       peer = std::make_unique<Flooder>(fd, prefix, 1u << 30, false);
