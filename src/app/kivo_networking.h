@@ -42,7 +42,7 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   static constexpr qint64 kReadLimit = 64 * 1024;
   static constexpr qint64 kWriteLimit = 64 * 1024;
   static constexpr int kPacketsPerEvent = 32;
-  static constexpr int kDefaultIdleTimeoutMs = 10000;
+  static constexpr int kDefaultIdleTimeoutMs = 60000;
 
   explicit TKivoSocket(QObject* parent = nullptr, std::uint16_t port = kDefaultPort);
   ~TKivoSocket() override;
