@@ -1,6 +1,5 @@
 #include "qt_canvas.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -35,11 +34,13 @@ TColor FromQRgb(QRgb rgb) {
              static_cast<std::uint8_t>(qBlue(rgb)));
 }
 
-QtCanvas::QtCanvas(QSize size) : image_(size.expandedTo({1, 1}), QImage::Format_RGB32), font_(DefaultFont()) {
+QtCanvas::QtCanvas(QSize size)
+    : image_(size.expandedTo({1, 1}), QImage::Format_RGB32),
+      font_(DefaultFont()),
+      text_(font_, image_) {
   image_.fill(Qt::black);
   image_.setDotsPerMeterX(kDotsPerMeter);
   image_.setDotsPerMeterY(kDotsPerMeter);
-  rowSerial_.assign(static_cast<std::size_t>(image_.height()), 0);
 }
 
 QImage& QtCanvas::WritableImage() {
@@ -47,33 +48,28 @@ QImage& QtCanvas::WritableImage() {
   return image_;
 }
 
-void QtCanvas::ForgetPixels() {
-  ++serial_;
-  rowSerial_.assign(static_cast<std::size_t>(image_.height()), serial_);
-  memos_ = {};
-}
+void QtCanvas::ForgetPixels() { memos_ = {}; }
 
-void QtCanvas::Wrote(int first, int last, std::uint64_t serial) {
-  first = std::max(first, 0);
-  last = std::min(last, image_.height() - 1);
-  for (int y = first; y <= last; ++y) rowSerial_[static_cast<std::size_t>(y)] = serial;
-}
-
-std::uint64_t QtCanvas::Remembered(QRect area, std::uint64_t content) const {
-  for (const Memo& m : memos_) {
-    if (m.Content == content && m.Area == area) return m.Serial;
-  }
-  return 0;
-}
-
-void QtCanvas::Remember(QRect area, std::uint64_t content, std::uint64_t serial) {
+void QtCanvas::Forget(QRect r) {
   for (Memo& m : memos_) {
-    if (m.Content == content && m.Area == area) {
-      m.Serial = serial;
-      return;
-    }
+    if (m.Area.intersects(r)) m = {};
   }
-  memos_[nextMemo_] = {area, content, serial};
+}
+
+bool QtCanvas::Remembered(QRect area, std::uint64_t content) const {
+  return std::any_of(memos_.begin(), memos_.end(),
+                     [&](const Memo& m) { return m.Content == content && m.Area == area; });
+}
+
+void QtCanvas::Remember(QRect area, std::uint64_t content) {
+  // A forgotten place first, so that what a frame repaints stays remembered while it is true.
+  const auto free =
+      std::find_if(memos_.begin(), memos_.end(), [](const Memo& m) { return m.Area.isEmpty(); });
+  if (free != memos_.end()) {
+    *free = {area, content};
+    return;
+  }
+  memos_[nextMemo_] = {area, content};
   nextMemo_ = (nextMemo_ + 1) % memos_.size();
 }
 
@@ -100,7 +96,9 @@ TColor QtCanvas::Pixel(int x, int y) const {
 
 void QtCanvas::Changed(QRect r) {
   r &= image_.rect();
-  if (r.isEmpty() || allChanged_) return;
+  if (r.isEmpty()) return;
+  Forget(r);
+  if (allChanged_) return;
   // A repeat of the last rectangle (the same square painted twice in a row) adds nothing.
   // A rectangle joins a recent one when their bounding rectangle adds few pixels that neither
   // covers (the trail's squares, a moving paddle's band and sprite): each rectangle of the
@@ -145,15 +143,7 @@ void QtCanvas::SetFont(const QFont& font) {
   if (font.family() != font_.family()) fontName_.clear();
   if (font == font_ && font.family() == font_.family()) return;
   font_ = font;
-  metrics_.reset();
-  cells_.clear();
-  advances_.clear();
-  shapes_.clear();
-}
-
-const QFontMetrics& QtCanvas::Metrics() {
-  if (!metrics_) metrics_.emplace(font_, &image_);
-  return *metrics_;
+  text_.SetFont(font);
 }
 
 void QtCanvas::ResetFont() { SetFont(DefaultFont()); }
@@ -185,8 +175,7 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   const QRgb rgb = ToQColor(c).rgb();
   const QRect area(l, t, r - l, b - t);
   const bool tall = area.height() >= kMemoRows;
-  const std::uint64_t since = tall ? Remembered(area, rgb) : 0;
-  const std::uint64_t op = ++serial_;
+  if (tall && Remembered(area, rgb)) return;
   uchar* const bits = image_.bits();
   const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
   // Most of a frame repaints pixels with the colour they already have (a still paddle's
@@ -203,7 +192,6 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     runTop = -1;
   };
   for (int y = t; y < b; ++y) {
-    if (since != 0 && !WrittenSince(y, since)) continue;
     auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
     QRgb differs = 0;  // a branch-free test the compiler turns into vector code
     for (int x = l; x < r; ++x) differs |= line[x] ^ rgb;
@@ -213,7 +201,6 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     int to = r;
     while (line[to - 1] == rgb) --to;
     std::fill(line + from, line + to, rgb);
-    rowSerial_[static_cast<std::size_t>(y)] = op;
     if (runTop >= 0 && from == runLeft && to == runRight && y == runBottom + 1) {
       runBottom = y;
     } else {
@@ -225,7 +212,7 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     }
   }
   endRun();
-  if (tall) Remember(area, rgb, op);
+  if (tall) Remember(area, rgb);
 }
 
 void QtCanvas::FillRect(int l, int t, int r, int b) { Fill(l, t, r, b, brush_); }
@@ -289,102 +276,33 @@ void QtCanvas::LineTo(int x, int y) {
     const int r = std::clamp(std::max(x, penX_), -kFar, kFar) + w + 2;
     const int b = std::clamp(std::max(y, penY_), -kFar, kFar) + w + 2;
     Changed(QRect(l, t, r - l, b - t));
-    Wrote(t, b, ++serial_);
   }
   penX_ = x;
   penY_ = y;
 }
 
-const QtCanvas::TextShape& QtCanvas::Shape(const QString& text) {
-  const auto found = shapes_.find(text);
-  if (found != shapes_.end()) return found->second;
-  if (shapes_.size() >= 16) shapes_.clear();  // a few scores at a time; never grows without end
-  const QFontMetrics& fm = Metrics();
-  TextShape shape;
-  shape.Cell = QRect(0, 0, fm.horizontalAdvance(text), fm.height());
-  // The glyphs' ink box with a pixel of margin for antialiased edges.
-  const QRect glyphs =
-      fm.tightBoundingRect(text).translated(0, fm.ascent()).adjusted(-1, -1, 1, 1);
-  shape.Box = shape.Cell | glyphs;
-  // Glyphs reaching far out of their cell (an unusual font) are drawn in place instead.
-  const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
-  if (shape.Cell.isEmpty() || area(shape.Box) > 2 * area(shape.Cell)) shape.Box = QRect();
-  return shapes_.emplace(text, shape).first->second;
-}
-
-const QtCanvas::TextCell& QtCanvas::Cell(const QString& text, QRgb around) {
-  const auto key = std::make_tuple(text, brush_, fontColor_, around);
-  const auto found = cells_.find(key);
-  if (found != cells_.end()) return found->second;
-  if (cells_.size() >= 16) cells_.clear();
-  TextCell cell;
-  cell.Shape = Shape(text);
-  cell.Id = nextCellId_++;
-  const QRect& box = cell.Shape.Box;
-  cell.Pixels = QImage(box.size(), QImage::Format_RGB32);
-  cell.Pixels.setDotsPerMeterX(image_.dotsPerMeterX());
-  cell.Pixels.setDotsPerMeterY(image_.dotsPerMeterY());
-  cell.Pixels.fill(around);
-  QPainter p(&cell.Pixels);
-  p.fillRect(cell.Shape.Cell.translated(-box.topLeft()), ToQColor(brush_));
-  p.setFont(font_);
-  p.setPen(ToQColor(fontColor_));
-  p.drawText(-box.left(), Metrics().ascent() - box.top(), text);
-  p.end();
-  return cells_.emplace(key, std::move(cell)).first->second;
-}
-
-std::optional<QRgb> QtCanvas::Around(QRect box, QRect cell) const {
-  std::optional<QRgb> colour;
-  for (int y = box.top(); y <= box.bottom(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-    const bool cellRow = y >= cell.top() && y <= cell.bottom();
-    for (int x = box.left(); x <= box.right(); ++x) {
-      if (cellRow && x == cell.left() && cell.width() > 0) {
-        x = cell.right();  // the cell's own pixels are painted over whatever they hold
-        continue;
-      }
-      if (!colour) colour = line[x];
-      if (line[x] != *colour) return std::nullopt;
-    }
-  }
-  return colour.value_or(0);
-}
-
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromStdString(text);
-  const TextShape& shape = Shape(s);
+  const TextCells::TextShape& shape = text_.ShapeOf(s);
   if (!shape.Box.isEmpty()) {
     // The text's pixels clipped to the image, as drawing it there would clip them.
     const QRect box = shape.Box.translated(x, y) & image_.rect();
     const QRect cell = shape.Cell.translated(x, y) & box;
     if (box.isEmpty()) return;
-    // The same text painted on the same place before, with none of its rows written since,
-    // is still there (and so is what surrounds it).
+    // The same text painted on the same place before, with no change to its box since, is
+    // still there (and so is what surrounds it).
     const bool tall = box.height() >= kMemoRows;
-    if (tall) {
-      for (const auto& [key, kept] : cells_) {
-        if (std::get<0>(key) != s || std::get<1>(key) != brush_ || std::get<2>(key) != fontColor_) {
-          continue;
-        }
-        const std::uint64_t since = Remembered(box, kept.Id);
-        if (since == 0) continue;
-        bool written = false;
-        for (int row = box.top(); row <= box.bottom() && !written; ++row) {
-          written = WrittenSince(row, since);
-        }
-        if (written) break;
-        ++textCellCopies_;
-        return;
-      }
+    if (tall && text_.AnyRendered(s, brush_, fontColor_,
+                                  [&](std::uint64_t id) { return Remembered(box, id); })) {
+      ++textCellCopies_;
+      return;
     }
-    if (const std::optional<QRgb> around = Around(box, cell)) {
+    if (const std::optional<QRgb> around = ColourAround(image_, box, cell)) {
       // What drawing the text here paints, copied from the cell rendered before over the same
       // colour around it.
-      const TextCell& rendered = Cell(s, *around);
+      const TextCells::Rendered& rendered = text_.Render(s, brush_, fontColor_, *around);
       const QPoint origin = rendered.Shape.Box.topLeft() + QPoint(x, y);
       ++textCellCopies_;
-      const std::uint64_t op = ++serial_;
       const auto rowBytes = static_cast<std::size_t>(box.width()) * 4;
       uchar* const bits = image_.bits();
       const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
@@ -397,16 +315,15 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
                     static_cast<std::size_t>(box.left()) * 4;
         if (std::memcmp(to, from, rowBytes) == 0) continue;
         std::memcpy(to, from, rowBytes);
-        rowSerial_[static_cast<std::size_t>(row)] = op;
         if (first < 0) first = row;
         last = row;
       }
       if (first >= 0) Changed(QRect(box.left(), first, box.width(), last - first + 1));
-      if (tall) Remember(box, rendered.Id, op);
+      if (tall) Remember(box, rendered.Id);
       return;
     }
   }
-  const QFontMetrics& fm = Metrics();
+  const QFontMetrics& fm = text_.Metrics();
   Fill(x, y, x + fm.horizontalAdvance(s), y + fm.height(), brush_);
   QPainter p(&image_);
   p.setFont(font_);
@@ -414,17 +331,10 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   p.drawText(x, y + fm.ascent(), s);
   const QRect glyphs = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 1);
   Changed(glyphs);
-  // Rows the glyphs may have touched, with room to spare: a row missed here would be taken
-  // for untouched by the next fill over it.
-  Wrote(std::min(glyphs.top(), y) - 2, std::max(glyphs.bottom(), y + fm.height()) + 2, ++serial_);
+  // With room to spare around the glyphs: a memo kept here would be taken for untouched.
+  Forget(glyphs.adjusted(-2, -2, 2, 2));
 }
-int QtCanvas::TextWidth(const std::string& text) {
-  const auto found = advances_.find(text);
-  if (found != advances_.end()) return found->second;
-  if (advances_.size() >= 16) advances_.clear();
-  const int width = Metrics().horizontalAdvance(QString::fromStdString(text));
-  advances_.emplace(text, width);
-  return width;
-}
+
+int QtCanvas::TextWidth(const std::string& text) { return text_.Width(text); }
 
 }  // namespace kivo

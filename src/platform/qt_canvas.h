@@ -19,25 +19,22 @@
 // a resize changes everything.
 //
 // Reading rows is what a still frame costs: the paddles' columns and the centre line are a
-// cache line and often a page per row, cold after 10 ms. So the canvas also stamps every row
-// with the serial number of the operation that last wrote it, and remembers its recent tall
-// fills and text copies (area, content, serial). Painting the same content on the same area
-// again reads only the rows written since; the rest still hold it.
+// cache line and often a page per row, cold after 10 ms. So the canvas also remembers its
+// recent tall fills and text copies (area, content) and forgets one as soon as a change touches
+// its area. Painting the same content on a remembered area again reads nothing: it still holds
+// it.
 #pragma once
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
 #include <array>
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "canvas.h"
+#include "text_cells.h"
 
 namespace kivo {
 
@@ -82,49 +79,21 @@ class QtCanvas final : public ICanvas {
   int TextCellCopies() const { return textCellCopies_; }
 
  private:
-  // Text as TextOut paints it, rendered once: `Pixels` covers the cell (filled with the brush)
-  // and every pixel the glyphs may touch, at `Cell` and `Box` relative to the text's position.
-  // Glyphs that reach out of the cell (the overhang of a "4", the last digit of "12") are
-  // blended there with what the image holds; the pixels around the cell were rendered over
-  // `Around`, so the box is a faithful copy wherever the image holds that colour around the
-  // cell. An empty box means the text cannot be copied (no advance, glyphs far outside).
-  struct TextShape {
-    QRect Cell;
-    QRect Box;
-  };
-  struct TextCell {
-    TextShape Shape;
-    QImage Pixels;
-    std::uint64_t Id = 0;
-  };
-
-  // A recent operation that left `Area` holding `Content` (a colour, or a text cell's id above
-  // any colour) when the row serial was `Serial`.
+  // A recent operation that left `Area` holding `Content` (a colour, or a text rendering's id
+  // above any colour), with no change to the area since.
   struct Memo {
     QRect Area;
     std::uint64_t Content = 0;
-    std::uint64_t Serial = 0;
   };
 
   void Fill(int l, int t, int r, int b, TColor c);
+  // Records `r` as changed and forgets the memos it touches.
   void Changed(QRect r);
-  // The serial of the last time `area` was left holding `content`, or 0 when not remembered.
-  std::uint64_t Remembered(QRect area, std::uint64_t content) const;
-  void Remember(QRect area, std::uint64_t content, std::uint64_t serial);
-  // True when row `y` may have been written after `serial`.
-  bool WrittenSince(int y, std::uint64_t serial) const {
-    return rowSerial_[static_cast<std::size_t>(y)] > serial;
-  }
-  // Rows first..last were written (or may have been) by the operation `serial`.
-  void Wrote(int first, int last, std::uint64_t serial);
+  void Forget(QRect r);
+  bool Remembered(QRect area, std::uint64_t content) const;
+  void Remember(QRect area, std::uint64_t content);
   void ForgetPixels();
   void SetFont(const QFont& font);
-  const QFontMetrics& Metrics();
-  const TextShape& Shape(const QString& text);
-  const TextCell& Cell(const QString& text, QRgb around);
-  // The one colour of every pixel of `box` outside `cell` (both in image coordinates; 0 when
-  // there is none), or nothing when they differ.
-  std::optional<QRgb> Around(QRect box, QRect cell) const;
 
   QImage image_;
   TColor brush_ = kWhite;
@@ -136,23 +105,15 @@ class QtCanvas final : public ICanvas {
   int penY_ = 0;
   std::vector<QRect> changes_;
   bool allChanged_ = false;
-  std::uint64_t serial_ = 0;
-  std::vector<std::uint64_t> rowSerial_;
   // Fills shorter than this read their few rows; the memos are kept for the tall areas a still
   // frame repaints (paddle columns, centre line, scores), which a trail's many small squares
   // must not push out.
   static constexpr int kMemoRows = 24;
   std::array<Memo, 16> memos_{};
   std::size_t nextMemo_ = 0;
-  // The scores are painted every tick with the same few texts: their metrics and rendered
-  // cells are kept for the current font and forgotten when the font changes.
-  std::optional<QFontMetrics> metrics_;
-  std::map<std::tuple<QString, TColor, TColor, QRgb>, TextCell> cells_;
-  std::map<std::string, int> advances_;
-  std::map<QString, TextShape> shapes_;
+  TextCells text_;
   std::string fontName_;  // the name last set, while the font still has it
   int textCellCopies_ = 0;
-  std::uint64_t nextCellId_ = std::uint64_t{1} << 32;
 };
 
 }  // namespace kivo

@@ -9,6 +9,7 @@
 #include "kivo_app.h"
 #include "kivo_main.h"
 #include "kivo_settings.h"
+#include "private_settings.h"
 #include "registry_key.h"
 
 using kivo::Match;
@@ -57,10 +58,7 @@ class TestSettingsWindow : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
-  }
+  void init() { kivo::test::UsePrivateSettings(dir_); }
 
   void layoutCaptionsAndTabOrder() {
     Windows w;
