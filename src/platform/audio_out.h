@@ -8,8 +8,11 @@
 // `QtAudioOut` plays on the default audio device through Qt Multimedia. It has one thread of
 // its own with a Qt event loop, because a `QAudioSink` needs one; each voice gets a sink of
 // its own on that thread, so the sound server mixes overlapping tones, and one write of the
-// whole tone (push mode) starts it within a few milliseconds. Without an audio device the
-// output is silent and says so once on standard error; the game goes on.
+// whole tone (push mode) starts it within a few milliseconds. Pull mode (the sink reading a
+// generator device) was measured at 21-24 ms from hit to first sample against 0.7-2.2 ms: Qt
+// 6.4's PulseAudio sink pulls on a 20 ms timer, and never with a buffer under one period.
+// Without an audio device the output is silent and says so once on standard error; the game
+// goes on.
 #pragma once
 
 #include <QAudioDevice>

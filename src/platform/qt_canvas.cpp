@@ -41,6 +41,7 @@ QtCanvas::QtCanvas(QSize size)
   image_.fill(Qt::black);
   image_.setDotsPerMeterX(kDotsPerMeter);
   image_.setDotsPerMeterY(kDotsPerMeter);
+  rowSerial_.assign(static_cast<std::size_t>(image_.height()), 0);
 }
 
 QImage& QtCanvas::WritableImage() {
@@ -48,28 +49,33 @@ QImage& QtCanvas::WritableImage() {
   return image_;
 }
 
-void QtCanvas::ForgetPixels() { memos_ = {}; }
+void QtCanvas::ForgetPixels() {
+  ++serial_;
+  rowSerial_.assign(static_cast<std::size_t>(image_.height()), serial_);
+  memos_ = {};
+}
 
-void QtCanvas::Forget(QRect r) {
+void QtCanvas::Wrote(int first, int last, std::uint64_t serial) {
+  first = std::max(first, 0);
+  last = std::min(last, image_.height() - 1);
+  for (int y = first; y <= last; ++y) rowSerial_[static_cast<std::size_t>(y)] = serial;
+}
+
+std::uint64_t QtCanvas::Remembered(QRect area, std::uint64_t content) const {
+  for (const Memo& m : memos_) {
+    if (m.Content == content && m.Area == area) return m.Serial;
+  }
+  return 0;
+}
+
+void QtCanvas::Remember(QRect area, std::uint64_t content, std::uint64_t serial) {
   for (Memo& m : memos_) {
-    if (m.Area.intersects(r)) m = {};
+    if (m.Content == content && m.Area == area) {
+      m.Serial = serial;
+      return;
+    }
   }
-}
-
-bool QtCanvas::Remembered(QRect area, std::uint64_t content) const {
-  return std::any_of(memos_.begin(), memos_.end(),
-                     [&](const Memo& m) { return m.Content == content && m.Area == area; });
-}
-
-void QtCanvas::Remember(QRect area, std::uint64_t content) {
-  // A forgotten place first, so that what a frame repaints stays remembered while it is true.
-  const auto free =
-      std::find_if(memos_.begin(), memos_.end(), [](const Memo& m) { return m.Area.isEmpty(); });
-  if (free != memos_.end()) {
-    *free = {area, content};
-    return;
-  }
-  memos_[nextMemo_] = {area, content};
+  memos_[nextMemo_] = {area, content, serial};
   nextMemo_ = (nextMemo_ + 1) % memos_.size();
 }
 
@@ -96,9 +102,7 @@ TColor QtCanvas::Pixel(int x, int y) const {
 
 void QtCanvas::Changed(QRect r) {
   r &= image_.rect();
-  if (r.isEmpty()) return;
-  Forget(r);
-  if (allChanged_) return;
+  if (r.isEmpty() || allChanged_) return;
   // A repeat of the last rectangle (the same square painted twice in a row) adds nothing.
   // A rectangle joins a recent one when their bounding rectangle adds few pixels that neither
   // covers (the trail's squares, a moving paddle's band and sprite): each rectangle of the
@@ -175,7 +179,8 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   const QRgb rgb = ToQColor(c).rgb();
   const QRect area(l, t, r - l, b - t);
   const bool tall = area.height() >= kMemoRows;
-  if (tall && Remembered(area, rgb)) return;
+  const std::uint64_t since = tall ? Remembered(area, rgb) : 0;
+  const std::uint64_t op = ++serial_;
   uchar* const bits = image_.bits();
   const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
   // Most of a frame repaints pixels with the colour they already have (a still paddle's
@@ -192,6 +197,7 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     runTop = -1;
   };
   for (int y = t; y < b; ++y) {
+    if (since != 0 && !WrittenSince(y, since)) continue;
     auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
     QRgb differs = 0;  // a branch-free test the compiler turns into vector code
     for (int x = l; x < r; ++x) differs |= line[x] ^ rgb;
@@ -201,6 +207,7 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     int to = r;
     while (line[to - 1] == rgb) --to;
     std::fill(line + from, line + to, rgb);
+    rowSerial_[static_cast<std::size_t>(y)] = op;
     if (runTop >= 0 && from == runLeft && to == runRight && y == runBottom + 1) {
       runBottom = y;
     } else {
@@ -212,7 +219,7 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     }
   }
   endRun();
-  if (tall) Remember(area, rgb);
+  if (tall) Remember(area, rgb, op);
 }
 
 void QtCanvas::FillRect(int l, int t, int r, int b) { Fill(l, t, r, b, brush_); }
@@ -276,6 +283,7 @@ void QtCanvas::LineTo(int x, int y) {
     const int r = std::clamp(std::max(x, penX_), -kFar, kFar) + w + 2;
     const int b = std::clamp(std::max(y, penY_), -kFar, kFar) + w + 2;
     Changed(QRect(l, t, r - l, b - t));
+    Wrote(t, b, ++serial_);
   }
   penX_ = x;
   penY_ = y;
@@ -289,11 +297,18 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     const QRect box = shape.Box.translated(x, y) & image_.rect();
     const QRect cell = shape.Cell.translated(x, y) & box;
     if (box.isEmpty()) return;
-    // The same text painted on the same place before, with no change to its box since, is
-    // still there (and so is what surrounds it).
+    // The same text painted on the same place before, with none of its rows written since,
+    // is still there (and so is what surrounds it).
     const bool tall = box.height() >= kMemoRows;
-    if (tall && text_.AnyRendered(s, brush_, fontColor_,
-                                  [&](std::uint64_t id) { return Remembered(box, id); })) {
+    const auto stillThere = [&](std::uint64_t id) {
+      const std::uint64_t since = Remembered(box, id);
+      if (since == 0) return false;
+      for (int row = box.top(); row <= box.bottom(); ++row) {
+        if (WrittenSince(row, since)) return false;
+      }
+      return true;
+    };
+    if (tall && text_.AnyRendered(s, brush_, fontColor_, stillThere)) {
       ++textCellCopies_;
       return;
     }
@@ -303,6 +318,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
       const TextCells::Rendered& rendered = text_.Render(s, brush_, fontColor_, *around);
       const QPoint origin = rendered.Shape.Box.topLeft() + QPoint(x, y);
       ++textCellCopies_;
+      const std::uint64_t op = ++serial_;
       const auto rowBytes = static_cast<std::size_t>(box.width()) * 4;
       uchar* const bits = image_.bits();
       const auto stride = static_cast<std::size_t>(image_.bytesPerLine());
@@ -315,11 +331,12 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
                     static_cast<std::size_t>(box.left()) * 4;
         if (std::memcmp(to, from, rowBytes) == 0) continue;
         std::memcpy(to, from, rowBytes);
+        rowSerial_[static_cast<std::size_t>(row)] = op;
         if (first < 0) first = row;
         last = row;
       }
       if (first >= 0) Changed(QRect(box.left(), first, box.width(), last - first + 1));
-      if (tall) Remember(box, rendered.Id);
+      if (tall) Remember(box, rendered.Id, op);
       return;
     }
   }
@@ -331,8 +348,9 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   p.drawText(x, y + fm.ascent(), s);
   const QRect glyphs = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 1);
   Changed(glyphs);
-  // With room to spare around the glyphs: a memo kept here would be taken for untouched.
-  Forget(glyphs.adjusted(-2, -2, 2, 2));
+  // Rows the glyphs may have touched, with room to spare: a row missed here would be taken
+  // for untouched by the next fill over it.
+  Wrote(std::min(glyphs.top(), y) - 2, std::max(glyphs.bottom(), y + fm.height()) + 2, ++serial_);
 }
 
 int QtCanvas::TextWidth(const std::string& text) { return text_.Width(text); }

@@ -19,10 +19,12 @@
 // a resize changes everything.
 //
 // Reading rows is what a still frame costs: the paddles' columns and the centre line are a
-// cache line and often a page per row, cold after 10 ms. So the canvas also remembers its
-// recent tall fills and text copies (area, content) and forgets one as soon as a change touches
-// its area. Painting the same content on a remembered area again reads nothing: it still holds
-// it.
+// cache line and often a page per row, cold after 10 ms. So the canvas also stamps every row
+// with the serial number of the operation that last wrote it, and remembers its recent tall
+// fills and text copies (area, content, serial). Painting the same content on the same area
+// again reads only the rows written since; the rest still hold it. (Forgetting a memo whenever a
+// change touches its area instead cost 2-3 times the CPU of a still frame in bench_tick: the
+// ball on the centre line made the whole line be read again, not just the ball's rows.)
 #pragma once
 
 #include <QFont>
@@ -80,18 +82,24 @@ class QtCanvas final : public ICanvas {
 
  private:
   // A recent operation that left `Area` holding `Content` (a colour, or a text rendering's id
-  // above any colour), with no change to the area since.
+  // above any colour) when the row serial was `Serial`.
   struct Memo {
     QRect Area;
     std::uint64_t Content = 0;
+    std::uint64_t Serial = 0;
   };
 
   void Fill(int l, int t, int r, int b, TColor c);
-  // Records `r` as changed and forgets the memos it touches.
   void Changed(QRect r);
-  void Forget(QRect r);
-  bool Remembered(QRect area, std::uint64_t content) const;
-  void Remember(QRect area, std::uint64_t content);
+  // The serial of the last time `area` was left holding `content`, or 0 when not remembered.
+  std::uint64_t Remembered(QRect area, std::uint64_t content) const;
+  void Remember(QRect area, std::uint64_t content, std::uint64_t serial);
+  // True when row `y` may have been written after `serial`.
+  bool WrittenSince(int y, std::uint64_t serial) const {
+    return rowSerial_[static_cast<std::size_t>(y)] > serial;
+  }
+  // Rows first..last were written (or may have been) by the operation `serial`.
+  void Wrote(int first, int last, std::uint64_t serial);
   void ForgetPixels();
   void SetFont(const QFont& font);
 
@@ -105,6 +113,8 @@ class QtCanvas final : public ICanvas {
   int penY_ = 0;
   std::vector<QRect> changes_;
   bool allChanged_ = false;
+  std::uint64_t serial_ = 0;
+  std::vector<std::uint64_t> rowSerial_;
   // Fills shorter than this read their few rows; the memos are kept for the tall areas a still
   // frame repaints (paddle columns, centre line, scores), which a trail's many small squares
   // must not push out.
