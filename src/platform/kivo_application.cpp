@@ -7,9 +7,16 @@ namespace kivo {
 KivoApplication::KivoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool KivoApplication::notify(QObject* receiver, QEvent* event) {
-  bool handled = false;
-  RunReportingErrors([&] { handled = QApplication::notify(receiver, event); });
-  return handled;
+  // Every event passes here: the handlers are inline rather than through RunReportingErrors,
+  // whose std::function would allocate for each event.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromStdString(e.what()));
+  } catch (...) {
+    ReportError(QStringLiteral("An unknown error occurred."));
+  }
+  return false;
 }
 
 }  // namespace kivo
