@@ -448,6 +448,12 @@ class TestSettingsWindow : public QObject {
     QTest::mouseClick(f.RadioButton2, Qt::LeftButton);
     QVERIFY(m.MouseUsed);
     QCOMPARE(int(m.MousePlayer), 2);
+    // A network client next, its mouse button already checked: no click handler runs, the
+    // mode itself makes the mouse player 2's.
+    f.ShowNetworkMode(false);
+    QCOMPARE(int(m.MousePlayer), 2);
+    QVERIFY(f.RadioButton2->isChecked() && !f.RadioButton1->isEnabled());
+    QVERIFY(!f.SpinEdit1->isEnabled());
     f.close();
     m.GameOver = true;
     p.frm->close();
