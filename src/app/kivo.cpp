@@ -3,8 +3,8 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "error_report.h"
 #include "kivo_app.h"
+#include "kivo_application.h"
 #include "window_fonts.h"
 
 int main(int argc, char** argv) {

@@ -13,8 +13,8 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <algorithm>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 #include "error_report.h"
@@ -22,7 +22,7 @@
 #include "kivo_savegame.h"
 #include "kivo_settings.h"
 #include "message_box.h"
-#include "window_fonts.h"
+#include "window_layout.h"
 
 namespace {
 constexpr int kClientWidth = 640;

@@ -1,6 +1,7 @@
-// The game window `Tfrm`: the court, its menu, its two timers and the commands of the keys and
-// the mouse. The rules live in `kivo::Match`; this window feeds it Qt's events and gives it a
-// canvas, the keyboard state, the cursor and message boxes.
+// The game window `Tfrm` (the program's entry, `main`, is in kivo.cpp): the court, its menu, its
+// two timers and the commands of the keys and the mouse. The rules live in `kivo::Match`; this
+// window feeds it Qt's events and gives it a canvas, the keyboard state, the cursor and message
+// boxes.
 #pragma once
 
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include "local_address.h"
 #include "message_box.h"
 #include "window_fonts.h"
+#include "window_layout.h"
 
 namespace {
 
@@ -157,13 +158,7 @@ void TForm1::Button1Click() {
   m.Networked = false;
   m.MouseUsed = true;
   m.MousePlayer = 1;
-  if (Form17 != nullptr) {
-    Form17->SpinEdit1->setEnabled(true);
-    Form17->SetRadioChecked(Form17->RadioButton3, false);
-    Form17->RadioButton2->setEnabled(false);
-    Form17->RadioButton1->setEnabled(true);
-    Form17->SetRadioChecked(Form17->RadioButton1, true);
-  }
+  Form17->ShowOnePlayerMode();
   frm->ResetBall(GamePlayed);
   GamePlayed = true;
   frm->SetDifficulty();
@@ -176,12 +171,7 @@ void TForm1::Button2Click() {
   kivo::Match& m = frm->match;
   m.GameOver = false;
   m.Difficulty = ChosenDifficulty();
-  if (Form17 != nullptr) {
-    Form17->SpinEdit1->setEnabled(true);
-    Form17->SetRadioChecked(Form17->RadioButton3, true);
-    Form17->RadioButton2->setEnabled(true);
-    Form17->RadioButton1->setEnabled(true);
-  }
+  Form17->ShowTwoPlayerMode();
   m.TwoPlayer = true;
   m.Networked = false;
   m.MouseUsed = false;
@@ -227,30 +217,8 @@ void TForm1::OpenNetworked() {
   kivo::Match& m = frm->match;
   m.GameOver = false;
   m.Difficulty = ChosenDifficulty();
-  if (Link->IsHost) {
-    frm->SetBorderSizeable(true);
-    if (Form17 != nullptr) {
-      Form17->RadioButton2->setEnabled(false);
-      Form17->SetRadioChecked(Form17->RadioButton2, false);
-    }
-    m.MousePlayer = 1;
-    if (Form17 != nullptr) {
-      Form17->SetRadioChecked(Form17->RadioButton1, true);
-      Form17->RadioButton1->setEnabled(true);
-    }
-  } else {
-    frm->SetBorderSizeable(false);
-    if (Form17 != nullptr) {
-      Form17->RadioButton1->setEnabled(false);
-      Form17->SetRadioChecked(Form17->RadioButton1, false);
-    }
-    m.MousePlayer = 2;
-    if (Form17 != nullptr) {
-      Form17->SetRadioChecked(Form17->RadioButton2, true);
-      Form17->RadioButton3->setEnabled(true);
-    }
-  }
-  if (Form17 != nullptr) Form17->SpinEdit1->setEnabled(false);
+  frm->SetBorderSizeable(Link->IsHost);
+  Form17->ShowNetworkMode(Link->IsHost);
   frm->Timer1->stop();
   m.TwoPlayer = false;
   m.Networked = true;

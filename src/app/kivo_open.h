@@ -20,7 +20,8 @@ class TForm1 : public QWidget {
   explicit TForm1(std::uint16_t port = TKivoSocket::kDefaultPort, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The other windows, set by the program entry right after they are created.
+  // The other windows, set by the program entry right after they are created and before any
+  // handler runs.
   Tfrm* frm = nullptr;
   TForm17* Form17 = nullptr;
 

@@ -12,6 +12,7 @@
 #include "kivo_savegame.h"
 #include "qt_canvas.h"
 #include "window_fonts.h"
+#include "window_layout.h"
 
 namespace {
 
@@ -243,6 +244,32 @@ void TForm17::FormShow() {
 }
 
 void TForm17::SetRadioChecked(QRadioButton* button, bool checked) { button->setChecked(checked); }
+
+void TForm17::ShowOnePlayerMode() {
+  SpinEdit1->setEnabled(true);
+  SetRadioChecked(RadioButton3, false);
+  RadioButton2->setEnabled(false);
+  RadioButton1->setEnabled(true);
+  SetRadioChecked(RadioButton1, true);
+}
+
+void TForm17::ShowTwoPlayerMode() {
+  SpinEdit1->setEnabled(true);
+  SetRadioChecked(RadioButton3, true);
+  RadioButton2->setEnabled(true);
+  RadioButton1->setEnabled(true);
+}
+
+void TForm17::ShowNetworkMode(bool host) {
+  QRadioButton* own = host ? RadioButton1 : RadioButton2;
+  QRadioButton* peers = host ? RadioButton2 : RadioButton1;
+  peers->setEnabled(false);
+  SetRadioChecked(peers, false);
+  match().MousePlayer = host ? 1 : 2;
+  SetRadioChecked(own, true);
+  (host ? RadioButton1 : RadioButton3)->setEnabled(true);
+  SpinEdit1->setEnabled(false);
+}
 
 void TForm17::SpinEdit1Change() {
   kivo::RunReportingErrors(

@@ -49,6 +49,13 @@ class TForm17 : public QWidget {
   // unchecks the others and runs its handler when it was unchecked; unchecking may leave none
   // checked.
   void SetRadioChecked(QRadioButton* button, bool checked);
+  // The mouse buttons and the winning-score field as each of the launcher's modes leaves them,
+  // changed in the order the launcher has always changed them: checking a mouse button runs
+  // its handler, which sets the match's MousePlayer. The network mode sets MousePlayer (1 for
+  // the host, 2 for the client) between unchecking the peer's button and checking its own.
+  void ShowOnePlayerMode();
+  void ShowTwoPlayerMode();
+  void ShowNetworkMode(bool host);
 
   // What a key field shows for a binding: "Up", "Down", or the character its key types ("W"
   // for 87, "," for 188); empty for a key that types nothing.

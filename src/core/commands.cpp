@@ -1,8 +1,17 @@
-// The game window's commands (menu, keys, clicks, closing) and the operations that the other
-// windows and the link call on a match (SetRunning, GetData).
+// The game window's creation defaults and commands (menu, keys, clicks, closing), and the
+// operations that the other windows and the link call on a match (SetRunning, GetData).
 #include "match.h"
 
 namespace kivo {
+
+void Match::FormCreate(int day, int month) {
+  SoundOn = true;
+  SeventhOfJuly = day == 7 && month == 7;
+  KeyP1Up = kVkUp;
+  KeyP1Down = kVkDown;
+  KeyP2Up = kVkW;
+  KeyP2Down = kVkS;
+}
 
 void Match::SetRunning(bool value) {
   if (Ball) Ball->Running = value;

@@ -1,17 +1,7 @@
-// The four levels applied to a match, and the game window's creation defaults (sound, the
-// 7 July test, the key bindings).
+// The four levels applied to a match.
 #include "match.h"
 
 namespace kivo {
-
-void Match::FormCreate(int day, int month) {
-  SoundOn = true;
-  SeventhOfJuly = day == 7 && month == 7;
-  KeyP1Up = kVkUp;
-  KeyP1Down = kVkDown;
-  KeyP2Up = kVkW;
-  KeyP2Down = kVkS;
-}
 
 void Match::SetDifficulty() {
   if (Difficulty < kLevels.size()) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "packet.h"
+#include "link_state.h"
 
 namespace kivo {
 

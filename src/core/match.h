@@ -5,6 +5,14 @@
 //
 // The court reaches the outside world only through `IGameWindow` (client size, canvas,
 // keyboard, cursor, message boxes), `ITonePlayer` (hit tones) and `KivoLink` (the network).
+//
+// A match in a test, with the window of tests/support/court_window.h:
+//
+//   test::CourtWindow window(640, 545);    // a real canvas; keys are held by hand
+//   Match m;  m.Window = &window;
+//   m.FormCreate(1, 1);  m.Timer2Timer();  // the window's creation, then the scene
+//   window.Hold(m.KeyP1Down);
+//   m.Timer1Timer();                        // one tick: the right paddle steps down
 #pragma once
 
 #include <array>
@@ -14,7 +22,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "packet.h"
+#include "link_state.h"
 #include "random.h"
 
 namespace kivo {
@@ -122,8 +130,8 @@ struct Level {
   std::int32_t BallSpeed;
   std::int32_t Skill;
 };
-inline constexpr std::array<Level, 4> kLevels{{
-    {"Timid", 65, -1}, {"Normal", 75, 0}, {"Heroic", 100, 3}, {"Legendary", 140, 8}}};
+inline constexpr std::array<Level, 4> kLevels{
+    {{"Timid", 65, -1}, {"Normal", 75, 0}, {"Heroic", 100, 3}, {"Legendary", 140, 8}}};
 
 // The brush colour of trail entry i of n (0 <= i <= n-2) for a ball of colour `ball`.
 TColor TrailColour(TColor ball, int i, int n);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -380,72 +381,6 @@ void QtAudioOut::StopVoice(VoiceId voice) {
   QMetaObject::invokeMethod(
       worker_, [worker = worker_, voice, asked = Clock::now()] { worker->Stop(voice, asked); },
       Qt::QueuedConnection);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-void RecordingAudioOut::PlayFor(double hz, std::uint32_t ms) {
-  Voice voice;
-  voice.Hz = hz;
-  voice.Ms = ms;
-  voice.Fixed = true;
-  Record(voice, std::chrono::milliseconds(ms));
-}
-
-VoiceId RecordingAudioOut::StartVoice(double hz) {
-  Voice voice;
-  voice.Hz = hz;
-  voice.Open = true;
-  return Record(voice, std::nullopt);
-}
-
-VoiceId RecordingAudioOut::Record(Voice voice, std::optional<std::chrono::milliseconds> length) {
-  const auto now = now_();
-  std::lock_guard lock(mutex_);
-  voice.Id = nextVoice_++;
-  voice.Start = now;
-  voice.Stop = length ? now + *length : Clock::time_point::max();
-  voices_.push_back(voice);
-  return voice.Id;
-}
-
-void RecordingAudioOut::StopVoice(VoiceId id) {
-  const auto now = now_();
-  std::lock_guard lock(mutex_);
-  for (Voice& voice : voices_) {
-    if (voice.Id == id && voice.Open) {
-      voice.Stop = now;
-      voice.Open = false;
-    }
-  }
-}
-
-std::vector<RecordingAudioOut::Voice> RecordingAudioOut::Voices() const {
-  std::lock_guard lock(mutex_);
-  return voices_;
-}
-
-std::vector<float> RecordingAudioOut::Render(Clock::time_point origin,
-                                             std::chrono::milliseconds length, int rate) const {
-  const auto frameAt = [&](Clock::time_point t) {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - origin).count();
-    return static_cast<std::int64_t>(std::llround(static_cast<double>(ns) * rate / 1e9));
-  };
-  const std::int64_t total = static_cast<std::int64_t>(length.count()) * rate / 1000;
-  std::vector<float> mix(static_cast<std::size_t>(total), 0.0f);
-  for (const Voice& voice : Voices()) {
-    const std::int64_t first = frameAt(voice.Start);
-    const std::int64_t frames = voice.Fixed ? static_cast<std::int64_t>(voice.Ms) * rate / 1000
-                                            : (voice.Open ? total : frameAt(voice.Stop)) - first;
-    if (frames <= 0) continue;
-    std::vector<float> wave(static_cast<std::size_t>(frames));
-    double phase = 0;
-    RenderSquareWave(voice.Hz, rate, phase, wave);
-    for (std::int64_t i = std::max<std::int64_t>(0, -first); i < frames && first + i < total; ++i) {
-      mix[static_cast<std::size_t>(first + i)] += wave[static_cast<std::size_t>(i)];
-    }
-  }
-  return mix;
 }
 
 }  // namespace kivo

@@ -8,11 +8,11 @@
 // `QtAudioOut` plays on the default audio device through Qt Multimedia. It has one thread of
 // its own with a Qt event loop, because a `QAudioSink` needs one; each voice gets a sink of
 // its own on that thread, so the sound server mixes overlapping tones, and one write of the
-// whole tone (push mode) starts it within a few milliseconds. Without an audio device the
-// output is silent and says so once on standard error; the game goes on.
-//
-// `RecordingAudioOut` keeps what was played, with its real times, and renders it as the
-// device would have heard it.
+// whole tone (push mode) starts it within a few milliseconds. Pull mode (the sink reading a
+// generator device) was measured at 21-24 ms from hit to first sample against 0.7-2.2 ms: Qt
+// 6.4's PulseAudio sink pulls on a 20 ms timer, and never with a buffer under one period.
+// Without an audio device the output is silent and says so once on standard error; the game
+// goes on.
 #pragma once
 
 #include <QAudioDevice>
@@ -21,9 +21,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -95,42 +92,5 @@ class QtAudioOut final : public IAudioOut {
 
 // Writes the silent-output notice, once per program run whatever reports it.
 void ReportNoSound(const QString& reason);
-
-class RecordingAudioOut final : public IAudioOut {
- public:
-  using Clock = std::chrono::steady_clock;
-  struct Voice {
-    VoiceId Id = 0;
-    double Hz = 0;
-    Clock::time_point Start;
-    Clock::time_point Stop;  // when it ended or is due to end; time_point::max() while open
-    std::uint32_t Ms = 0;    // the length asked of PlayFor; 0 for a started voice
-    bool Fixed = false;      // played by PlayFor: exactly Ms long
-    bool Open = false;       // started by StartVoice and not stopped yet
-  };
-
-  // `now` tells the time of each call (tests can place calls on a timeline of their own).
-  explicit RecordingAudioOut(std::function<Clock::time_point()> now = Clock::now)
-      : now_(std::move(now)) {}
-
-  void PlayFor(double hz, std::uint32_t ms) override;
-  VoiceId StartVoice(double hz) override;
-  void StopVoice(VoiceId voice) override;
-
-  std::vector<Voice> Voices() const;
-  // Every voice mixed as the device would have played it, from `origin` for `length`, at
-  // `rate` samples per second: each voice begins at the sample of its real start time.
-  std::vector<float> Render(Clock::time_point origin, std::chrono::milliseconds length,
-                            int rate = 48000) const;
-
- private:
-  // Stamps `voice` with an id and its start (and, with a length, its stop) and keeps it.
-  VoiceId Record(Voice voice, std::optional<std::chrono::milliseconds> length);
-
-  std::function<Clock::time_point()> now_;
-  mutable std::mutex mutex_;
-  std::vector<Voice> voices_;
-  VoiceId nextVoice_ = 1;
-};
 
 }  // namespace kivo

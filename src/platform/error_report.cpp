@@ -34,17 +34,4 @@ void RunReportingErrors(const std::function<void()>& action) {
   }
 }
 
-KivoApplication::KivoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool KivoApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    ReportError(QString::fromStdString(e.what()));
-  } catch (...) {
-    ReportError(QStringLiteral("An unknown error occurred."));
-  }
-  return false;
-}
-
 }  // namespace kivo

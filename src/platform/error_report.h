@@ -3,7 +3,6 @@
 // the program goes on. Nothing here ends the program.
 #pragma once
 
-#include <QApplication>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -24,11 +23,5 @@ void SetErrorReportSink(std::function<void(const QString&)> sink);
 
 // Runs `action`; any exception it throws is reported, not propagated.
 void RunReportingErrors(const std::function<void()>& action);
-
-class KivoApplication : public QApplication {
- public:
-  KivoApplication(int& argc, char** argv);
-  bool notify(QObject* receiver, QEvent* event) override;
-};
 
 }  // namespace kivo

@@ -1,6 +1,5 @@
 #include "qt_canvas.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -35,7 +34,10 @@ TColor FromQRgb(QRgb rgb) {
              static_cast<std::uint8_t>(qBlue(rgb)));
 }
 
-QtCanvas::QtCanvas(QSize size) : image_(size.expandedTo({1, 1}), QImage::Format_RGB32), font_(DefaultFont()) {
+QtCanvas::QtCanvas(QSize size)
+    : image_(size.expandedTo({1, 1}), QImage::Format_RGB32),
+      font_(DefaultFont()),
+      text_(font_, image_) {
   image_.fill(Qt::black);
   image_.setDotsPerMeterX(kDotsPerMeter);
   image_.setDotsPerMeterY(kDotsPerMeter);
@@ -145,15 +147,7 @@ void QtCanvas::SetFont(const QFont& font) {
   if (font.family() != font_.family()) fontName_.clear();
   if (font == font_ && font.family() == font_.family()) return;
   font_ = font;
-  metrics_.reset();
-  cells_.clear();
-  advances_.clear();
-  shapes_.clear();
-}
-
-const QFontMetrics& QtCanvas::Metrics() {
-  if (!metrics_) metrics_.emplace(font_, &image_);
-  return *metrics_;
+  text_.SetFont(font);
 }
 
 void QtCanvas::ResetFont() { SetFont(DefaultFont()); }
@@ -295,65 +289,9 @@ void QtCanvas::LineTo(int x, int y) {
   penY_ = y;
 }
 
-const QtCanvas::TextShape& QtCanvas::Shape(const QString& text) {
-  const auto found = shapes_.find(text);
-  if (found != shapes_.end()) return found->second;
-  if (shapes_.size() >= 16) shapes_.clear();  // a few scores at a time; never grows without end
-  const QFontMetrics& fm = Metrics();
-  TextShape shape;
-  shape.Cell = QRect(0, 0, fm.horizontalAdvance(text), fm.height());
-  // The glyphs' ink box with a pixel of margin for antialiased edges.
-  const QRect glyphs =
-      fm.tightBoundingRect(text).translated(0, fm.ascent()).adjusted(-1, -1, 1, 1);
-  shape.Box = shape.Cell | glyphs;
-  // Glyphs reaching far out of their cell (an unusual font) are drawn in place instead.
-  const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
-  if (shape.Cell.isEmpty() || area(shape.Box) > 2 * area(shape.Cell)) shape.Box = QRect();
-  return shapes_.emplace(text, shape).first->second;
-}
-
-const QtCanvas::TextCell& QtCanvas::Cell(const QString& text, QRgb around) {
-  const auto key = std::make_tuple(text, brush_, fontColor_, around);
-  const auto found = cells_.find(key);
-  if (found != cells_.end()) return found->second;
-  if (cells_.size() >= 16) cells_.clear();
-  TextCell cell;
-  cell.Shape = Shape(text);
-  cell.Id = nextCellId_++;
-  const QRect& box = cell.Shape.Box;
-  cell.Pixels = QImage(box.size(), QImage::Format_RGB32);
-  cell.Pixels.setDotsPerMeterX(image_.dotsPerMeterX());
-  cell.Pixels.setDotsPerMeterY(image_.dotsPerMeterY());
-  cell.Pixels.fill(around);
-  QPainter p(&cell.Pixels);
-  p.fillRect(cell.Shape.Cell.translated(-box.topLeft()), ToQColor(brush_));
-  p.setFont(font_);
-  p.setPen(ToQColor(fontColor_));
-  p.drawText(-box.left(), Metrics().ascent() - box.top(), text);
-  p.end();
-  return cells_.emplace(key, std::move(cell)).first->second;
-}
-
-std::optional<QRgb> QtCanvas::Around(QRect box, QRect cell) const {
-  std::optional<QRgb> colour;
-  for (int y = box.top(); y <= box.bottom(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-    const bool cellRow = y >= cell.top() && y <= cell.bottom();
-    for (int x = box.left(); x <= box.right(); ++x) {
-      if (cellRow && x == cell.left() && cell.width() > 0) {
-        x = cell.right();  // the cell's own pixels are painted over whatever they hold
-        continue;
-      }
-      if (!colour) colour = line[x];
-      if (line[x] != *colour) return std::nullopt;
-    }
-  }
-  return colour.value_or(0);
-}
-
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromStdString(text);
-  const TextShape& shape = Shape(s);
+  const TextCells::TextShape& shape = text_.ShapeOf(s);
   if (!shape.Box.isEmpty()) {
     // The text's pixels clipped to the image, as drawing it there would clip them.
     const QRect box = shape.Box.translated(x, y) & image_.rect();
@@ -362,26 +300,22 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     // The same text painted on the same place before, with none of its rows written since,
     // is still there (and so is what surrounds it).
     const bool tall = box.height() >= kMemoRows;
-    if (tall) {
-      for (const auto& [key, kept] : cells_) {
-        if (std::get<0>(key) != s || std::get<1>(key) != brush_ || std::get<2>(key) != fontColor_) {
-          continue;
-        }
-        const std::uint64_t since = Remembered(box, kept.Id);
-        if (since == 0) continue;
-        bool written = false;
-        for (int row = box.top(); row <= box.bottom() && !written; ++row) {
-          written = WrittenSince(row, since);
-        }
-        if (written) break;
-        ++textCellCopies_;
-        return;
+    const auto stillThere = [&](std::uint64_t id) {
+      const std::uint64_t since = Remembered(box, id);
+      if (since == 0) return false;
+      for (int row = box.top(); row <= box.bottom(); ++row) {
+        if (WrittenSince(row, since)) return false;
       }
+      return true;
+    };
+    if (tall && text_.AnyRendered(s, brush_, fontColor_, stillThere)) {
+      ++textCellCopies_;
+      return;
     }
-    if (const std::optional<QRgb> around = Around(box, cell)) {
+    if (const std::optional<QRgb> around = ColourAround(image_, box, cell)) {
       // What drawing the text here paints, copied from the cell rendered before over the same
       // colour around it.
-      const TextCell& rendered = Cell(s, *around);
+      const TextCells::Rendered& rendered = text_.Render(s, brush_, fontColor_, *around);
       const QPoint origin = rendered.Shape.Box.topLeft() + QPoint(x, y);
       ++textCellCopies_;
       const std::uint64_t op = ++serial_;
@@ -406,7 +340,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
       return;
     }
   }
-  const QFontMetrics& fm = Metrics();
+  const QFontMetrics& fm = text_.Metrics();
   Fill(x, y, x + fm.horizontalAdvance(s), y + fm.height(), brush_);
   QPainter p(&image_);
   p.setFont(font_);
@@ -418,13 +352,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   // for untouched by the next fill over it.
   Wrote(std::min(glyphs.top(), y) - 2, std::max(glyphs.bottom(), y + fm.height()) + 2, ++serial_);
 }
-int QtCanvas::TextWidth(const std::string& text) {
-  const auto found = advances_.find(text);
-  if (found != advances_.end()) return found->second;
-  if (advances_.size() >= 16) advances_.clear();
-  const int width = Metrics().horizontalAdvance(QString::fromStdString(text));
-  advances_.emplace(text, width);
-  return width;
-}
+
+int QtCanvas::TextWidth(const std::string& text) { return text_.Width(text); }
 
 }  // namespace kivo

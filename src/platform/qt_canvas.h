@@ -22,22 +22,21 @@
 // cache line and often a page per row, cold after 10 ms. So the canvas also stamps every row
 // with the serial number of the operation that last wrote it, and remembers its recent tall
 // fills and text copies (area, content, serial). Painting the same content on the same area
-// again reads only the rows written since; the rest still hold it.
+// again reads only the rows written since; the rest still hold it. (Forgetting a memo whenever a
+// change touches its area instead cost 2-3 times the CPU of a still frame in bench_tick: the
+// ball on the centre line made the whole line be read again, not just the ball's rows.)
 #pragma once
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
 #include <array>
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "canvas.h"
+#include "text_cells.h"
 
 namespace kivo {
 
@@ -82,24 +81,8 @@ class QtCanvas final : public ICanvas {
   int TextCellCopies() const { return textCellCopies_; }
 
  private:
-  // Text as TextOut paints it, rendered once: `Pixels` covers the cell (filled with the brush)
-  // and every pixel the glyphs may touch, at `Cell` and `Box` relative to the text's position.
-  // Glyphs that reach out of the cell (the overhang of a "4", the last digit of "12") are
-  // blended there with what the image holds; the pixels around the cell were rendered over
-  // `Around`, so the box is a faithful copy wherever the image holds that colour around the
-  // cell. An empty box means the text cannot be copied (no advance, glyphs far outside).
-  struct TextShape {
-    QRect Cell;
-    QRect Box;
-  };
-  struct TextCell {
-    TextShape Shape;
-    QImage Pixels;
-    std::uint64_t Id = 0;
-  };
-
-  // A recent operation that left `Area` holding `Content` (a colour, or a text cell's id above
-  // any colour) when the row serial was `Serial`.
+  // A recent operation that left `Area` holding `Content` (a colour, or a text rendering's id
+  // above any colour) when the row serial was `Serial`.
   struct Memo {
     QRect Area;
     std::uint64_t Content = 0;
@@ -119,12 +102,6 @@ class QtCanvas final : public ICanvas {
   void Wrote(int first, int last, std::uint64_t serial);
   void ForgetPixels();
   void SetFont(const QFont& font);
-  const QFontMetrics& Metrics();
-  const TextShape& Shape(const QString& text);
-  const TextCell& Cell(const QString& text, QRgb around);
-  // The one colour of every pixel of `box` outside `cell` (both in image coordinates; 0 when
-  // there is none), or nothing when they differ.
-  std::optional<QRgb> Around(QRect box, QRect cell) const;
 
   QImage image_;
   TColor brush_ = kWhite;
@@ -144,15 +121,9 @@ class QtCanvas final : public ICanvas {
   static constexpr int kMemoRows = 24;
   std::array<Memo, 16> memos_{};
   std::size_t nextMemo_ = 0;
-  // The scores are painted every tick with the same few texts: their metrics and rendered
-  // cells are kept for the current font and forgotten when the font changes.
-  std::optional<QFontMetrics> metrics_;
-  std::map<std::tuple<QString, TColor, TColor, QRgb>, TextCell> cells_;
-  std::map<std::string, int> advances_;
-  std::map<QString, TextShape> shapes_;
+  TextCells text_;
   std::string fontName_;  // the name last set, while the font still has it
   int textCellCopies_ = 0;
-  std::uint64_t nextCellId_ = std::uint64_t{1} << 32;
 };
 
 }  // namespace kivo

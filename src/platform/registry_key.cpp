@@ -109,7 +109,6 @@ void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_
     o.identity = identity;
   }
   if (!sf::Writable(o.file)) refuse();
-  sf::RemoveOldDrafts(o.file);
   if (o.contents.damaged && o.identity.exists && !sf::KeepDamagedCopy(o.file)) refuse();
 
   std::vector<std::pair<QByteArray, std::int32_t>> changes;

@@ -8,12 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSaveFile>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -60,18 +58,6 @@ bool IsGeneral(QByteArrayView header) {
   return Trimmed(header.sliced(1, header.size() - 2)).compare("general", Qt::CaseInsensitive) == 0;
 }
 
-// Writes all of `bytes` to `fd`; false on any refusal (a full disk, a file-size limit).
-bool WriteAll(int fd, const char* data, qsizetype size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
 // Reads up to `limit` bytes from `fd`.
 bool ReadUpTo(int fd, QByteArray& out, qint64 limit) {
   out.clear();
@@ -100,7 +86,6 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
   bool valid() const { return fd_ >= 0; }
 
  private:
@@ -116,84 +101,28 @@ Identity IdentityOfStat(const struct stat& st) {
           static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
-bool SameFile(int fd, const QByteArray& path) {
-  struct stat a {};
-  struct stat b {};
-  return ::fstat(fd, &a) == 0 && ::lstat(path.constData(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
+// Holds the file's folder locked while a save runs, so that a save meeting another process's
+// save in progress is refused at once instead of waiting. The lock goes with its process, so a
+// save killed part-way leaves nothing behind (the new file is unnamed until its commit).
+class SaveLock {
+ public:
+  explicit SaveLock(const QString& file)
+      : folder_(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        held_(folder_.valid() && ::flock(folder_.get(), LOCK_EX | LOCK_NB) == 0) {}
+  bool Held() const { return held_; }
 
-QByteArray DraftOf(const QString& file) {
-  return QFile::encodeName(file + QStringLiteral(".saving"));
-}
+ private:
+  Fd folder_;
+  bool held_;
+};
 
-// Takes the draft beside the file: a fresh, empty file of this process, locked. A draft left by
-// a crashed save is taken over (removed and made anew); one that another process holds locked
-// right now refuses the save.
-int TakeDraft(const QByteArray& draft) {
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    int fd = ::open(draft.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool fresh = fd >= 0;
-    if (!fresh) {
-      if (errno != EEXIST) return -1;
-      fd = ::open(draft.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      if (fd < 0) {
-        if (errno == ENOENT) continue;
-        return -1;
-      }
-    }
-    Fd held(fd);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return -1;
-    // Between the open and the lock another save may have renamed this draft into place.
-    if (!SameFile(fd, draft)) continue;
-    if (fresh) return held.release();
-    ::unlink(draft.constData());
-  }
-  return -1;
-}
-
-// Fills a draft with `fill` and renames it to `target`; with `keepExisting` an existing
-// `target` is left alone and the call fails.
-bool WriteThroughDraft(const QString& file, const QString& target,
-                       const std::function<bool(int)>& fill, const struct stat* permissionsOf,
-                       bool keepExisting) {
-  const QByteArray draft = DraftOf(file);
-  const Fd fd(TakeDraft(draft));
-  if (!fd.valid()) return false;
-  const QByteArray to = QFile::encodeName(target);
-  bool ok = fill(fd.get());
-  if (ok && permissionsOf != nullptr) ok = ::fchmod(fd.get(), permissionsOf->st_mode & 07777) == 0;
-  // On the disk before the rename: otherwise a power cut right after a save can leave an empty
-  // file on file systems that do not order the data before the rename (XFS), and a write error
-  // that shows only at the flush (a full disk, an I/O error) would pass as a saved value.
-  if (ok) ok = ::fdatasync(fd.get()) == 0;
-  if (ok && keepExisting) {
-    // link() fails rather than replace a file that appeared meanwhile.
-    ok = ::link(draft.constData(), to.constData()) == 0;
-    if (!ok && errno != EEXIST) {
-      struct stat st {};
-      ok = ::lstat(to.constData(), &st) != 0 && errno == ENOENT &&
-           ::rename(draft.constData(), to.constData()) == 0;
-    }
-  } else if (ok) {
-    ok = ::rename(draft.constData(), to.constData()) == 0;
-  }
-  if (SameFile(fd.get(), draft)) ::unlink(draft.constData());  // refused, or linked as a copy
-  return ok;
-}
-
-// Whether the file open on `a` holds the same bytes as `path`.
-bool SameContents(int a, const QByteArray& path) {
-  const Fd b(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!b.valid()) return false;
-  if (::lseek(a, 0, SEEK_SET) != 0) return false;
-  QByteArray x;
-  QByteArray y;
-  for (;;) {
-    if (!ReadUpTo(a, x, kChunk) || !ReadUpTo(b.get(), y, kChunk)) return false;
-    if (x != y) return false;
-    if (x.isEmpty()) return true;
-  }
+// Whether the files hold the same bytes; read whole only when their sizes agree.
+bool SameContents(const QString& a, const QString& b) {
+  QFile x(a);
+  QFile y(b);
+  return x.size() == y.size() && x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly) &&
+         x.readAll() == y.readAll();
 }
 
 }  // namespace
@@ -350,63 +279,42 @@ bool Writable(const QString& file) {
 }
 
 bool Replace(const QString& file, const QByteArray& bytes) {
-  struct stat old {};
-  const bool exists = ::stat(QFile::encodeName(file).constData(), &old) == 0;
-  return WriteThroughDraft(
-      file, file, [&](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()); },
-      exists ? &old : nullptr, false);
+  const SaveLock lock(file);
+  if (!lock.Held()) return false;
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  // On the disk before the rename: otherwise a power cut right after a save can leave an empty
+  // file on file systems that do not order the data before the rename (XFS), and a write error
+  // that shows only at the flush (a full disk, an I/O error) would pass as a saved value.
+  // commit() does not sync, and ignores what a sync would report.
+  if (out.write(bytes) != bytes.size() || !out.flush() || ::fdatasync(out.handle()) != 0) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
 }
 
 bool KeepDamagedCopy(const QString& file) {
-  const QByteArray path = QFile::encodeName(file);
-  const Fd source(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st {};
-  if (!source.valid() || ::fstat(source.get(), &st) != 0) return false;
-
+  const SaveLock lock(file);
+  if (!lock.Held()) return false;
   const QFileInfo info(file);
   const QDir folder = info.dir();
   const QString base = info.fileName() + QStringLiteral(".damaged");
   QString freeName;
   for (int n = 1; n <= 1000; ++n) {
-    const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-    const QString copy = folder.filePath(name);
-    struct stat cst {};
-    if (::lstat(QFile::encodeName(copy).constData(), &cst) != 0) {
+    const QString copy = folder.filePath(n == 1 ? base : base + QStringLiteral("-%1").arg(n));
+    if (!QFileInfo::exists(copy) && !QFileInfo(copy).isSymLink()) {
       if (freeName.isEmpty()) freeName = copy;
       if (n > 1) break;  // copies are numbered without gaps
       continue;
     }
-    if (cst.st_size == st.st_size && SameContents(source.get(), QFile::encodeName(copy))) {
-      return true;  // kept before: the damage is still the same
-    }
+    if (SameContents(file, copy)) return true;  // kept before: the damage is still the same
   }
-  if (freeName.isEmpty()) return false;
-  const auto copyAll = [&](int to) {
-    if (::lseek(source.get(), 0, SEEK_SET) != 0) return false;
-    QByteArray chunk;
-    do {
-      if (!ReadUpTo(source.get(), chunk, kChunk)) return false;
-      if (!WriteAll(to, chunk.constData(), chunk.size())) return false;
-    } while (!chunk.isEmpty());
-    return true;
-  };
-  if (!WriteThroughDraft(file, freeName, copyAll, &st, true)) return false;
+  if (freeName.isEmpty() || !QFile::copy(file, freeName)) return false;
   std::fprintf(stderr, "Kivo: the settings file %s is damaged; kept a copy as %s\n",
                qPrintable(QDir::toNativeSeparators(file)),
                qPrintable(QDir::toNativeSeparators(freeName)));
   return true;
-}
-
-void RemoveOldDrafts(const QString& file) {
-  const QFileInfo info(file);
-  const QString name = info.fileName();
-  static const QRegularExpression drafts(
-      QStringLiteral("^\\.new-\\d+-\\d+(\\.lock|\\.new-\\d+-\\d+|\\.[A-Za-z0-9]{6})*$"));
-  QDir folder = info.dir();
-  for (const QString& entry : folder.entryList({name + QStringLiteral(".new-*")},
-                                               QDir::Files | QDir::Hidden | QDir::System)) {
-    if (drafts.match(QStringView(entry).sliced(name.size())).hasMatch()) folder.remove(entry);
-  }
 }
 
 }  // namespace kivo::settings_file

@@ -20,10 +20,9 @@
 // (Kivo.conf.damaged, or .damaged-2, -3, ... when that name holds something else), once for
 // each damaged content, and standard error says where.
 //
-// Writing: the new file is written as Kivo.conf.saving beside the file (beside a symbolic
-// link's target: the link stays), given the old file's permissions, and renamed over the old
-// one. A save killed part-way leaves at most that one file, which the next save takes
-// over. The draft is held with a non-blocking lock while it is written: a save that meets
+// Writing: the new file is written beside the file (beside a symbolic link's target: the link
+// stays) with the old file's permissions, reaches the disk, and is renamed over the old one
+// (QSaveFile). A save killed part-way leaves the old file and nothing else. A save that meets
 // another process's save in progress is refused, never made to wait.
 #pragma once
 
@@ -101,9 +100,5 @@ bool Replace(const QString& file, const QByteArray& bytes);
 // Keeps a copy of the damaged `file` beside it unless one with the same contents is there;
 // false when no copy could be made.
 bool KeepDamagedCopy(const QString& file);
-
-// Removes the drafts and locks that earlier versions of the program left beside `file` after a
-// crash (Kivo.conf.new-PID-N and the like).
-void RemoveOldDrafts(const QString& file);
 
 }  // namespace kivo::settings_file

@@ -5,7 +5,9 @@
 // alternately about 9.4 and 10.4 ms apart, so every other frame comes a millisecond late. On
 // Linux this timer is a timerfd that the event loop watches: the kernel expires it on the exact
 // grid of its start, and the tick follows with only the scheduler's delay. Elsewhere, or if no
-// timerfd can be made, it is a precise QTimer.
+// timerfd can be made, it is a precise QTimer. What it buys, measured side by side in a match
+// (bench_match, load 7 to 9 on 2 cores): wakeup intervals p50 10.01-10.02 ms against 10.26-10.39
+// ms; p99 (18-28 against 18-21 ms) and CPU were within the load's noise.
 //
 // Like a QTimer, it does not fire again while a handler of its timeout is still running (a
 // modal box opened from inside a tick), and expirations missed meanwhile are dropped, not

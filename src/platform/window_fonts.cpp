@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QScreen>
-#include <QWidget>
 #include <cstdlib>
 
 namespace kivo {
@@ -24,19 +22,6 @@ QFont WindowFont(int pixelHeight, bool bold) {
   f.setPixelSize(std::abs(pixelHeight));
   f.setBold(bold);
   return f;
-}
-
-void FitCaption(QWidget* widget) {
-  const QSize hint = widget->sizeHint();
-  if (hint.width() > widget->width()) widget->resize(hint.width(), widget->height());
-}
-
-void CentreOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen();
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  const QSize size = window->frameGeometry().size();
-  window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 }  // namespace kivo

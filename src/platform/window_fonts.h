@@ -5,17 +5,11 @@
 
 #include <QFont>
 
-class QWidget;
-
 namespace kivo {
 
 // Loads the Tahoma face if it is installed (once per process).
 void LoadWindowFonts();
 // Tahoma at the given pixel height (negative heights as the windows give them: -11 is 11 px).
 QFont WindowFont(int pixelHeight = 11, bool bold = false);
-// Grows `widget` to the right until its caption reads whole; never shrinks it.
-void FitCaption(QWidget* widget);
-// Places a top-level window at the centre of its screen.
-void CentreOnScreen(QWidget* window);
 
 }  // namespace kivo

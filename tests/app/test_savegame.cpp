@@ -9,6 +9,7 @@
 #include "kivo_main.h"
 #include "kivo_settings.h"
 #include "message_box.h"
+#include "private_settings.h"
 #include "registry_key.h"
 
 using kivo::Match;
@@ -98,10 +99,7 @@ class TestSaveGame : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
-  }
+  void init() { kivo::test::UsePrivateSettings(dir_); }
 
   void freshProfile() {
     Game g;

@@ -9,6 +9,7 @@
 #include "kivo_app.h"
 #include "kivo_main.h"
 #include "kivo_settings.h"
+#include "private_settings.h"
 #include "registry_key.h"
 
 using kivo::Match;
@@ -57,10 +58,7 @@ class TestSettingsWindow : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
-  }
+  void init() { kivo::test::UsePrivateSettings(dir_); }
 
   void layoutCaptionsAndTabOrder() {
     Windows w;
@@ -450,6 +448,12 @@ class TestSettingsWindow : public QObject {
     QTest::mouseClick(f.RadioButton2, Qt::LeftButton);
     QVERIFY(m.MouseUsed);
     QCOMPARE(int(m.MousePlayer), 2);
+    // A network client next, its mouse button already checked: no click handler runs, the
+    // mode itself makes the mouse player 2's.
+    f.ShowNetworkMode(false);
+    QCOMPARE(int(m.MousePlayer), 2);
+    QVERIFY(f.RadioButton2->isChecked() && !f.RadioButton1->isEnabled());
+    QVERIFY(!f.SpinEdit1->isEnabled());
     f.close();
     m.GameOver = true;
     p.frm->close();

@@ -12,6 +12,7 @@
 #include "court_window.h"
 #include "kivo_app.h"
 #include "kivo_soundengine.h"
+#include "recording_audio_out.h"
 
 using namespace kivo;
 

@@ -2,13 +2,18 @@
 // window's "Save Game" and "Load Game" and the settings window's "Points to win." field. For
 // each file: what the player sees (the winning score at start, the match after a load, the
 // error boxes) and what the folder holds afterwards.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -17,6 +22,7 @@
 #include "kivo_main.h"
 #include "kivo_settings.h"
 #include "message_box.h"
+#include "private_settings.h"
 #include "registry_key.h"
 #include "stderr_capture.h"
 
@@ -114,7 +120,7 @@ QList<Case> MakeCases() {
   directory.writeError = refused;
   directory.loadIsSilent = true;
   row("full disk (file-size limit)", kFile, Place::SizeLimit).writeError = refused;
-  row("leftovers of a crashed save", kFile, Place::Leftovers);
+  row("a save killed part-way", kFile, Place::Leftovers);
   return c;
 }
 
@@ -153,9 +159,7 @@ class TestStoreFiles : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
+    kivo::test::UsePrivateSettings(dir_);
     folder_ = dir_->filePath(QStringLiteral("Omtu"));
     file_ = folder_ + QStringLiteral("/Kivo.conf");
     QVERIFY(QDir().mkpath(folder_));
@@ -283,13 +287,18 @@ class TestStoreFiles : public QObject {
         break;
       case Place::Leftovers: {
         Write(file_, c.file);
-        // This process's PID, as when a new process gets a crashed one's.
-        const QString pid = QString::number(QCoreApplication::applicationPid());
-        Write(file_ + QStringLiteral(".saving"), "[General]\nx=1");
-        for (const QString& suffix : {QStringLiteral(".new-%1-1"), QStringLiteral(".new-%1-1.lock"),
-                                      QStringLiteral(".new-%1-1.new-%1-2")}) {
-          Write(file_ + suffix.arg(pid), "x=1\n");
+        // A save of another process killed part-way: the lock taken, the new file half written.
+        const pid_t child = ::fork();
+        if (child == 0) {
+          const int folder = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY);
+          ::flock(folder, LOCK_EX | LOCK_NB);
+          QSaveFile draft(file_);
+          if (draft.open(QIODevice::WriteOnly)) draft.write("[General]\nx=1");
+          draft.flush();
+          ::raise(SIGKILL);
         }
+        int status = 0;
+        [&] { QVERIFY(child > 0 && ::waitpid(child, &status, 0) == child); }();
         break;
       }
     }

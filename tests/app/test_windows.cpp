@@ -3,8 +3,8 @@
 #include <QMenuBar>
 #include <QtTest>
 
-#include "error_report.h"
 #include "kivo_app.h"
+#include "kivo_application.h"
 #include "message_box.h"
 
 using namespace kivo;
@@ -116,9 +116,9 @@ class TestWindows : public QObject {
     QCOMPARE(f.Edit1->geometry(), QRect(8, 151, 145, 21));
     QCOMPARE(f.RadioButton1->pos(), QPoint(8, 48));
     QVERIFY(f.width() >= 268 && f.height() >= 190);
-    const QList<QAbstractButton*> buttons{f.Button1, f.Button2, f.Button3, f.Button4,
-                                          f.RadioButton1, f.RadioButton2, f.RadioButton3,
-                                          f.RadioButton4};
+    const QList<QAbstractButton*> buttons{f.Button1,      f.Button2,      f.Button3,
+                                          f.Button4,      f.RadioButton1, f.RadioButton2,
+                                          f.RadioButton3, f.RadioButton4};
     for (QAbstractButton* b : buttons) {
       QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
       QVERIFY(f.rect().contains(b->geometry()));

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "audio_out.h"
+#include "recording_audio_out.h"
 #include "test_audio_analysis.h"
 
 using namespace kivo;

@@ -4,6 +4,7 @@
 
 #include "error_report.h"
 #include "keyboard_state.h"
+#include "kivo_application.h"
 #include "qt_canvas.h"
 
 using namespace kivo;
@@ -28,15 +29,16 @@ class TestCanvasKeyboard : public QObject {
 
   void rectangleOutlinesWithThePen_data() {
     QTest::addColumn<int>("penWidth");
-    QTest::addColumn<QPoint>("pen");    // a pixel in the outline
-    QTest::addColumn<QPoint>("fill");   // a pixel of the interior
+    QTest::addColumn<QPoint>("pen");   // a pixel in the outline
+    QTest::addColumn<QPoint>("fill");  // a pixel of the interior
     QTest::addColumn<QPoint>("outside");
-    QTest::newRow("width 0 is one pixel") << 0 << QPoint(10, 29) << QPoint(11, 28) << QPoint(10, 30);
+    QTest::newRow("width 0 is one pixel")
+        << 0 << QPoint(10, 29) << QPoint(11, 28) << QPoint(10, 30);
     QTest::newRow("width 1") << 1 << QPoint(29, 20) << QPoint(28, 20) << QPoint(30, 20);
-    QTest::newRow("width 5 centred on the left edge") << 5 << QPoint(8, 20) << QPoint(13, 20)
-                                                      << QPoint(7, 20);
-    QTest::newRow("width 5 centred on the right edge") << 5 << QPoint(31, 20) << QPoint(26, 20)
-                                                       << QPoint(32, 20);
+    QTest::newRow("width 5 centred on the left edge")
+        << 5 << QPoint(8, 20) << QPoint(13, 20) << QPoint(7, 20);
+    QTest::newRow("width 5 centred on the right edge")
+        << 5 << QPoint(31, 20) << QPoint(26, 20) << QPoint(32, 20);
   }
   void rectangleOutlinesWithThePen() {
     QFETCH(int, penWidth);

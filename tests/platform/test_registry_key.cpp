@@ -14,6 +14,7 @@
 
 #include "error_report.h"
 #include "file_contents.h"
+#include "private_settings.h"
 #include "registry_key.h"
 #include "settings_file.h"
 #include "stderr_capture.h"
@@ -41,9 +42,7 @@ class TestRegistryKey : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
+    kivo::test::UsePrivateSettings(dir_);
     file_ = dir_->filePath(QStringLiteral("Omtu/Kivo.conf"));
   }
 
@@ -208,12 +207,12 @@ class TestRegistryKey : public QObject {
     QCOMPARE(reports, QStringList{QStringLiteral("Invalid data type for 'x'")});
   }
 
-  // Another process saving right now holds the draft locked: this save is refused at once,
-  // never made to wait, and leaves that draft and the file alone.
+  // Another process saving right now holds the folder locked: this save is refused at once,
+  // never made to wait, and leaves the file alone.
   void saveInProgressElsewhereRefusesWithoutWaiting() {
     WriteFile(file_, "[General]\nx=1\n");
-    const QByteArray draft = QFile::encodeName(file_ + QStringLiteral(".saving"));
-    const int other = ::open(draft.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const QByteArray folder = QFile::encodeName(QFileInfo(file_).path());
+    const int other = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QVERIFY(other >= 0);
     QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
     RegistryKey key;
@@ -221,8 +220,7 @@ class TestRegistryKey : public QObject {
     QCOMPARE(ErrorOf([&] { key.WriteInteger(QStringLiteral("x"), 2); }),
              QStringLiteral("Failed to set data for 'x'"));
     QCOMPARE(Contents(file_), QByteArray("[General]\nx=1\n"));
-    QVERIFY(QFile::exists(QFile::decodeName(draft)));
-    ::close(other);  // that save ended without finishing: its draft is taken over
+    ::close(other);  // that save ended
     key.WriteInteger(QStringLiteral("x"), 2);
     QCOMPARE(Contents(file_), QByteArray("[General]\nx=2\n"));
     QCOMPARE(QDir(QFileInfo(file_).path()).entryList(QDir::Files | QDir::Hidden),

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "audio_out.h"
+#include "recording_audio_out.h"
 #include "speaker.h"
 #include "test_audio_analysis.h"
 

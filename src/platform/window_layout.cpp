@@ -1,0 +1,21 @@
+#include "window_layout.h"
+
+#include <QScreen>
+#include <QWidget>
+
+namespace kivo {
+
+void FitCaption(QWidget* widget) {
+  const QSize hint = widget->sizeHint();
+  if (hint.width() > widget->width()) widget->resize(hint.width(), widget->height());
+}
+
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size();
+  window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+}  // namespace kivo
