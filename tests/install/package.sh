@@ -19,7 +19,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kivo ] || fail "Package: $(field Package)"
 [ "$(field Version)" = 5.2 ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
-field Description | head -n1 | grep -q 'two-paddle ball game' || fail "Description: $(field Description)"
+# The summary line is taken whole first: grep -q ending a pipe early would kill its writer.
+summary=$(field Description | sed -n 1p)
+[[ $summary == *'two-paddle ball game'* ]] || fail "Description: $(field Description)"
 depends=$(field Depends)
 # The libraries come from dpkg-shlibdeps, the fonts are named by hand.
 for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
