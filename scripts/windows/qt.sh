@@ -43,24 +43,9 @@ done
 work=$cache/qt-$version-work
 mkdir -p "$work"
 cd "$work"
-if [ ! -f qtbase-source/CMakeLists.txt ]; then
-  echo "qt.sh: fetching Debian's qt6-base $version source" >&2
-  lists=$work/apt-lists
-  mkdir -p "$lists/partial"
-  echo "deb-src http://deb.debian.org/debian bookworm main" >"$work/sources.list"
-  aptopts=(-o "Dir::Etc::sourcelist=$work/sources.list" -o Dir::Etc::sourceparts=-
-           -o "Dir::State::Lists=$lists" -o APT::Get::List-Cleanup=0 -o APT::Sandbox::User=root)
-  apt-get "${aptopts[@]}" update -qq
-  rm -rf fetch && mkdir fetch
-  (cd fetch && apt-get "${aptopts[@]}" source --download-only qt6-base)
-  ls fetch/qt6-base_"$version"+dfsg-*.dsc >/dev/null 2>&1 || {
-    echo "qt.sh: Debian's qt6-base is no longer $version: $(ls fetch/*.dsc)" >&2
-    exit 1
-  }
-  # dpkg-source applies Debian's patches; they are platform-neutral.
-  (cd fetch && dpkg-source --no-check -x ./*.dsc qtbase)
-  rm -rf qtbase-source && mv fetch/qtbase qtbase-source && rm -rf fetch
-fi
+. "$here/debian-source.sh"
+[ -f qtbase-source/CMakeLists.txt ] || rm -rf qtbase-source
+debian_source qt6-base "$version+dfsg" "$work" "$work/qtbase-source"
 
 rm -rf build "$prefix"
 mkdir build

@@ -1,9 +1,11 @@
 #include "audio_out.h"
 
+#if KIVO_QT_AUDIO
 #include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@ namespace kivo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+#if KIVO_QT_AUDIO
 
 // A sink's buffer: the server is asked for no more latency than this, and a tone starts as
 // soon as this much of it has arrived.
@@ -77,6 +80,7 @@ QAudioDevice ProbeDefaultOutput(QString& why) {
   return device;
 }
 
+#endif  // KIVO_QT_AUDIO
 }  // namespace
 
 void RenderSquareWave(double hz, int rate, double& phase, std::span<float> out) {
@@ -105,6 +109,7 @@ void ReportNoSound(const QString& reason) {
   });
 }
 
+#if KIVO_QT_AUDIO
 // ---------------------------------------------------------------------------------------------
 // The audio thread's side: one sink per voice.
 
@@ -382,6 +387,7 @@ void QtAudioOut::StopVoice(VoiceId voice) {
       Qt::QueuedConnection);
 }
 
+#endif  // KIVO_QT_AUDIO
 // ---------------------------------------------------------------------------------------------
 
 void RecordingAudioOut::PlayFor(double hz, std::uint32_t ms) {

@@ -1,9 +1,12 @@
 // Network play over real loopback sockets in one process: a host and a client match, each with
 // its own link listening on a free port, and raw connections that play a peer, an intruder or a
 // broken program.
-#include <sys/socket.h>
-
 #include <QtTest>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 #include <limits>
 
 #include "court_window.h"
@@ -374,8 +377,13 @@ class TestNetplay : public QObject {
     QCOMPARE(accepted.size(), 1);
     QTcpSocket* hostSide = accepted[0];
     const linger l{1, 0};
-    QCOMPARE(::setsockopt(static_cast<int>(hostSide->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l,
-                          sizeof l),
+#ifdef Q_OS_WIN
+    using Descriptor = SOCKET;
+#else
+    using Descriptor = int;
+#endif
+    QCOMPARE(::setsockopt(static_cast<Descriptor>(hostSide->socketDescriptor()), SOL_SOCKET,
+                          SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l),
              0);
     hostSide->abort();
     for (int i = 0; i < 30; ++i) {

@@ -10,6 +10,7 @@
 #include "kivo_main.h"
 #include "kivo_settings.h"
 #include "registry_key.h"
+#include "store_reset.h"
 
 using kivo::Match;
 
@@ -60,6 +61,7 @@ class TestSettingsWindow : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path()));
+    kivo::test::ForgetStore();
   }
 
   void layoutCaptionsAndTabOrder() {
@@ -478,7 +480,7 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(w.form.Panel1->palette().color(QPalette::Window), QColor(10, 20, 30));
     w.form.close();
     // Nothing differs on the next showing: nothing is stored again.
-    QFile::remove(kivo::RegistryKey::Location());
+    kivo::test::ForgetStore();
     w.form.show();
     QCOMPARE(StoredWinScore(), -1);
   }
