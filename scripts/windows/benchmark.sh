@@ -10,7 +10,7 @@ version=1.7.1
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kivo
 prefix=${KIVO_BENCHMARK_WINDOWS:-$cache/benchmark-$version-mingw64}
 # Debian builds it outside git: the version is given, not read from the tags.
-options=(-DGIT_VERSION=$version -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF
+options=("-DGIT_VERSION=$version" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF
          -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBUILD_SHARED_LIBS=OFF)
 stamp="benchmark $version x86_64-w64-mingw32 posix; $(sha256sum "$here/toolchain-mingw64.cmake" | cut -c1-16); ${options[*]}"
 

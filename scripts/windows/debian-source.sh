@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Fetches and unpacks a Debian source package (bookworm main) without touching the machine's apt
 # configuration: the deb-src line and the package lists live in a work folder of their own and
 # reach apt-get through its options. Sourced by the scripts that build libraries for Windows.

@@ -30,7 +30,13 @@ step "a Wine prefix in $tmp"
 wine_prefix "$tmp/prefix"
 
 step "unit tests under Wine"
-ctest --preset windows -j"$(nproc)"
+# Qt's offscreen platform on Windows takes its fonts from QT_QPA_FONTDIR alone, not from the
+# system: it gets Liberation Sans, metric-compatible with Arial, as its one family, so the court's
+# "Arial" measures as on Linux and on Windows (the windows load Tahoma themselves).
+mkdir "$tmp/fonts"
+cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
+   /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf "$tmp/fonts/"
+QT_QPA_FONTDIR="Z:$tmp/fonts" ctest --preset windows -j"$(nproc)"
 
 bin=$root/build/windows/bin
 export KIVO_EXE=$bin/kivo.exe
@@ -54,7 +60,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target bench_tick -j"$(nproc)"
 filter=--benchmark_filter=RunningTick/640
 build/release/bench/bench_tick "$filter" 2>&1 | grep -E '^(RunningTick|Run on|CPU)'
-wine "$bin/bench_tick.exe" "$filter" 2>&1 | tr -d '\r' | grep -E '^(RunningTick|Run on|CPU)'
+QT_QPA_FONTDIR="Z:$tmp/fonts" wine "$bin/bench_tick.exe" "$filter" 2>&1 | tr -d '\r' | grep -E '^(RunningTick|Run on|CPU)'
 
 step "the zip and the installer"
 timeout 600 tests/windows/packages.sh "$root/build/windows"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private Wine prefix for the Windows build's tests. Sourced; everything it starts is ended by
 # wine_stop (the prefix's own wineserver, by its prefix).
 #

@@ -2,11 +2,6 @@
 // its own link listening on a free port, and raw connections that play a peer, an intruder or a
 // broken program.
 #include <QtTest>
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#else
-#include <sys/socket.h>
-#endif
 #include <limits>
 
 #include "court_window.h"
@@ -14,6 +9,13 @@
 #include "kivo_networking.h"
 #include "recorded_errors.h"
 #include "wire.h"
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>  // last: windows.h's macros (RGB) would clash with the game's names
+#undef RGB
+#else
+#include <sys/socket.h>
+#endif
 
 using namespace kivo;
 using kivo::test::CourtFixture;
