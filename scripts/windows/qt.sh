@@ -13,15 +13,18 @@ version=6.4.2
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kivo
 prefix=${KIVO_QT_WINDOWS:-$cache/qt-$version-mingw64}
 
-# Features Kivo does not use are off: smaller and faster to build. Two are forced by Debian's
-# source: it lacks the third-party wintab header (tabletevent), and turning OpenGL off needs
-# dynamicgl off too.
+# Features Kivo does not use are off: smaller and faster to build. Three are forced: Debian's
+# source lacks the third-party wintab header (tabletevent); turning OpenGL off needs dynamicgl
+# off too; and with Direct2D off, Qt Gui leaves out its DirectWrite font database while the
+# windows platform plugin still refers to it unless directwrite3 is off (the plugin then fails
+# to link on QWindowsDirectWriteFontDatabase).
 options=(
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON
   -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF
   -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
   -DFEATURE_xml=OFF -DFEATURE_openssl=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF -DFEATURE_zstd=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+  -DFEATURE_zstd=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_libpng=OFF -DFEATURE_system_freetype=OFF
 )
@@ -47,8 +50,10 @@ cd "$work"
 [ -f qtbase-source/CMakeLists.txt ] || rm -rf qtbase-source
 debian_source qt6-base "$version+dfsg" "$work" "$work/qtbase-source"
 
-rm -rf build "$prefix"
-mkdir build
+# A build folder left by an earlier run (stopped, failed, or with other options) is configured
+# again with these options and continued: only what the change touches is built again.
+rm -rf "$prefix"
+mkdir -p build
 cd build
 echo "qt.sh: configuring" >&2
 cmake -G Ninja -S ../qtbase-source -B . \
