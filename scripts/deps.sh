@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Kivo needs to build, run and test on Debian 12, from Debian's packages only.
-# Does nothing when everything is already there.
+# Does nothing when everything is already there. Packages given as arguments are installed too
+# (scripts/windows/deps.sh names what the Windows build and its tests add).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
   pulseaudio pulseaudio-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils g++-mingw-w64-x86-64
 )
+
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,15 +13,18 @@ version=6.4.2
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kivo
 prefix=${KIVO_QT_WINDOWS:-$cache/qt-$version-mingw64}
 
-# Features Kivo does not use are off: smaller and faster to build. Two are forced by Debian's
-# source: it lacks the third-party wintab header (tabletevent), and turning OpenGL off needs
-# dynamicgl off too.
+# Features Kivo does not use are off: smaller and faster to build. Three are forced: Debian's
+# source lacks the third-party wintab header (tabletevent); turning OpenGL off needs dynamicgl
+# off too; and with Direct2D off, Qt Gui leaves out its DirectWrite font database while the
+# windows platform plugin still refers to it unless directwrite3 is off (the plugin then fails
+# to link on QWindowsDirectWriteFontDatabase).
 options=(
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON
   -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF
   -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
   -DFEATURE_xml=OFF -DFEATURE_openssl=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF -DFEATURE_zstd=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+  -DFEATURE_zstd=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_libpng=OFF -DFEATURE_system_freetype=OFF
 )
@@ -43,27 +46,14 @@ done
 work=$cache/qt-$version-work
 mkdir -p "$work"
 cd "$work"
-if [ ! -f qtbase-source/CMakeLists.txt ]; then
-  echo "qt.sh: fetching Debian's qt6-base $version source" >&2
-  lists=$work/apt-lists
-  mkdir -p "$lists/partial"
-  echo "deb-src http://deb.debian.org/debian bookworm main" >"$work/sources.list"
-  aptopts=(-o "Dir::Etc::sourcelist=$work/sources.list" -o Dir::Etc::sourceparts=-
-           -o "Dir::State::Lists=$lists" -o APT::Get::List-Cleanup=0 -o APT::Sandbox::User=root)
-  apt-get "${aptopts[@]}" update -qq
-  rm -rf fetch && mkdir fetch
-  (cd fetch && apt-get "${aptopts[@]}" source --download-only qt6-base)
-  ls fetch/qt6-base_"$version"+dfsg-*.dsc >/dev/null 2>&1 || {
-    echo "qt.sh: Debian's qt6-base is no longer $version: $(ls fetch/*.dsc)" >&2
-    exit 1
-  }
-  # dpkg-source applies Debian's patches; they are platform-neutral.
-  (cd fetch && dpkg-source --no-check -x ./*.dsc qtbase)
-  rm -rf qtbase-source && mv fetch/qtbase qtbase-source && rm -rf fetch
-fi
+. "$here/debian-source.sh"
+[ -f qtbase-source/CMakeLists.txt ] || rm -rf qtbase-source
+debian_source qt6-base "$version+dfsg" "$work" "$work/qtbase-source"
 
-rm -rf build "$prefix"
-mkdir build
+# A build folder left by an earlier run (stopped, failed, or with other options) is configured
+# again with these options and continued: only what the change touches is built again.
+rm -rf "$prefix"
+mkdir -p build
 cd build
 echo "qt.sh: configuring" >&2
 cmake -G Ninja -S ../qtbase-source -B . \

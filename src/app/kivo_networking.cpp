@@ -19,6 +19,22 @@ bool WorthReporting(QAbstractSocket::SocketError error) {
 const QString kErrorPrefix = QStringLiteral("Network error: ");
 
 QString ListenErrorText(std::uint16_t port, const QString& reason) {
+#ifdef Q_OS_WIN
+  // Windows lets any program listen on port 23. What stands in the way there is another
+  // program on the port (a telnet service) or a port range the system keeps for itself; the
+  // firewall does not refuse the listening, it asks the user once whether others may connect.
+  return QStringLiteral(
+             "Kivo cannot listen for network games on port %1: %2.\r"
+             "Another program may be using that port, or Windows may keep it for itself "
+             "(netsh interface ipv4 show excludedportrange protocol=tcp lists those ports). "
+             "Close that program, or start Kivo with another port (--port N, for example "
+             "--port 2323, or the KIVO_PORT variable). When Windows Defender Firewall asks "
+             "whether Kivo may communicate on networks, allow it, or other players cannot "
+             "connect to you.\r"
+             "You can still connect to another player.")
+      .arg(port)
+      .arg(reason);
+#else
   return QStringLiteral(
              "Kivo cannot listen for network games on port %1: %2.\r"
              "Another program may be using that port, or the system may reserve ports below 1024 "
@@ -28,6 +44,7 @@ QString ListenErrorText(std::uint16_t port, const QString& reason) {
              "You can still connect to another player.")
       .arg(port)
       .arg(reason);
+#endif
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <system_error>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include "system_beep.h"
+#endif
+
 void ToneThreads::Enter() {
   std::lock_guard lock(mutex_);
   ++running_;
@@ -60,20 +64,27 @@ KivoSoundEngine::KivoSoundEngine(kivo::IAudioOut& out, std::uint32_t platformId,
       threads_(std::make_shared<ToneThreads>(
           kivo::ToneHost{platformId_, &beeper_, &speaker_, &clock_})) {}
 
-KivoSoundEngine::KivoSoundEngine(std::unique_ptr<kivo::IAudioOut> out, std::uint32_t platformId)
+KivoSoundEngine::KivoSoundEngine(std::unique_ptr<kivo::IAudioOut> out,
+                                 std::unique_ptr<kivo::IBeeper> beeper, std::uint32_t platformId)
     : ownOut_(std::move(out)),
+      ownBeeper_(std::move(beeper)),
       out_(*ownOut_),
       platformId_(platformId),
       clock_(steadyClock_),
       beeper_(out_, clock_),
       speaker_(out_),
-      threads_(std::make_shared<ToneThreads>(
-          kivo::ToneHost{platformId_, &beeper_, &speaker_, &clock_})) {}
+      threads_(std::make_shared<ToneThreads>(kivo::ToneHost{
+          platformId_, ownBeeper_ ? ownBeeper_.get() : &beeper_, &speaker_, &clock_})) {}
 
 std::unique_ptr<KivoSoundEngine> KivoSoundEngine::ForProgram(bool oldSpeaker) {
+  const std::uint32_t platform = oldSpeaker ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt;
+#ifdef Q_OS_WIN
+  return std::unique_ptr<KivoSoundEngine>(new KivoSoundEngine(
+      std::make_unique<kivo::BeepAudioOut>(), std::make_unique<kivo::SystemBeeper>(), platform));
+#else
   return std::unique_ptr<KivoSoundEngine>(
-      new KivoSoundEngine(std::make_unique<kivo::QtAudioOut>(),
-                          oldSpeaker ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt));
+      new KivoSoundEngine(std::make_unique<kivo::QtAudioOut>(), nullptr, platform));
+#endif
 }
 
 KivoSoundEngine::~KivoSoundEngine() { threads_->WaitUntilQuiet(); }

@@ -65,7 +65,9 @@ class KivoSoundEngine final : public kivo::ITonePlayer {
   // PC speaker otherwise. `clock` (default: the machine's) paces the tones.
   KivoSoundEngine(kivo::IAudioOut& out, std::uint32_t platformId,
                   kivo::ITickClock* clock = nullptr);
-  // The program's engine: the default audio device, or silence when there is none.
+  // The program's engine: the default audio device, or silence when there is none. On Windows
+  // the system's Beep: called by each tone thread itself on the NT path, and sounding the
+  // emulated speaker's pitch with `oldSpeaker` (system_beep.h).
   static std::unique_ptr<KivoSoundEngine> ForProgram(bool oldSpeaker);
   // Waits for the tones still sounding (each ends after its duration).
   ~KivoSoundEngine() override;
@@ -81,7 +83,8 @@ class KivoSoundEngine final : public kivo::ITonePlayer {
   std::weak_ptr<TSoundThread> SoundThread;
 
  private:
-  std::unique_ptr<kivo::IAudioOut> ownOut_;  // declared first: outlives everything below
+  std::unique_ptr<kivo::IAudioOut> ownOut_;   // declared first: outlives everything below
+  std::unique_ptr<kivo::IBeeper> ownBeeper_;  // the system's beep, where the program has one
   kivo::IAudioOut& out_;
   std::uint32_t platformId_;
   kivo::SteadyTickClock steadyClock_;
@@ -90,5 +93,6 @@ class KivoSoundEngine final : public kivo::ITonePlayer {
   kivo::EmulatedSpeaker speaker_;
   std::shared_ptr<ToneThreads> threads_;
 
-  KivoSoundEngine(std::unique_ptr<kivo::IAudioOut> out, std::uint32_t platformId);
+  KivoSoundEngine(std::unique_ptr<kivo::IAudioOut> out, std::unique_ptr<kivo::IBeeper> beeper,
+                  std::uint32_t platformId);
 };

@@ -1,9 +1,11 @@
 #include "audio_out.h"
 
+#if KIVO_QT_AUDIO
 #include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@ namespace kivo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+#if KIVO_QT_AUDIO
 
 // A sink's buffer: the server is asked for no more latency than this, and a tone starts as
 // soon as this much of it has arrived.
@@ -78,6 +81,7 @@ QAudioDevice ProbeDefaultOutput(QString& why) {
   return device;
 }
 
+#endif  // KIVO_QT_AUDIO
 }  // namespace
 
 void RenderSquareWave(double hz, int rate, double& phase, std::span<float> out) {
@@ -106,6 +110,7 @@ void ReportNoSound(const QString& reason) {
   });
 }
 
+#if KIVO_QT_AUDIO
 // ---------------------------------------------------------------------------------------------
 // The audio thread's side: one sink per voice.
 
@@ -382,5 +387,7 @@ void QtAudioOut::StopVoice(VoiceId voice) {
       worker_, [worker = worker_, voice, asked = Clock::now()] { worker->Stop(voice, asked); },
       Qt::QueuedConnection);
 }
+
+#endif  // KIVO_QT_AUDIO
 
 }  // namespace kivo

@@ -5,7 +5,8 @@
 // Every call returns at once and may come from any thread: the tone threads call it while the
 // GUI thread runs the game.
 //
-// `QtAudioOut` plays on the default audio device through Qt Multimedia. It has one thread of
+// `QtAudioOut` plays on the default audio device through Qt Multimedia (not on Windows, where the
+// tones go through the system's Beep: system_beep.h). It has one thread of
 // its own with a Qt event loop, because a `QAudioSink` needs one; each voice gets a sink of
 // its own on that thread, so the sound server mixes overlapping tones, and one write of the
 // whole tone (push mode) starts it within a few milliseconds. Pull mode (the sink reading a
@@ -15,9 +16,12 @@
 // goes on.
 #pragma once
 
+#include <QString>
+#if KIVO_QT_AUDIO
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QThread>
+#endif
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -60,6 +64,7 @@ class AudioBeeper final : public IBeeper {
   ITickClock& clock_;
 };
 
+#if KIVO_QT_AUDIO
 class QtAudioOut final : public IAudioOut {
  public:
   // Looks for the default audio output and, when there is one, starts the audio thread.
@@ -89,6 +94,7 @@ class QtAudioOut final : public IAudioOut {
   std::atomic<VoiceId> nextVoice_{1};
   std::shared_ptr<std::atomic<int>> active_ = std::make_shared<std::atomic<int>>(0);
 };
+#endif
 
 // Writes the silent-output notice, once per program run whatever reports it.
 void ReportNoSound(const QString& reason);

@@ -29,16 +29,6 @@ struct RegistryKey::Open {
 RegistryKey::RegistryKey() = default;
 RegistryKey::~RegistryKey() = default;
 
-QString RegistryKey::FailedToGetData(const QString& name) {
-  return QStringLiteral("Failed to get data for '%1'").arg(name);
-}
-QString RegistryKey::InvalidDataType(const QString& name) {
-  return QStringLiteral("Invalid data type for '%1'").arg(name);
-}
-QString RegistryKey::FailedToSetData(const QString& name) {
-  return QStringLiteral("Failed to set data for '%1'").arg(name);
-}
-
 QString RegistryKey::Location() {
   // The folder QSettings uses for the user's files on Linux.
   QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -89,10 +79,6 @@ std::int32_t RegistryKey::ReadInteger(const QString& name) const {
       break;
   }
   Fail(InvalidDataType(name));
-}
-
-void RegistryKey::WriteInteger(const QString& name, std::int32_t value) {
-  WriteIntegers({{name, value}});
 }
 
 void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values) {

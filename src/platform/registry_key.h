@@ -2,9 +2,14 @@
 // (the winning score and one saved match).
 //
 // The interface is what the game needs of a registry key and nothing more: open (creating or
-// not), ask whether a value exists, read a number, write numbers, close. It is meant to sit on
-// QSettings over the real registry key on Windows; that implementation is not written yet. On
-// Linux the key is a file of its own, read and written by this class without QSettings (see
+// not), ask whether a value exists, read a number, write numbers, close.
+//
+// On Windows it is the real key, HKEY_CURRENT_USER\Software\Omtu\Kivo, through the Win32
+// registry calls (registry_key_windows.cpp): values are REG_DWORD; a value of another type reads
+// as "Invalid data type", one longer than 4 bytes as "Failed to get data". The variable
+// KIVO_REGISTRY_KEY names another key under HKEY_CURRENT_USER (tests give each program its own).
+//
+// On Linux the key is a file of its own, read and written by this class without QSettings (see
 // settings_file.h for the format, the bounds and what a damaged file becomes):
 //
 //   $XDG_CONFIG_HOME/Omtu/Kivo.conf (default ~/.config/Omtu/Kivo.conf), the file QSettings
@@ -52,10 +57,12 @@ class RegistryKey {
   // key is not open).
   void WriteInteger(const QString& name, std::int32_t value);
   // Writes every value or none: on a refusal the values keep their previous contents and the
-  // error names the first value of the list.
+  // error names the first value of the list. (The registry has no transaction that spans
+  // values: there the values already written are put back as they were, type and data, or
+  // deleted when they did not exist, before the error is raised.)
   void WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values);
 
-  // Where the key lives: the file's path on Linux.
+  // Where the key lives: the file's path on Linux, the key's full name on Windows.
   static QString Location();
 
   static QString FailedToGetData(const QString& name);

@@ -1,13 +1,18 @@
 // Network play over real loopback sockets in one process: a host and a client match, each with
 // its own link listening on a free port, and raw connections that play a peer, an intruder or a
 // broken program.
-#include <sys/socket.h>
-
 #include <QtTest>
 #include <limits>
 
 #include "error_report.h"
 #include "netplay_peers.h"
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>  // last: windows.h's macros (RGB) would clash with the game's names
+#undef RGB
+#else
+#include <sys/socket.h>
+#endif
 
 using namespace kivo;
 using namespace kivo::test;
@@ -289,8 +294,13 @@ class TestNetplay : public QObject {
     QCOMPARE(accepted.size(), 1);
     QTcpSocket* hostSide = accepted[0];
     const linger l{1, 0};
-    QCOMPARE(::setsockopt(static_cast<int>(hostSide->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l,
-                          sizeof l),
+#ifdef Q_OS_WIN
+    using Descriptor = SOCKET;
+#else
+    using Descriptor = int;
+#endif
+    QCOMPARE(::setsockopt(static_cast<Descriptor>(hostSide->socketDescriptor()), SOL_SOCKET,
+                          SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l),
              0);
     QObject::disconnect(hostSide, nullptr, &p.host.link, nullptr);  // the host's program is gone
     hostSide->abort();

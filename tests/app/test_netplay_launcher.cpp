@@ -199,7 +199,12 @@ class TestNetplayLauncher : public QObject {
     const QString text = errors.texts[0];
     QVERIFY2(text.contains(QString::number(taken.serverPort())), qPrintable(text));
     QVERIFY(text.contains("--port"));
+#ifdef Q_OS_WIN
+    QVERIFY2(text.contains("Another program") && text.contains("Firewall"), qPrintable(text));
+    QVERIFY(!text.contains("setcap"));
+#else
     QVERIFY(text.contains("setcap cap_net_bind_service=+ep"));
+#endif
     QVERIFY(!p.link().Listening());
     QVERIFY(p.launcher().Button4->isEnabled());
   }

@@ -11,6 +11,7 @@
 #include "kivo_settings.h"
 #include "private_settings.h"
 #include "registry_key.h"
+#include "store_reset.h"
 
 using kivo::Match;
 
@@ -482,7 +483,7 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(w.form.Panel1->palette().color(QPalette::Window), QColor(10, 20, 30));
     w.form.close();
     // Nothing differs on the next showing: nothing is stored again.
-    QFile::remove(kivo::RegistryKey::Location());
+    kivo::test::ForgetStore();
     w.form.show();
     QCOMPARE(StoredWinScore(), -1);
   }

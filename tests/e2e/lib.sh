@@ -101,3 +101,13 @@ open_single_player() {
   MENU=$((WH - 545))
   [ "$MENU" -gt 0 ] && [ "$MENU" -lt 60 ] || fail "unexpected menu bar height $MENU"
 }
+
+# Chooses the game window's menu item N (0: "Save Game", 1: "Load Game", 4: "Settings",
+# 6: "About") from the keyboard: Alt, then Right N times, then Return.
+menu_item() {
+  xdotool windowfocus --sync "$GAME"
+  xdotool key alt
+  sleep 0.3
+  for _ in $(seq "$1"); do xdotool key Right; done
+  xdotool key Return
+}

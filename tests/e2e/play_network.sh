@@ -5,8 +5,14 @@
 # both countdowns run; the ball moves on both courts and the client's court shows the host's
 # ball where the host has it; the client quits and the host shows its result and closes its
 # game window.
+#
+# play_network.sh HOST_PROGRAM [CLIENT_PROGRAM]: the host and the client may be different builds
+# (scripts/windows/test.sh plays the Windows build under Wine against the Linux one). With
+# E2E_HOST_BOX_TEXT set, the host's result box is copied with Ctrl+C (as Windows' message boxes
+# offer) and its text must contain that.
 . "$(dirname "$0")/lib.sh"
-KIVO=$1
+HOST_KIVO=$1
+CLIENT_KIVO=${2:-$1}
 for tool in openbox wmctrl xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -22,12 +28,12 @@ free_port() {
   done
 }
 
-# run_kivo NAME PORT: starts a program on the current display with its own settings.
+# run_kivo NAME PORT PROGRAM: starts a program on the current display with its own settings.
 run_kivo() {
   local dir="$E2E_TMP/$1"
   mkdir -p "$dir/config" "$dir/runtime"
   chmod 700 "$dir/runtime"
-  XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_PORT=$2 "$KIVO" >"$dir.log" 2>&1 &
+  XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_PORT=$2 "$3" >"$dir.log" 2>&1 &
   E2E_PIDS+=($!)
   eval "${1^^}_PID=$!"
 }
@@ -78,9 +84,9 @@ for d in "$HOST_DISPLAY" "$CLIENT_DISPLAY"; do
 done
 
 export DISPLAY=$HOST_DISPLAY
-run_kivo host "$HOST_PORT"
+run_kivo host "$HOST_PORT" "$HOST_KIVO"
 export DISPLAY=$CLIENT_DISPLAY
-run_kivo client "$CLIENT_PORT"
+run_kivo client "$CLIENT_PORT" "$CLIENT_KIVO"
 export DISPLAY=$HOST_DISPLAY
 HOST_LAUNCHER=$(wait_window Kivo)
 export DISPLAY=$CLIENT_DISPLAY
@@ -176,6 +182,13 @@ BOX=$(other_window "$HOST_LAUNCHER" "$HOST_GAME")
 BW=$(xwininfo -id "$BOX" | sed -n 's/^ *Width: *//p')
 [ "$BW" -lt 640 ] || fail "the host's new window is not a message box ($BW wide)"
 xdotool windowactivate --sync "$BOX"
+if [ -n "${E2E_HOST_BOX_TEXT:-}" ]; then
+  box_says() {
+    xdotool key ctrl+c
+    xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | grep -qF "$E2E_HOST_BOX_TEXT"
+  }
+  await "the host's box does not say '$E2E_HOST_BOX_TEXT'" box_says
+fi
 xdotool key Return
 only_launcher() { [ "$(kivo_windows)" = "$HOST_LAUNCHER" ]; }
 await "the host's game window did not close, leaving the launcher" only_launcher

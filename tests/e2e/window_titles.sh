@@ -21,14 +21,6 @@ expect_title() {
 expect_title "$LAUNCHER" Kivo "the launcher"
 expect_title "$GAME" Kivo "the game window"
 
-# The menu bar from the keyboard: Alt, then Right to the item, then Return.
-menu_item() {
-  xdotool windowfocus --sync "$GAME"
-  xdotool key alt
-  sleep 0.3
-  for _ in $(seq "$1"); do xdotool key Right; done
-  xdotool key Return
-}
 # Prints the id of a visible window of the program other than the given ones, waiting up to
 # 10 s for it.
 another_window() {

@@ -15,27 +15,15 @@
 #include "error_report.h"
 #include "file_contents.h"
 #include "private_settings.h"
+#include "recorded_errors.h"
 #include "registry_key.h"
 #include "settings_file.h"
 #include "stderr_capture.h"
 
-using kivo::KivoError;
 using kivo::RegistryKey;
 using kivo::test::Contents;
+using kivo::test::ErrorOf;
 using kivo::test::WriteFile;
-
-namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const KivoError& e) {
-    return QString::fromStdString(e.what());
-  }
-  return {};
-}
-
-}  // namespace
 
 class TestRegistryKey : public QObject {
   Q_OBJECT

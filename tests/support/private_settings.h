@@ -1,11 +1,14 @@
 // A settings folder of each test function's own: XDG_CONFIG_HOME points at a new, empty
-// temporary folder, so no test reads another's settings file or the user's.
+// temporary folder, so no test reads another's settings file or the user's. On Windows the
+// store is the test program's own registry key instead, emptied the same way.
 #pragma once
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+#include "store_reset.h"
 
 namespace kivo::test {
 
@@ -15,6 +18,7 @@ inline void UsePrivateSettings(std::unique_ptr<QTemporaryDir>& dir) {
   dir = std::make_unique<QTemporaryDir>();
   QVERIFY(dir->isValid());
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->path()));
+  ForgetStore();
 }
 
 }  // namespace kivo::test

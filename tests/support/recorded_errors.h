@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "error_report.h"
 
@@ -16,5 +17,15 @@ struct RecordedErrors {
   RecordedErrors(const RecordedErrors&) = delete;
   RecordedErrors& operator=(const RecordedErrors&) = delete;
 };
+
+// The text of the KivoError `action` throws; empty when it throws none.
+inline QString ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const KivoError& e) {
+    return QString::fromStdString(e.what());
+  }
+  return {};
+}
 
 }  // namespace kivo::test

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Kivo for Windows, built and checked on Linux (CI runs it after the Linux tests):
+#  1. the build (scripts/windows/build.sh): kivo.exe, the tests, the zip and the installer;
+#  2. the unit tests under Wine, on Qt's offscreen platform (ctest --preset windows);
+#  3. end to end under Wine on Xvfb: play, save to and load from the registry;
+#  4. a network match across systems: the Windows build hosts and the Linux build connects,
+#     then the other way round (the Linux build is build/dev's, built if missing);
+#  5. bench_tick under Wine beside the Linux build's;
+#  6. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
+#     entry and kivo.exe in place, the program starts, the uninstaller removes them.
+# Everything runs in a private Wine prefix in a temporary folder (Windows 10, Arial given as
+# Liberation Sans: scripts/windows/wine.sh), removed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+started=$(date +%s)
+scripts/windows/build.sh
+scripts/deps.sh
+
+tmp=$(mktemp -d /tmp/kivo-windows.XXXXXX)
+. scripts/windows/wine.sh
+finish() {
+  wine_stop
+  rm -rf "$tmp"
+}
+trap finish EXIT
+step() { echo "== $* ($(($(date +%s) - started)) s)"; }
+
+step "a Wine prefix in $tmp"
+wine_prefix "$tmp/prefix"
+
+step "unit tests under Wine"
+# Qt's offscreen platform on Windows takes its fonts from QT_QPA_FONTDIR alone, not from the
+# system: it gets Liberation Sans, metric-compatible with Arial, as its one family, so the court's
+# "Arial" measures as on Linux and on Windows (the windows load Tahoma themselves).
+mkdir "$tmp/fonts"
+cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
+   /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf "$tmp/fonts/"
+QT_QPA_FONTDIR="Z:$tmp/fonts" ctest --preset windows -j"$(nproc)"
+
+bin=$root/build/windows/bin
+export KIVO_EXE=$bin/kivo.exe
+runner=$root/tests/windows/kivo-wine
+
+step "end to end under Wine: play, save, load"
+timeout 300 tests/windows/save_load.sh "$runner"
+
+step "a network match: the Windows build hosts, the Linux build connects, and the other way"
+if [ ! -x build/dev/src/app/kivo ]; then
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target kivo -j"$(nproc)"
+fi
+linux=$root/build/dev/src/app/kivo
+E2E_HOST_BOX_TEXT="You Won! Game Over." timeout 300 tests/e2e/play_network.sh "$runner" "$linux"
+timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
+
+step "bench_tick: Linux, then Windows under Wine (release builds)"
+# Both release builds, on the same machine within a minute of each other.
+cmake --preset release >/dev/null
+cmake --build --preset release --target bench_tick -j"$(nproc)"
+filter=--benchmark_filter=RunningTick/640
+build/release/bench/bench_tick "$filter" 2>&1 | grep -E '^(RunningTick|Run on|CPU)'
+QT_QPA_FONTDIR="Z:$tmp/fonts" wine "$bin/bench_tick.exe" "$filter" 2>&1 | tr -d '\r' | grep -E '^(RunningTick|Run on|CPU)'
+
+step "the zip and the installer"
+timeout 600 tests/windows/packages.sh "$root/build/windows"
+step "done in $(($(date +%s) - started)) s"

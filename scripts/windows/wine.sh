@@ -1,0 +1,36 @@
+# shellcheck shell=bash
+# A private Wine prefix for the Windows build's tests. Sourced; everything it starts is ended by
+# wine_stop (the prefix's own wineserver, by its prefix).
+#
+#   wine_prefix DIR   makes a fresh 64-bit prefix in DIR (Windows 10, as Qt 6 expects), exports
+#                     WINEPREFIX, WINEDEBUG=-all and WINEDLLOVERRIDES, and gives it fonts
+#   wine_stop         ends the prefix's wineserver and the programs still running in it
+#
+# Fonts: Windows has Arial and Tahoma; a fresh prefix has only Wine's own fonts (Tahoma among
+# them). Arial is given the way a Windows user's system would resolve it: Liberation Sans from
+# Debian's fonts-liberation, metric-compatible with Arial, through Wine's font replacements
+# (which Wine enumerates as a family, so Qt finds "Arial") and the FontSubstitutes key that
+# Windows itself reads.
+wine_prefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
+  # No Mono or Gecko installer questions: the tests need neither.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
+  timeout 300 wineboot -i >/dev/null 2>&1 || { echo "wineboot failed in $WINEPREFIX" >&2; return 1; }
+  timeout 120 wine winecfg -v win10 >/dev/null 2>&1
+  local file=$WINEPREFIX/kivo-fonts.reg
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"Arial"="Liberation Sans"' '' \
+    '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
+    '"Arial"="Liberation Sans"' >"$file"
+  (cd "$WINEPREFIX" && timeout 60 wine regedit /S kivo-fonts.reg >/dev/null 2>&1)
+  timeout 60 wineserver -w
+}
+
+wine_stop() {
+  [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && timeout 30 wineserver -k 2>/dev/null || true
+}
+
+# wine_reg ARGS...: the registry tool of the prefix, run from a folder that holds no reg.exe.
+wine_reg() { (cd "$WINEPREFIX" && wine reg "$@" 2>/dev/null | tr -d '\r'); }

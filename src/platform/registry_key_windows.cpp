@@ -1,0 +1,154 @@
+// The program's key in the Windows registry: HKEY_CURRENT_USER\Software\Omtu\Kivo, opened for
+// full access, its values REG_DWORD. Every read and write goes to the registry at once; nothing
+// is cached between calls, so another program's change is seen by the next read.
+//
+//   registry holds for a name            ReadInteger
+//   nothing                              "Failed to get data for '<name>'"
+//   data longer than 4 bytes, any type   "Failed to get data for '<name>'"
+//   REG_DWORD                            its 32 bits (fewer bytes: the missing high bytes are 0)
+//   any other type, up to 4 bytes        "Invalid data type for '<name>'"
+#include <windows.h>
+
+#include <QByteArray>
+#include <vector>
+
+#include "error_report.h"
+#include "registry_key.h"
+
+namespace kivo {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& text) { throw KivoError(text.toStdString()); }
+
+// The registry's calls take names as NUL-terminated UTF-16; a QString's data is that.
+const wchar_t* Wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
+
+QString SubKey() {
+  const QString given = qEnvironmentVariable("KIVO_REGISTRY_KEY");
+  return given.isEmpty() ? QStringLiteral("Software\\Omtu\\Kivo") : given;
+}
+
+// A value as it stood before a list of writes, to be put back when a later write is refused.
+struct Previous {
+  QString name;
+  bool existed = false;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+// Reads what `name` holds now into `previous`; false when that cannot be known.
+bool Remember(HKEY key, const QString& name, Previous& previous) {
+  previous.name = name;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(key, Wide(name), nullptr, &previous.type, nullptr, &size);
+    if (result == ERROR_FILE_NOT_FOUND) {
+      previous.existed = false;
+      return true;
+    }
+    if (result != ERROR_SUCCESS) return false;
+    previous.data.assign(size, 0);
+    result = RegQueryValueExW(key, Wide(name), nullptr, &previous.type,
+                              previous.data.empty() ? nullptr : previous.data.data(), &size);
+    if (result == ERROR_MORE_DATA) continue;  // it grew in between: ask again
+    if (result != ERROR_SUCCESS) return false;
+    previous.data.resize(size);
+    previous.existed = true;
+    return true;
+  }
+  return false;
+}
+
+void Restore(HKEY key, const Previous& previous) {
+  if (previous.existed) {
+    RegSetValueExW(key, Wide(previous.name), 0, previous.type,
+                   previous.data.empty() ? nullptr : previous.data.data(),
+                   static_cast<DWORD>(previous.data.size()));
+  } else {
+    RegDeleteValueW(key, Wide(previous.name));
+  }
+}
+
+}  // namespace
+
+struct RegistryKey::Open {
+  HKEY key = nullptr;
+  Open() = default;
+  Open(const Open&) = delete;
+  Open& operator=(const Open&) = delete;
+  ~Open() {
+    if (key != nullptr) RegCloseKey(key);
+  }
+};
+
+RegistryKey::RegistryKey() = default;
+RegistryKey::~RegistryKey() = default;
+
+QString RegistryKey::Location() { return QStringLiteral("HKEY_CURRENT_USER\\") + SubKey(); }
+
+bool RegistryKey::OpenKey(bool canCreate) {
+  CloseKey();
+  auto open = std::make_unique<Open>();
+  const QString path = SubKey();
+  const LONG result =
+      canCreate
+          ? RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &open->key, nullptr)
+          : RegOpenKeyExW(HKEY_CURRENT_USER, Wide(path), 0, KEY_ALL_ACCESS, &open->key);
+  if (result != ERROR_SUCCESS) {
+    open->key = nullptr;
+    return false;
+  }
+  open_ = std::move(open);
+  return true;
+}
+
+bool RegistryKey::IsOpen() const { return open_ != nullptr; }
+
+void RegistryKey::CloseKey() { open_.reset(); }
+
+bool RegistryKey::ValueExists(const QString& name) const {
+  return open_ != nullptr && RegQueryValueExW(open_->key, Wide(name), nullptr, nullptr, nullptr,
+                                              nullptr) == ERROR_SUCCESS;
+}
+
+std::int32_t RegistryKey::ReadInteger(const QString& name) const {
+  if (open_ == nullptr) Fail(FailedToGetData(name));
+  DWORD type = REG_NONE;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  // One call gives type and data together: a missing value and data longer than the 4 bytes
+  // offered (ERROR_MORE_DATA) both fail here.
+  if (RegQueryValueExW(open_->key, Wide(name), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                       &size) != ERROR_SUCCESS) {
+    Fail(FailedToGetData(name));
+  }
+  if (type != REG_DWORD) Fail(InvalidDataType(name));
+  return static_cast<std::int32_t>(value);
+}
+
+void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values) {
+  if (values.empty()) return;
+  const auto refuse = [&]() -> void { Fail(FailedToSetData(values.front().first)); };
+  if (open_ == nullptr) refuse();
+  const HKEY key = open_->key;
+
+  // The registry writes value by value. What each value held is kept first, so that a refusal
+  // part-way can put back the ones already written (in reverse order, so a name given twice
+  // ends as it began). A program killed in the middle still leaves the first values written.
+  std::vector<Previous> previous(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!Remember(key, values[i].first, previous[i])) refuse();
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const DWORD data = static_cast<DWORD>(values[i].second);
+    if (RegSetValueExW(key, Wide(values[i].first), 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&data), sizeof data) != ERROR_SUCCESS) {
+      for (std::size_t j = i; j-- > 0;) Restore(key, previous[j]);
+      refuse();
+    }
+  }
+}
+
+}  // namespace kivo

@@ -1,0 +1,59 @@
+// The tones through Windows' Beep: a voice of the emulated speaker sounds until it is stopped
+// and then ends its thread; a fixed voice ends after its length; the output waits for its voices
+// when it goes. (Under Wine, Beep sounds nothing and returns at once: the voices still keep time.)
+#include <QtTest>
+
+#include "speaker.h"
+#include "system_beep.h"
+#include "tone.h"
+
+using kivo::BeepAudioOut;
+
+class TestSystemBeep : public QObject {
+  Q_OBJECT
+ private slots:
+  void voiceSoundsUntilStopped() {
+    BeepAudioOut out;
+    const kivo::VoiceId voice = out.StartVoice(500);
+    QCOMPARE(out.ActiveVoices(), 1);
+    QTest::qWait(60);  // several slices
+    QCOMPARE(out.ActiveVoices(), 1);
+    out.StopVoice(voice);
+    QTRY_COMPARE_WITH_TIMEOUT(out.ActiveVoices(), 0, 1000);
+    out.StopVoice(voice);  // a finished voice is ignored
+    out.StopVoice(12345);  // and so is an unknown one
+  }
+
+  void fixedVoiceLastsItsLength() {
+    BeepAudioOut out;
+    out.PlayFor(1000, 40);
+    QCOMPARE(out.ActiveVoices(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(out.ActiveVoices(), 0, 1000);
+  }
+
+  void goingStopsEveryVoice() {
+    auto out = std::make_unique<BeepAudioOut>();
+    out->StartVoice(440);
+    out->StartVoice(40000);  // beyond what Beep sounds: still a voice that keeps time
+    QCOMPARE(out->ActiveVoices(), 2);
+    out.reset();  // returns once both threads have ended
+  }
+
+  // The older family's path: the bytes written to the emulated ports start a voice at the
+  // programmed pitch, and the speaker switched off ends it.
+  void emulatedSpeakerSoundsThroughBeep() {
+    BeepAudioOut out;
+    kivo::EmulatedSpeaker speaker(out);
+    kivo::SteadyTickClock clock;
+    const kivo::ToneHost host{kivo::kPlatformWin32Windows, nullptr, &speaker, &clock};
+    kivo::Sound(host, 1000);
+    QCOMPARE(speaker.Pitch(), 1193181.0 / 1193);
+    QCOMPARE(out.ActiveVoices(), 1);
+    kivo::NoSound(host);
+    QCOMPARE(speaker.Pitch(), 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(out.ActiveVoices(), 0, 1000);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSystemBeep)
+#include "test_system_beep.moc"
