@@ -175,6 +175,8 @@ void Tfrm::SetClientSize(int w, int h) {
   const QSize now = Court->size();
   if (now != QSize(w, h)) {
     resize(width() + (w - now.width()), height() + (h - now.height()));
+    // A hidden window's resize reaches no layout until it is shown: lay out again by hand.
+    layout()->invalidate();
     layout()->activate();
   }
   // A hidden widget keeps its resize for the moment it is shown; the court's resize handler

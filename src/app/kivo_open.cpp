@@ -205,7 +205,10 @@ void TForm1::Button4Click() {
     kivo::ShowMessageBox(this, QStringLiteral("Invalid IP Address"));
     Button4->setEnabled(true);
     Button4->setText(QStringLiteral("Connect"));
-  } else {
+  } else if (!Button4->isEnabled()) {
+    // A refusal can come while connecting (Windows refuses a loopback port nobody listens on
+    // at once); NetworkReset has then made the launcher ready again and the network button
+    // stays off.
     Button3->setEnabled(true);
   }
   Edit1->setEnabled(true);

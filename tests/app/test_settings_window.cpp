@@ -73,7 +73,13 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(f.Button1->pos(), QPoint(79, 229));
     QCOMPARE(f.GroupBox2->pos(), QPoint(8, 109));
     QCOMPARE(f.Edit3->parentWidget(), f.GroupBox2);
-    QCOMPARE(f.Edit3->geometry().topLeft(), QPoint(80, 65));
+    // The key fields stand at x 80, or just right of the widest key label where the system's
+    // font makes one wider than its column (Wine's Tahoma: "Player 2 Down:" by a pixel).
+    int keyColumn = 80;
+    for (QLabel* l : {f.Label4, f.Label5, f.Label6, f.Label7}) {
+      keyColumn = std::max(keyColumn, l->geometry().right() + 1);
+    }
+    QCOMPARE(f.Edit3->geometry().topLeft(), QPoint(keyColumn, 65));
     QCOMPARE(f.Edit3->size(), QSize(32, 21));
     QCOMPARE(f.SpinEdit1->Text(), QStringLiteral("5"));
     QCOMPARE(f.SpinEdit2->Text(), QStringLiteral("10"));

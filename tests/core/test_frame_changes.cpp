@@ -138,17 +138,18 @@ class TestFrameChanges : public QObject {
     QTest::addColumn<int>("x");
     QTest::addColumn<QRect>("stain");  // painted white before the text; empty for none
     QTest::addColumn<bool>("copied");
+    QTest::addColumn<bool>("stainInGlyphs");  // the stain is where Liberation Sans' "2" reaches
     for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "-"}) {
-      QTest::addRow("score %s", digit) << 30 << digit << 50 << QRect() << true;
+      QTest::addRow("score %s", digit) << 30 << digit << 50 << QRect() << true << false;
     }
-    QTest::newRow("score 12, its 2 reaching out") << 30 << "12" << 20 << QRect() << true;
-    QTest::newRow("score 12 over the edge") << 30 << "12" << -9 << QRect() << true;
+    QTest::newRow("score 12, its 2 reaching out") << 30 << "12" << 20 << QRect() << true << false;
+    QTest::newRow("score 12 over the edge") << 30 << "12" << -9 << QRect() << true << false;
     QTest::newRow("score 12, a stain where it reaches out")
-        << 30 << "12" << 20 << QRect(20 + 44, 30, 2, 2) << false;
-    QTest::newRow("score 4, a stain left of it") << 30 << "4" << 50 << QRect(49, 30, 1, 1) << false;
+        << 30 << "12" << 20 << QRect(20 + 44, 30, 2, 2) << false << true;
+    QTest::newRow("score 4, a stain left of it") << 30 << "4" << 50 << QRect(49, 30, 1, 1) << false << false;
     QTest::newRow("score 0, a stain that its glyphs miss")
-        << 30 << "0" << 50 << QRect(40, 0, 5, 5) << true;
-    QTest::newRow("smaller font, negative") << 12 << "-7" << 30 << QRect() << true;
+        << 30 << "0" << 50 << QRect(40, 0, 5, 5) << true << false;
+    QTest::newRow("smaller font, negative") << 12 << "-7" << 30 << QRect() << true << false;
   }
   void textCellsPaintWhatDrawingTheTextPaints() {
     QFETCH(int, points);
@@ -156,6 +157,7 @@ class TestFrameChanges : public QObject {
     QFETCH(int, x);
     QFETCH(QRect, stain);
     QFETCH(bool, copied);
+    QFETCH(bool, stainInGlyphs);
     const auto paintCourt = [&](QPainter& p) {
       p.fillRect(QRect(0, 0, 120, 70), QColor(10, 20, 30));
       p.fillRect(stain, Qt::white);
@@ -175,6 +177,14 @@ class TestFrameChanges : public QObject {
       paintCourt(p);
     }
     canvas.SetBrushColor(kBlack);
+    if (stainInGlyphs) {
+      // Windows' font engine draws Liberation Sans' "2" narrower: its ink (with a pixel around
+      // it for antialiasing) ends before the stain, so the row has nothing to show there.
+      const QFontMetrics fm(canvas.Font(), &canvas.Image());
+      if (x + fm.tightBoundingRect(text).right() + 1 < stain.left()) {
+        QSKIP("this font engine's glyphs end before the stain");
+      }
+    }
     const int copies = canvas.TextCellCopies();
     canvas.TextOut(x, 12, text.toStdString());
     canvas.TextOut(x, 12, text.toStdString());  // the second time from the kept cell
