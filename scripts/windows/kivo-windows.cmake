@@ -25,7 +25,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${CMAKE_PREFIX_PATH})
 set(QT_HOST_PATH /usr CACHE PATH "Qt for the build machine (moc, rcc, uic)")
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "Its CMake packages")
 
+# The tests are Qt Test programs: tests/windows/run-test runs them under Wine and shows their
+# report, which Qt Test on Windows would otherwise give the debugger.
 find_program(KIVO_WINE NAMES wine wine64)
 if(KIVO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KIVO_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tests/windows/run-test)
 endif()

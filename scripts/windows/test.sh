@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kivo for Windows, built and checked on Linux (CI runs it after the Linux tests):
 #  1. the build (scripts/windows/build.sh): kivo.exe, the tests, the zip and the installer;
-#  2. the unit tests under Wine, on Qt's offscreen platform (ctest --preset windows);
+#  2. the unit tests under Wine, on Qt's windows platform on an Xvfb display of their own
+#     (ctest --preset windows);
 #  3. end to end under Wine on Xvfb: play, save to and load from the registry;
 #  4. a network match across systems: the Windows build hosts and the Linux build connects,
 #     then the other way round (the Linux build is build/dev's, built if missing);
@@ -19,8 +20,10 @@ scripts/deps.sh
 
 tmp=$(mktemp -d /tmp/kivo-windows.XXXXXX)
 . scripts/windows/wine.sh
+xvfb=""
 finish() {
   wine_stop
+  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || true
   rm -rf "$tmp"
 }
 trap finish EXIT
@@ -30,19 +33,22 @@ step "a Wine prefix in $tmp"
 wine_prefix "$tmp/prefix"
 
 step "unit tests under Wine"
-# Qt's offscreen platform on Windows takes its fonts from QT_QPA_FONTDIR alone, not from the
-# system: it gets Liberation Sans, metric-compatible with Arial, as its one family, so the court's
-# "Arial" measures as on Linux and on Windows (the windows load Tahoma themselves).
-mkdir "$tmp/fonts"
-cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
-   /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf "$tmp/fonts/"
-QT_QPA_FONTDIR="Z:$tmp/fonts" ctest --preset windows -j"$(nproc)"
+# Their windows are real ones, on a display of their own.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+ctest --preset windows -j"$(nproc)"
 
 bin=$root/build/windows/bin
 export KIVO_EXE=$bin/kivo.exe
 runner=$root/tests/windows/kivo-wine
 
 step "end to end under Wine: play, save, load"
+# These scripts find the court from the X windows' geometry, which is the client area only when
+# the windows are managed.
+wine_managed y
 timeout 300 tests/windows/save_load.sh "$runner"
 
 step "a network match: the Windows build hosts, the Linux build connects, and the other way"
@@ -60,7 +66,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target bench_tick -j"$(nproc)"
 filter=--benchmark_filter=RunningTick/640
 build/release/bench/bench_tick "$filter" 2>&1 | grep -E '^(RunningTick|Run on|CPU)'
-QT_QPA_FONTDIR="Z:$tmp/fonts" wine "$bin/bench_tick.exe" "$filter" 2>&1 | tr -d '\r' | grep -E '^(RunningTick|Run on|CPU)'
+wine "$bin/bench_tick.exe" "$filter" 2>&1 | tr -d '\r' | grep -E '^(RunningTick|Run on|CPU)'
 
 step "the zip and the installer"
 timeout 600 tests/windows/packages.sh "$root/build/windows"

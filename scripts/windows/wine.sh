@@ -4,7 +4,10 @@
 #
 #   wine_prefix DIR   makes a fresh 64-bit prefix in DIR (Windows 10, as Qt 6 expects), exports
 #                     WINEPREFIX, WINEDEBUG=-all and WINEDLLOVERRIDES, and gives it fonts
+#   wine_managed y|n  hands the windows to the display's window manager or not
 #   wine_stop         ends the prefix's wineserver and the programs still running in it
+#
+# Its windows start unmanaged (wine_managed below), as the unit tests want them.
 #
 # Fonts: Windows has Arial and Tahoma; a fresh prefix has only Wine's own fonts (Tahoma among
 # them). Arial is given the way a Windows user's system would resolve it: Liberation Sans from
@@ -25,7 +28,18 @@ wine_prefix() {
     '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
     '"Arial"="Liberation Sans"' >"$file"
   (cd "$WINEPREFIX" && timeout 60 wine regedit /S kivo-fonts.reg >/dev/null 2>&1)
+  wine_managed n
   timeout 60 wineserver -w
+}
+
+# wine_managed y|n: whether the prefix's windows go to the X display's window manager (Wine's
+# "Managed"; programs started afterwards follow it). No manager runs on a test display: with
+# "y" every window Wine hides waits 2 s for the manager's answer; with "n" Wine draws the frame
+# inside the X window, so an X window's geometry is no longer its client area.
+wine_managed() {
+  local value=N
+  [ "$1" = y ] && value=Y
+  wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$value" /f >/dev/null
 }
 
 wine_stop() {

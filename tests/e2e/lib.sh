@@ -95,7 +95,7 @@ open_single_player() {
     [ "$(xdotool search --onlyvisible --name '^Kivo$' | wc -l)" -ge 2 ] && break
     sleep 0.1
   done
-  GAME=$(xdotool search --onlyvisible --name '^Kivo$' | grep -vx "$LAUNCHER" | tail -n1)
+  GAME=$(xdotool search --onlyvisible --name '^Kivo$' | grep -vx "$LAUNCHER" | tail -n1 || true)
   [ -n "$GAME" ] || fail "the game window did not open"
   geometry "$GAME"
   MENU=$((WH - 545))

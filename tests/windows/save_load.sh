@@ -61,8 +61,10 @@ SAVED_BALL=$(ball_box paused)
 menu_item 0
 saved() { [ "$(values | grep -c ' REG_DWORD ')" -ge 10 ]; }
 await "no values in $KEY after Save Game" saved
+# Read whole first: under pipefail a grep that stops at its match fails the writer.
+SAVED=$(values)
 for name in x y speed slope AIpos Playerpos AIScore PlayerScore difficulty fromplayer; do
-  values | grep -q "^$name REG_DWORD " || fail "no REG_DWORD '$name' after Save Game:
+  grep -q "^$name REG_DWORD " <<<"$SAVED" || fail "no REG_DWORD '$name' after Save Game:
 $(wine_reg query "$KEY")"
 done
 [ -z "$SAVED_BALL" ] || [ "$SAVED_BALL" = "$(value_of x) $(value_of y)" ] ||
@@ -80,7 +82,7 @@ xdotool key ctrl+a
 xdotool type 12
 winscore_stored() { [ "$(value_of winscore)" = 12 ]; }
 await "winscore 12 was not stored: $(wine_reg query "$KEY")" winscore_stored
-values | grep -q '^winscore REG_DWORD 12$' || fail "winscore is not a REG_DWORD"
+grep -q '^winscore REG_DWORD 12$' <<<"$(values)" || fail "winscore is not a REG_DWORD"
 echo "ok: a new winning score is stored as REG_DWORD winscore"
 
 # The program ends and starts again; Load Game brings the match back, paused.
