@@ -39,7 +39,9 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$tmp/display")"
-ctest --preset windows -j"$(nproc)"
+# One program at a time: they share one Wine desktop, which like Windows' has one foreground
+# window, and several tests take it.
+ctest --preset windows
 
 bin=$root/build/windows/bin
 export KIVO_EXE=$bin/kivo.exe

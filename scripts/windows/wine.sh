@@ -40,6 +40,9 @@ wine_managed() {
   local value=N
   [ "$1" = y ] && value=Y
   wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$value" /f >/dev/null
+  # The next program then starts a new session on its own display, not one still tied to this
+  # one's.
+  timeout 60 wineserver -w
 }
 
 wine_stop() {

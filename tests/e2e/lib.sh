@@ -39,10 +39,11 @@ start_kivo() {
   E2E_PIDS+=($KIVO_PID)
 }
 
-# Prints the id of the visible window named exactly NAME, waiting up to 10 s for it.
+# Prints the id of the visible window named exactly NAME, waiting up to 30 s for it (a program
+# under Wine takes several seconds to start on a new display).
 wait_window() {
   local name=$1 wid=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     wid=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | tail -n1 || true)
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.1
