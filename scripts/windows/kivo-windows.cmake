@@ -29,5 +29,6 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "Its CMake
 # report, which Qt Test on Windows would otherwise give the debugger.
 find_program(KIVO_WINE NAMES wine wine64)
 if(KIVO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tests/windows/run-test)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tests/windows/run-test
+                                    ${KIVO_WINE})
 endif()
