@@ -62,9 +62,11 @@ cmake -G Ninja -S ../qtbase-source -B . \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   "${options[@]}" >configure.log 2>&1 || { tail -40 configure.log >&2; exit 1; }
 echo "qt.sh: building (about 20 minutes on 2 cores)" >&2
+built_from=$(date +%s)
 cmake --build . --parallel "$(nproc)" >build.log 2>&1 || { tail -40 build.log >&2; exit 1; }
 cmake --install . >install.log 2>&1 || { tail -40 install.log >&2; exit 1; }
 echo "$stamp" >"$prefix/kivo-stamp"
 cd "$work" && rm -rf build
-echo "qt.sh: Qt $version for Windows installed in $prefix ($(du -sh "$prefix" | cut -f1))" >&2
+echo "qt.sh: Qt $version for Windows installed in $prefix ($(du -sh "$prefix" | cut -f1)," \
+  "built in $(( ($(date +%s) - built_from) / 60 )) min)" >&2
 echo "$prefix"

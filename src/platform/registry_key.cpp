@@ -8,7 +8,7 @@
 #include "settings_file.h"
 
 #ifdef Q_OS_WIN
-#error "The program's key over the Windows registry is not written yet (QSettings, NativeFormat)"
+#error "On Windows the key is the registry itself: build registry_key_windows.cpp instead"
 #endif
 
 namespace kivo {
