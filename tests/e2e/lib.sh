@@ -13,7 +13,18 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Says what failed, with the end of each program's output (the programs' own words are often
+# the only clue to a failure on a CI machine), and ends the test.
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "$E2E_TMP"/*.log; do
+    [ -s "$log" ] || continue
+    echo "--- last lines of $(basename "$log"):" >&2
+    tail -n 20 "$log" >&2
+  done
+  exit 1
+}
 
 # Starts Xvfb on a free display and exports DISPLAY. Each call starts another display.
 start_x() {

@@ -17,13 +17,17 @@ for tool in openbox wmctrl xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-# A TCP port nobody listens on now.
+# A TCP port nobody uses now, below the range the system hands out to other programs' sockets
+# (tests running beside this one open and connect sockets all the time, and one of those could
+# otherwise take the port between this choice and the program's listen).
 free_port() {
-  local used p
-  used=$(awk 'NR > 1 && $4 == "0A" { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 2>/dev/null |
+  local used p low span
+  used=$(awk 'FNR > 1 { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 2>/dev/null |
     while read -r h; do echo $((16#$h)); done)
+  low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 0)
+  span=$((low > 21000 ? low - 20000 : 40000))
   while :; do
-    p=$((20000 + RANDOM % 40000))
+    p=$((20000 + RANDOM % span))
     grep -qx "$p" <<<"$used" || { echo "$p"; return; }
   done
 }
@@ -74,7 +78,7 @@ HOST_DISPLAY=$DISPLAY
 start_x
 CLIENT_DISPLAY=$DISPLAY
 for d in "$HOST_DISPLAY" "$CLIENT_DISPLAY"; do
-  DISPLAY=$d openbox --sm-disable >/dev/null 2>&1 &
+  DISPLAY=$d openbox --sm-disable >"$E2E_TMP/openbox${d#:}.log" 2>&1 &
   E2E_PIDS+=($!)
 done
 # A busy machine can take a while to start two window managers.
@@ -91,6 +95,11 @@ export DISPLAY=$HOST_DISPLAY
 HOST_LAUNCHER=$(wait_window Kivo)
 export DISPLAY=$CLIENT_DISPLAY
 CLIENT_LAUNCHER=$(wait_window Kivo)
+host_listens() {
+  awk 'FNR > 1 && $4 == "0A" { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 |
+    grep -qix "$(printf %04X "$HOST_PORT")"
+}
+await "the host does not listen on port $HOST_PORT" host_listens
 
 # The client's launcher: the address into the edit box (8, 151), then "Connect" (159, 151).
 xdotool windowactivate --sync "$CLIENT_LAUNCHER"
