@@ -4,7 +4,7 @@
 #   build/windows/kivo-5.2-win64.zip        the program and everything it loads, in one folder
 #   build/windows/kivo-5.2-win64-setup.exe  the installer (Start-menu entry, uninstaller)
 # Qt for Windows and Google Benchmark are built from Debian's sources the first time
-# (scripts/windows/qt.sh, about 20 to 40 minutes on 2 cores) and kept in ~/.cache/kivo.
+# (scripts/windows/qt.sh, about 16 minutes on 2 cores) and kept in ~/.cache/kivo.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/windows/deps.sh
