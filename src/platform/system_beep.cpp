@@ -47,7 +47,13 @@ BeepAudioOut::~BeepAudioOut() {
 
 void BeepAudioOut::PlayFor(double hz, std::uint32_t ms) {
   const DWORD pitch = WholeHertz(hz);
-  Spawn([pitch, ms](Shared&) { ::Beep(pitch, ms); });
+  Spawn([pitch, ms](Shared&) {
+    // As with a voice's slices, a Beep that returns early is waited out: the voice lasts its
+    // length wherever it cannot sound.
+    const auto start = std::chrono::steady_clock::now();
+    ::Beep(pitch, ms);
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
+  });
 }
 
 VoiceId BeepAudioOut::StartVoice(double hz) {

@@ -11,6 +11,7 @@
 // sounds through Beep. A Beep cannot be cut short once called: a voice sounds in slices of
 // kBeepSliceMs on a thread of its own and ends with the slice in which it is stopped; a new
 // pitch is a new voice. A fixed-length voice is one Beep of its whole length on its own thread.
+// Either kind keeps its time where Beep returns at once (no device, a pitch it cannot sound).
 // Beep takes whole hertz from 37 to 32767; outside that it sounds nothing.
 #pragma once
 

@@ -24,11 +24,21 @@ class TestSystemBeep : public QObject {
     out.StopVoice(12345);  // and so is an unknown one
   }
 
+  // Also where Beep returns at once (under Wine, or a pitch it cannot sound).
+  void fixedVoiceLastsItsLength_data() {
+    QTest::addColumn<double>("hz");
+    QTest::newRow("1000 Hz") << 1000.0;
+    QTest::newRow("beyond Beep's range") << 40000.0;
+  }
   void fixedVoiceLastsItsLength() {
+    QFETCH(double, hz);
     BeepAudioOut out;
-    out.PlayFor(1000, 40);
+    QElapsedTimer clock;
+    clock.start();
+    out.PlayFor(hz, 300);
     QCOMPARE(out.ActiveVoices(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(out.ActiveVoices(), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(out.ActiveVoices(), 0, 2000);
+    QVERIFY2(clock.elapsed() >= 290, qPrintable(QString::number(clock.elapsed())));
   }
 
   void goingStopsEveryVoice() {
