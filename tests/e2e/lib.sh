@@ -4,26 +4,40 @@ set -euo pipefail
 
 E2E_TMP=$(mktemp -d)
 E2E_PIDS=()
+# STATUS and COMMAND are the script's exit status and the command it ran last. A script that
+# stops on a failing command (set -e) rather than through fail() would otherwise end without a
+# word: say which command it was, with the programs' output.
 e2e_cleanup() {
+  local status=$1 command=$2
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ ! -e "$E2E_TMP/failed" ]; then
+    echo "FAIL: stopped with status $status at: $command" >&2
+    e2e_logs
+  fi
   # E2E_KEEP=DIR keeps the screenshots for a person to look at.
   if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP" && cp "$E2E_TMP"/*.png "$E2E_KEEP"/ 2>/dev/null || true; fi
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$E2E_TMP"
 }
-trap e2e_cleanup EXIT
+trap 'e2e_cleanup $? "$BASH_COMMAND"' EXIT
 
 # Says what failed, with the end of each program's output (the programs' own words are often
 # the only clue to a failure on a CI machine), and ends the test.
 fail() {
   echo "FAIL: $*" >&2
+  e2e_logs
+  # A file, not a variable: fail() may run in a command substitution's subshell.
+  : >"$E2E_TMP/failed"
+  exit 1
+}
+
+e2e_logs() {
   local log
   for log in "$E2E_TMP"/*.log; do
     [ -s "$log" ] || continue
     echo "--- last lines of $(basename "$log"):" >&2
     tail -n 20 "$log" >&2
   done
-  exit 1
 }
 
 # Starts Xvfb on a free display and exports DISPLAY. Each call starts another display.

@@ -73,9 +73,9 @@ echo "ok: Save Game stored the ten values as REG_DWORD"
 
 # "Points to win.": the settings window (menu item 4) opens with the field focused; a new value
 # is stored at once.
+# Under Wine the window can take a moment to show after the menu closes: wait for it.
 menu_item 4
-SETTINGS=$(xdotool search --onlyvisible --name '^Settings$' | tail -n1)
-[ -n "$SETTINGS" ] || fail "the settings window did not open"
+SETTINGS=$(wait_window Settings)
 xdotool windowfocus --sync "$SETTINGS"
 xdotool mousemove --window "$SETTINGS" 20 19 click --repeat 2 1
 xdotool key ctrl+a
@@ -107,7 +107,8 @@ wine_reg add "$KEY" /v y /t REG_SZ /d a /f >/dev/null
 menu_item 1
 box_open() { [ "$(kivo_windows | wc -l)" -ge 3 ]; }
 await "no error box after loading a REG_SZ 'y'" box_open
-BOX=$(kivo_windows | grep -vx "$LAUNCHER" | grep -vx "$GAME" | tail -n1)
+BOX=$(kivo_windows | grep -vx -e "$LAUNCHER" -e "$GAME" | tail -n1 || true)
+[ -n "$BOX" ] || fail "the error box closed before it could be read"
 xdotool windowfocus --sync "$BOX"
 box_says() {
   xdotool key ctrl+c
