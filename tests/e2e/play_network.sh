@@ -194,7 +194,7 @@ xdotool windowactivate --sync "$BOX"
 if [ -n "${E2E_HOST_BOX_TEXT:-}" ]; then
   box_says() {
     xdotool key ctrl+c
-    xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | grep -qF "$E2E_HOST_BOX_TEXT"
+    grep -qF -- "$E2E_HOST_BOX_TEXT" <<<"$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')"
   }
   await "the host's box does not say '$E2E_HOST_BOX_TEXT'" box_says
 fi

@@ -50,16 +50,21 @@ shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name Kivo.lnk | head
 [ -n "$shortcut" ] || fail "no Start-menu entry Kivo.lnk"
 # A shortcut stores its target's path in UTF-16 as well as in the local code page.
 grep -aqi 'kivo\.exe' "$shortcut" || fail "the Start-menu entry does not lead to kivo.exe"
-wine_reg query "$UNINSTALL_KEY" /v DisplayName | grep -q 'Kivo' ||
+# Read whole first: under pipefail a grep that stops at its match fails the writer.
+grep -q 'Kivo' <<<"$(wine_reg query "$UNINSTALL_KEY" /v DisplayName)" ||
   fail "no Apps & features entry"
 starts "$installed/kivo.exe"
 echo "ok: the installer put kivo.exe, $(basename "$(dirname "$shortcut")")\\Kivo.lnk and the uninstaller in place; the program starts"
 
-# The uninstaller copies itself away and returns at once; its copy does the work.
+# The uninstaller copies itself away and returns at once; its copy does the work, in its own
+# time: wait for all of it.
 timeout 120 wine "$installed/Uninstall.exe" /S
-gone() { [ ! -e "$installed/kivo.exe" ] && [ ! -e "$shortcut" ]; }
+gone() {
+  [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1
+}
 for _ in $(seq 300); do gone && break; sleep 0.1; done
-gone || fail "the uninstaller left kivo.exe or the Start-menu entry"
+[ ! -e "$installed/kivo.exe" ] && [ ! -e "$shortcut" ] ||
+  fail "the uninstaller left kivo.exe or the Start-menu entry"
 [ ! -e "$installed" ] || fail "the uninstaller left $installed: $(ls -A "$installed")"
 ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the Apps & features entry is still there"
 echo "PASS: the zip runs from any folder; the installer installs, starts and uninstalls"

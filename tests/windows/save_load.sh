@@ -112,7 +112,7 @@ BOX=$(kivo_windows | grep -vx -e "$LAUNCHER" -e "$GAME" | tail -n1 || true)
 xdotool windowfocus --sync "$BOX"
 box_says() {
   xdotool key ctrl+c
-  xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | grep -qxF "Invalid data type for 'y'"
+  grep -qxF -- "Invalid data type for 'y'" <<<"$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')"
 }
 await "the error box does not say Invalid data type for 'y'" box_says
 xdotool key Return
