@@ -71,9 +71,8 @@ done
   fail "saved ball $(value_of x),$(value_of y) but the court showed it at $SAVED_BALL"
 echo "ok: Save Game stored the ten values as REG_DWORD"
 
-# "Points to win.": the settings window (menu item 4) opens with the field focused; a new value
-# is stored at once.
-# Under Wine the window can take a moment to show after the menu closes: wait for it.
+# "Points to win.": the settings window (menu item 4) opens with the field focused (under Wine
+# it can show a moment after the menu closes); a new value is stored at once.
 menu_item 4
 SETTINGS=$(wait_window Settings)
 xdotool windowfocus --sync "$SETTINGS"
