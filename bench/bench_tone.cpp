@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio_out.h"
 #include "kivo_soundengine.h"
+#include "qt_audio_out.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ void Report(benchmark::State& state, const std::vector<double>& ms, const char* 
 void StartToneCost(benchmark::State& state) {
   kivo::QtAudioOut out;
   KivoSoundEngine engine(
-      out, state.range(0) != 0 ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt);
+      std::make_unique<kivo::BeepOverVoices>(out, kivo::MachineTickClock()),
+      state.range(0) != 0 ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt);
   std::vector<double> us;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -187,7 +188,11 @@ void HitToFirstSample(benchmark::State& state) {
   const bool fresh = state.range(1) != 0;
   const auto family = oldSpeaker ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt;
   auto out = std::make_unique<kivo::QtAudioOut>();
-  auto engine = std::make_unique<KivoSoundEngine>(*out, family);
+  const auto makeEngine = [&] {
+    return std::make_unique<KivoSoundEngine>(
+        std::make_unique<kivo::BeepOverVoices>(*out, kivo::MachineTickClock()), family);
+  };
+  auto engine = makeEngine();
   if (!out->HasDevice()) {
     state.SkipWithError("no audio device");
     return;
@@ -199,7 +204,7 @@ void HitToFirstSample(benchmark::State& state) {
     if (fresh) {
       engine.reset();
       out = std::make_unique<kivo::QtAudioOut>();
-      engine = std::make_unique<KivoSoundEngine>(*out, family);
+      engine = makeEngine();
       std::this_thread::sleep_for(50ms);  // the program has started well before its first hit
     }
     std::this_thread::sleep_for(30ms);  // silence between tones on the recording

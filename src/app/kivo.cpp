@@ -8,7 +8,7 @@
 #include "window_fonts.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>  // last: its macros (RGB, ...) would clash with the game's names
+#include "win32.h"
 #endif
 
 int main(int argc, char** argv) {

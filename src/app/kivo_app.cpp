@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "system_words.h"
+
 namespace {
 
 // Options that QGuiApplication and QApplication take out of the arguments themselves. They are
@@ -55,19 +57,11 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
                                 QStringLiteral("Show this help and exit."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Show the version and exit."));
-#ifdef Q_OS_WIN
-  // Windows gives no program the speaker's ports: the emulated channel's pitch goes to Beep.
   const QCommandLineOption oldSpeaker(
       QStringLiteral("old-speaker"),
-      QStringLiteral("Play the hit tones through the emulated PC speaker; on Windows the pitch "
-                     "its timer channel is set to sounds through the system beep (also "
-                     "KIVO_OLD_SPEAKER=1)."));
-#else
-  const QCommandLineOption oldSpeaker(
-      QStringLiteral("old-speaker"),
-      QStringLiteral(
-          "Play the hit tones through the emulated PC speaker (also KIVO_OLD_SPEAKER=1)."));
-#endif
+      QStringLiteral("Play the hit tones through the emulated PC speaker%1 (also "
+                     "KIVO_OLD_SPEAKER=1).")
+          .arg(kivo::OldSpeakerClause()));
   const QCommandLineOption port(
       QStringLiteral("port"),
       QStringLiteral("Listen on and connect to TCP port <port> (also KIVO_PORT; default 23; "

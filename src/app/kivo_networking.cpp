@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "error_report.h"
+#include "system_words.h"
 
 namespace {
 
@@ -19,32 +20,11 @@ bool WorthReporting(QAbstractSocket::SocketError error) {
 const QString kErrorPrefix = QStringLiteral("Network error: ");
 
 QString ListenErrorText(std::uint16_t port, const QString& reason) {
-#ifdef Q_OS_WIN
-  // Windows lets any program listen on port 23. What stands in the way there is another
-  // program on the port (a telnet service) or a port range the system keeps for itself; the
-  // firewall does not refuse the listening, it asks the user once whether others may connect.
   return QStringLiteral(
-             "Kivo cannot listen for network games on port %1: %2.\r"
-             "Another program may be using that port, or Windows may keep it for itself "
-             "(netsh interface ipv4 show excludedportrange protocol=tcp lists those ports). "
-             "Close that program, or start Kivo with another port (--port N, for example "
-             "--port 2323, or the KIVO_PORT variable). When Windows Defender Firewall asks "
-             "whether Kivo may communicate on networks, allow it, or other players cannot "
-             "connect to you.\r"
+             "Kivo cannot listen for network games on port %1: %2.\r%3\r"
              "You can still connect to another player.")
       .arg(port)
-      .arg(reason);
-#else
-  return QStringLiteral(
-             "Kivo cannot listen for network games on port %1: %2.\r"
-             "Another program may be using that port, or the system may reserve ports below 1024 "
-             "for privileged programs. Start Kivo with another port (--port N, for example "
-             "--port 2323, or the KIVO_PORT variable), or grant the program the right to use "
-             "low ports (on Linux: setcap cap_net_bind_service=+ep on the kivo binary).\r"
-             "You can still connect to another player.")
-      .arg(port)
-      .arg(reason);
-#endif
+      .arg(reason, kivo::ListenAdvice());
 }
 
 }  // namespace

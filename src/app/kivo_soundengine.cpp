@@ -3,9 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#ifdef Q_OS_WIN
-#include "system_beep.h"
-#endif
+#include "tone_output.h"
 
 void ToneThreads::Enter() {
   std::lock_guard lock(mutex_);
@@ -54,37 +52,19 @@ void TSoundThread::Execute() {
   kivo::NoSound(host);
 }
 
-KivoSoundEngine::KivoSoundEngine(kivo::IAudioOut& out, std::uint32_t platformId,
-                                 kivo::ITickClock* clock)
-    : out_(out),
+KivoSoundEngine::KivoSoundEngine(std::unique_ptr<kivo::IToneOutput> output,
+                                 std::uint32_t platformId, kivo::ITickClock& clock)
+    : output_(std::move(output)),
       platformId_(platformId),
-      clock_(clock != nullptr ? *clock : steadyClock_),
-      beeper_(out_, clock_),
-      speaker_(out_),
+      speaker_(output_->Voices()),
       threads_(std::make_shared<ToneThreads>(
-          kivo::ToneHost{platformId_, &beeper_, &speaker_, &clock_})) {}
-
-KivoSoundEngine::KivoSoundEngine(std::unique_ptr<kivo::IAudioOut> out,
-                                 std::unique_ptr<kivo::IBeeper> beeper, std::uint32_t platformId)
-    : ownOut_(std::move(out)),
-      ownBeeper_(std::move(beeper)),
-      out_(*ownOut_),
-      platformId_(platformId),
-      clock_(steadyClock_),
-      beeper_(out_, clock_),
-      speaker_(out_),
-      threads_(std::make_shared<ToneThreads>(kivo::ToneHost{
-          platformId_, ownBeeper_ ? ownBeeper_.get() : &beeper_, &speaker_, &clock_})) {}
+          kivo::ToneHost{platformId_, &output_->Beeper(), &speaker_, &clock})) {}
 
 std::unique_ptr<KivoSoundEngine> KivoSoundEngine::ForProgram(bool oldSpeaker) {
-  const std::uint32_t platform = oldSpeaker ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt;
-#ifdef Q_OS_WIN
-  return std::unique_ptr<KivoSoundEngine>(new KivoSoundEngine(
-      std::make_unique<kivo::BeepAudioOut>(), std::make_unique<kivo::SystemBeeper>(), platform));
-#else
-  return std::unique_ptr<KivoSoundEngine>(
-      new KivoSoundEngine(std::make_unique<kivo::QtAudioOut>(), nullptr, platform));
-#endif
+  kivo::ITickClock& clock = kivo::MachineTickClock();
+  return std::make_unique<KivoSoundEngine>(
+      kivo::MakeToneOutput(clock),
+      oldSpeaker ? kivo::kPlatformWin32Windows : kivo::kPlatformWin32Nt, clock);
 }
 
 KivoSoundEngine::~KivoSoundEngine() { threads_->WaitUntilQuiet(); }

@@ -61,13 +61,13 @@ class TSoundThread : public std::enable_shared_from_this<TSoundThread> {
 // The tone player the game window's match uses.
 class KivoSoundEngine final : public kivo::ITonePlayer {
  public:
-  // Plays on `out`: through the beep when `platformId` is the NT family, through the emulated
-  // PC speaker otherwise. `clock` (default: the machine's) paces the tones.
-  KivoSoundEngine(kivo::IAudioOut& out, std::uint32_t platformId,
-                  kivo::ITickClock* clock = nullptr);
-  // The program's engine: the default audio device, or silence when there is none. On Windows
-  // the system's Beep: called by each tone thread itself on the NT path, and sounding the
-  // emulated speaker's pitch with `oldSpeaker` (system_beep.h).
+  // Plays on `output`: through its beep when `platformId` is the NT family, through the emulated
+  // PC speaker on its voices otherwise. `clock` paces the speaker's tones and must outlive the
+  // engine.
+  KivoSoundEngine(std::unique_ptr<kivo::IToneOutput> output, std::uint32_t platformId,
+                  kivo::ITickClock& clock = kivo::MachineTickClock());
+  // The program's engine on the build's tone output (tone_output.h), through the emulated
+  // speaker with `oldSpeaker`.
   static std::unique_ptr<KivoSoundEngine> ForProgram(bool oldSpeaker);
   // Waits for the tones still sounding (each ends after its duration).
   ~KivoSoundEngine() override;
@@ -83,16 +83,8 @@ class KivoSoundEngine final : public kivo::ITonePlayer {
   std::weak_ptr<TSoundThread> SoundThread;
 
  private:
-  std::unique_ptr<kivo::IAudioOut> ownOut_;   // declared first: outlives everything below
-  std::unique_ptr<kivo::IBeeper> ownBeeper_;  // the system's beep, where the program has one
-  kivo::IAudioOut& out_;
+  std::unique_ptr<kivo::IToneOutput> output_;  // declared first: outlives everything below
   std::uint32_t platformId_;
-  kivo::SteadyTickClock steadyClock_;
-  kivo::ITickClock& clock_;
-  kivo::AudioBeeper beeper_;
   kivo::EmulatedSpeaker speaker_;
   std::shared_ptr<ToneThreads> threads_;
-
-  KivoSoundEngine(std::unique_ptr<kivo::IAudioOut> out, std::unique_ptr<kivo::IBeeper> beeper,
-                  std::uint32_t platformId);
 };

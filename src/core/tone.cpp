@@ -16,6 +16,11 @@ void SteadyTickClock::Sleep(std::uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+ITickClock& MachineTickClock() {
+  static SteadyTickClock clock;
+  return clock;
+}
+
 void PlayTone(const ToneHost& host, std::int32_t hz, std::int32_t ms) {
   if (host.IsNt()) {
     // The beep takes both as unsigned; whatever it makes of them, it returns when done.

@@ -58,6 +58,9 @@ class SteadyTickClock final : public ITickClock {
   void Sleep(std::uint32_t ms) override;
 };
 
+// The machine's tick clock, one for the program: it holds no state.
+ITickClock& MachineTickClock();
+
 // What a tone is played on. The services a family does not use may be null (the NT family
 // needs no ports, the older family no beeper); the clock is always needed.
 struct ToneHost {

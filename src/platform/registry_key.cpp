@@ -1,110 +1,38 @@
+// What the key is the same over the settings file and over the registry: its error texts, the
+// open and closed states, and the checks every list of writes begins with.
 #include "registry_key.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 #include "error_report.h"
-#include "settings_file.h"
-
-#ifdef Q_OS_WIN
-#error "On Windows the key is the registry itself: build registry_key_windows.cpp instead"
-#endif
 
 namespace kivo {
 
-namespace sf = settings_file;
-
-namespace {
-[[noreturn]] void Fail(const QString& text) { throw KivoError(text.toStdString()); }
-}  // namespace
-
-// The key while it is open: the file behind the key's path and what one reading of it found.
-struct RegistryKey::Open {
-  QString file;
-  sf::Contents contents;
-  sf::Identity identity;
-};
-
 RegistryKey::RegistryKey() = default;
 RegistryKey::~RegistryKey() = default;
-
-QString RegistryKey::Location() {
-  // The folder QSettings uses for the user's files on Linux.
-  QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
-  return config + QStringLiteral("/Omtu/Kivo.conf");
-}
-
-bool RegistryKey::OpenKey(bool canCreate) {
-  CloseKey();
-  auto open = std::make_unique<Open>();
-  open->file = sf::FileBehind(Location());
-  if (open->file.isEmpty()) return false;
-  switch (sf::Read(open->file, open->contents, open->identity)) {
-    case sf::ReadResult::Read:
-      break;
-    case sf::ReadResult::Unreachable:
-      return false;
-    case sf::ReadResult::Missing:
-      if (!canCreate || !QDir().mkpath(QFileInfo(open->file).absolutePath()) ||
-          !sf::Writable(open->file) || !sf::Replace(open->file, QByteArray())) {
-        return false;
-      }
-      open->identity = sf::IdentityOf(open->file);
-      break;
-  }
-  open_ = std::move(open);
-  return true;
-}
 
 bool RegistryKey::IsOpen() const { return open_ != nullptr; }
 
 void RegistryKey::CloseKey() { open_.reset(); }
 
-bool RegistryKey::ValueExists(const QString& name) const {
-  return open_ != nullptr && open_->contents.values.contains(name.toUtf8());
+QString RegistryKey::FailedToGetData(const QString& name) {
+  return QStringLiteral("Failed to get data for '%1'").arg(name);
+}
+QString RegistryKey::InvalidDataType(const QString& name) {
+  return QStringLiteral("Invalid data type for '%1'").arg(name);
+}
+QString RegistryKey::FailedToSetData(const QString& name) {
+  return QStringLiteral("Failed to set data for '%1'").arg(name);
 }
 
-std::int32_t RegistryKey::ReadInteger(const QString& name) const {
-  if (open_ == nullptr) Fail(FailedToGetData(name));
-  const auto found = open_->contents.values.constFind(name.toUtf8());
-  if (found == open_->contents.values.cend()) Fail(FailedToGetData(name));
-  switch (found->value.kind) {
-    case sf::Kind::Number:
-      return found->value.number;
-    case sf::Kind::TooLong:
-      Fail(FailedToGetData(name));
-    case sf::Kind::OtherType:
-      break;
-  }
-  Fail(InvalidDataType(name));
+void RegistryKey::Fail(const QString& text) { throw KivoError(text.toStdString()); }
+
+void RegistryKey::WriteInteger(const QString& name, std::int32_t value) {
+  WriteIntegers({{name, value}});
 }
 
-void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values) {
+void RegistryKey::WriteIntegers(const Values& values) {
   if (values.empty()) return;
-  const auto refuse = [&]() -> void { Fail(FailedToSetData(values.front().first)); };
-  if (open_ == nullptr) refuse();
-  Open& o = *open_;
-  // Someone else may have changed the file since it was read: write on what is there now.
-  if (sf::IdentityOf(o.file) != o.identity) {
-    sf::Contents now;
-    sf::Identity identity;
-    if (sf::Read(o.file, now, identity) == sf::ReadResult::Unreachable) refuse();
-    o.contents = std::move(now);
-    o.identity = identity;
-  }
-  if (!sf::Writable(o.file)) refuse();
-  if (o.contents.damaged && o.identity.exists && !sf::KeepDamagedCopy(o.file)) refuse();
-
-  std::vector<std::pair<QByteArray, std::int32_t>> changes;
-  changes.reserve(values.size());
-  for (const auto& [name, value] : values) changes.emplace_back(name.toUtf8(), value);
-  sf::Contents next = o.contents;
-  sf::Apply(next, changes);
-  if (!sf::Replace(o.file, sf::Text(next))) refuse();
-  o.contents = std::move(next);
-  o.identity = sf::IdentityOf(o.file);
+  if (open_ == nullptr) Fail(FailedToSetData(values.front().first));
+  WriteToOpenKey(values);
 }
 
 }  // namespace kivo

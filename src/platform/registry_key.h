@@ -4,13 +4,16 @@
 // The interface is what the game needs of a registry key and nothing more: open (creating or
 // not), ask whether a value exists, read a number, write numbers, close.
 //
+// registry_key.cpp holds what both stores share; the build links one store beside it.
+//
 // On Windows it is the real key, HKEY_CURRENT_USER\Software\Omtu\Kivo, through the Win32
-// registry calls (registry_key_windows.cpp): values are REG_DWORD; a value of another type reads
-// as "Invalid data type", one longer than 4 bytes as "Failed to get data". The variable
+// registry calls (registry_key_windows_registry.cpp): values are REG_DWORD; a value of another type
+// reads as "Invalid data type", one longer than 4 bytes as "Failed to get data". The variable
 // KIVO_REGISTRY_KEY names another key under HKEY_CURRENT_USER (tests give each program its own).
 //
-// On Linux the key is a file of its own, read and written by this class without QSettings (see
-// settings_file.h for the format, the bounds and what a damaged file becomes):
+// On Linux the key is a file of its own, read and written by this class without QSettings
+// (registry_key_settings_file.cpp; settings_file.h for the format, the bounds and what a damaged
+// file becomes):
 //
 //   $XDG_CONFIG_HOME/Omtu/Kivo.conf (default ~/.config/Omtu/Kivo.conf), the file QSettings
 //   kept for organisation "Omtu" and application "Kivo", so files written before keep working.
@@ -57,9 +60,11 @@ class RegistryKey {
   // key is not open).
   void WriteInteger(const QString& name, std::int32_t value);
   // Writes every value or none: on a refusal the values keep their previous contents and the
-  // error names the first value of the list. (The registry has no transaction that spans
-  // values: there the values already written are put back as they were, type and data, or
-  // deleted when they did not exist, before the error is raised.)
+  // error names the value whose write was refused. The settings file is written whole, so there
+  // the refused write is the first value's. The registry has no transaction that spans values:
+  // there the values already written are put back as they were, type and data, or deleted when
+  // they did not exist, before the error is raised; should the registry refuse that too, the
+  // error still names the refused value and standard error names those left changed.
   void WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values);
 
   // Where the key lives: the file's path on Linux, the key's full name on Windows.
@@ -70,8 +75,16 @@ class RegistryKey {
   static QString FailedToSetData(const QString& name);
 
  private:
+  using Values = std::vector<std::pair<QString, std::int32_t>>;
+  // The store's own part of WriteIntegers: `values` is not empty and the key is open.
+  void WriteToOpenKey(const Values& values);
+  [[noreturn]] static void Fail(const QString& text);
+
+  // What the store holds while the key is open; each store defines it. A shared_ptr for its
+  // deleter, which is bound where the store makes it: the shared code can close a key whose
+  // contents only the store knows.
   struct Open;
-  std::unique_ptr<Open> open_;
+  std::shared_ptr<Open> open_;
 };
 
 }  // namespace kivo

@@ -1,11 +1,12 @@
 #include "system_beep.h"
 
-#include <windows.h>
-
 #include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
+
+#include "tone_output.h"
+#include "win32.h"
 
 namespace kivo {
 
@@ -98,6 +99,26 @@ void BeepAudioOut::StopVoice(VoiceId voice) {
 int BeepAudioOut::ActiveVoices() const {
   std::lock_guard lock(shared_->mutex);
   return shared_->running;
+}
+
+namespace {
+
+// Beep itself on the NT family's path; the emulated speaker's pitch through Beep otherwise.
+class SystemToneOutput final : public IToneOutput {
+ public:
+  IAudioOut& Voices() override { return voices_; }
+  IBeeper& Beeper() override { return beeper_; }
+
+ private:
+  BeepAudioOut voices_;
+  SystemBeeper beeper_;
+};
+
+}  // namespace
+
+// Beep waits out its own tone: the clock is not needed here.
+std::unique_ptr<IToneOutput> MakeToneOutput(ITickClock&) {
+  return std::make_unique<SystemToneOutput>();
 }
 
 }  // namespace kivo

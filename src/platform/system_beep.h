@@ -1,6 +1,5 @@
-// The system's own tone output on Windows: `Beep`, which sounds a pitch for a time and returns
-// when the time is over (on a machine without a speaker or sound device it returns at once,
-// silent).
+// The tone backend of Windows: `Beep`, which sounds a pitch for a time and returns when the time
+// is over (on a machine without a speaker or sound device it returns at once, silent).
 //
 // `SystemBeeper` is the beep of the NT family's tone path: the tone thread calls Beep itself and
 // waits inside it, so each tone keeps a thread of its own for its length.

@@ -1,95 +1,60 @@
 #include "tick_timer.h"
 
 #include <QPointer>
-#include <QSocketNotifier>
-#include <cstdint>
-
-#ifdef Q_OS_LINUX
-#include <sys/timerfd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
+#include <QTimer>
 
 namespace kivo {
 
-TickTimer::TickTimer(QObject* parent) : QObject(parent) {
-#ifdef Q_OS_LINUX
-  fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (fd_ >= 0) {
-    notifier_ = new QSocketNotifier(static_cast<qintptr>(fd_), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TickTimer::Expired);
-    return;
+namespace {
+
+class PreciseQTimer final : public TickTimer::Source {
+ public:
+  explicit PreciseQTimer(std::function<void()> expired) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, std::move(expired));
   }
-#endif
-  fallback_.setTimerType(Qt::PreciseTimer);
-  connect(&fallback_, &QTimer::timeout, this, &TickTimer::Fire);
+  void Arm(int msec) override { timer_.start(msec); }
+  void Disarm() override { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace
+
+std::unique_ptr<TickTimer::Source> TickTimer::MakePreciseQTimer(std::function<void()> expired) {
+  return std::make_unique<PreciseQTimer>(std::move(expired));
 }
 
-TickTimer::~TickTimer() {
-#ifdef Q_OS_LINUX
-  if (fd_ >= 0) {
-    delete notifier_;
-    ::close(fd_);
+TickTimer::TickTimer(QObject* parent) : QObject(parent) {
+  source_ = MakeSource([this] { Expired(); });
+  if (source_ == nullptr) {
+    source_ = MakePreciseQTimer([this] { Expired(); });
+    fallback_ = true;
   }
-#endif
 }
+
+TickTimer::~TickTimer() = default;
 
 void TickTimer::setInterval(int msec) {
   interval_ = msec < 0 ? 0 : msec;
-  fallback_.setInterval(interval_);
-  if (active_) Arm(true);
+  if (active_) source_->Arm(interval_);
 }
 
 void TickTimer::start() {
   active_ = true;
-  Arm(true);
+  source_->Arm(interval_);
 }
 
 void TickTimer::stop() {
   active_ = false;
-  Arm(false);
-}
-
-void TickTimer::Arm(bool on) {
-  if (fd_ < 0) {
-    if (on) {
-      fallback_.start();
-    } else {
-      fallback_.stop();
-    }
-    return;
-  }
-#ifdef Q_OS_LINUX
-  itimerspec spec{};
-  if (on) {
-    // An interval of 0 fires as often as the event loop turns, as a QTimer's would; the
-    // kernel needs a period above zero for that.
-    const std::int64_t ns = interval_ > 0 ? std::int64_t{interval_} * 1'000'000 : 1;
-    spec.it_interval.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-    spec.it_interval.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-    spec.it_value = spec.it_interval;
-  }
-  timerfd_settime(fd_, 0, &spec, nullptr);
-  // Drop an expiration already waiting from before, so a restart counts from now.
-  std::uint64_t count = 0;
-  while (::read(fd_, &count, sizeof count) > 0) {
-  }
-#endif
+  source_->Disarm();
 }
 
 void TickTimer::Expired() {
-#ifdef Q_OS_LINUX
-  std::uint64_t count = 0;
-  if (::read(fd_, &count, sizeof count) != static_cast<ssize_t>(sizeof count)) return;
-#endif
   // Expirations that came while the timer was stopped or its handler was still running are
   // dropped, as a QTimer drops them.
   if (!active_ || firing_) return;
-  Fire();
-}
-
-void TickTimer::Fire() {
   const QPointer<TickTimer> self(this);
   firing_ = true;
   emit timeout();

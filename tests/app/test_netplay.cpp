@@ -8,8 +8,7 @@
 #include "netplay_peers.h"
 
 #ifdef Q_OS_WIN
-#include <winsock2.h>  // last: windows.h's macros (RGB) would clash with the game's names
-#undef RGB
+#include "win32.h"
 #else
 #include <sys/socket.h>
 #endif

@@ -10,8 +10,8 @@
 #include "kivo_main.h"
 #include "kivo_settings.h"
 #include "private_settings.h"
+#include "raw_store.h"
 #include "registry_key.h"
-#include "store_reset.h"
 
 using kivo::Match;
 

@@ -90,7 +90,8 @@ class TestSoundEngine : public QObject {
     QFETCH(double, heard);
     RecordingAudioOut out;
     HeldClock clock;
-    KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt, &clock);
+    KivoSoundEngine engine(std::make_unique<BeepOverVoices>(out, clock),
+                           oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt, clock);
     // A failed check returns early: the held tone must still end, or the engine's destructor
     // would wait for it for ever.
     const auto release = qScopeGuard([&clock] { clock.Open(); });
@@ -119,7 +120,8 @@ class TestSoundEngine : public QObject {
     QFETCH(bool, oldSpeaker);
     const int threadsBefore = ThreadsOfThisProcess();
     RecordingAudioOut out;
-    KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt);
+    KivoSoundEngine engine(std::make_unique<BeepOverVoices>(out, MachineTickClock()),
+                           oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt);
     constexpr int kHits = 300;
     for (int i = 0; i < kHits; ++i) engine.StartTone(i % 2 == 0 ? 500 : 1000, 75);
     QTRY_COMPARE_WITH_TIMEOUT(engine.RunningTones(), 0, 20000);
@@ -147,7 +149,8 @@ class TestSoundEngine : public QObject {
     SleepCountingClock clock;
     RecordingAudioOut out;
     {
-      KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt, &clock);
+      KivoSoundEngine engine(std::make_unique<BeepOverVoices>(out, clock),
+                             oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt, clock);
       for (int i = 0; i < kTones; ++i) engine.StartTone(1000, 75);
       QCOMPARE(engine.RunningTones(), kTones);
     }
@@ -167,7 +170,8 @@ class TestSoundEngine : public QObject {
   void paddleHitSoundsThroughTheEngine() {
     test::CourtFixture f;
     RecordingAudioOut out;
-    KivoSoundEngine engine(out, kPlatformWin32Nt);
+    KivoSoundEngine engine(std::make_unique<BeepOverVoices>(out, MachineTickClock()),
+                           kPlatformWin32Nt);
     Match& m = f.match;
     m.Tones = &engine;
     TBall& ball = *m.Ball;

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <csignal>
 
-#include "audio_out.h"
 #include "kivo_soundengine.h"
+#include "qt_audio_out.h"
 #include "test_audio_analysis.h"
 
 using namespace kivo;
@@ -127,7 +127,8 @@ class TestSoundPulse : public QObject {
     QFETCH(double, heard);
     QtAudioOut out;
     QVERIFY(out.HasDevice());
-    KivoSoundEngine engine(out, oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt);
+    KivoSoundEngine engine(std::make_unique<BeepOverVoices>(out, MachineTickClock()),
+                           oldSpeaker ? kPlatformWin32Windows : kPlatformWin32Nt);
     const qsizetype mark = RecordedFrames();
     engine.StartTone(hz, 75);
     WaitForTonesToBeRecorded(engine, out);
@@ -149,7 +150,8 @@ class TestSoundPulse : public QObject {
   void hitsThirtyMillisecondsApartBothSound() {
     QtAudioOut out;
     QVERIFY(out.HasDevice());
-    KivoSoundEngine engine(out, kPlatformWin32Nt);
+    KivoSoundEngine engine(std::make_unique<BeepOverVoices>(out, MachineTickClock()),
+                           kPlatformWin32Nt);
     const qsizetype mark = RecordedFrames();
     bool secondHit = false;
     engine.StartTone(500, 75);

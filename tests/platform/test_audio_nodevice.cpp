@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "audio_out.h"
+#include "qt_audio_out.h"
 
 using namespace kivo;
 

@@ -1,14 +1,13 @@
 // The program's key in the Windows registry, against the real registry (under Wine in CI): where
 // it lives, values of every type as another program may leave them, REG_DWORD writes, a refused
-// list of writes that leaves every value as it was, and a key deleted while open.
-#include <windows.h>
-
+// list of writes that leaves every value as it was, and a key deleted while open. (What every
+// store does is test_registry_key's.)
 #include <QtTest>
 #include <limits>
 
-#include "error_report.h"
 #include "recorded_errors.h"
 #include "registry_key.h"
+#include "win32.h"
 
 using kivo::RegistryKey;
 using kivo::test::ErrorOf;
@@ -39,14 +38,6 @@ Raw Query(const QString& name) {
   }
   RegCloseKey(key);
   return raw;
-}
-
-bool KeyExists() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(kKey), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
 }
 
 void Put(const QString& name, DWORD type, const QByteArray& data) {
@@ -85,21 +76,6 @@ class TestRegistryKeyWindows : public QObject {
     QCOMPARE(RegistryKey::Location(), QStringLiteral("HKEY_CURRENT_USER\\") + kKey);
     qunsetenv("KIVO_REGISTRY_KEY");
     QCOMPARE(RegistryKey::Location(), QStringLiteral("HKEY_CURRENT_USER\\Software\\Omtu\\Kivo"));
-  }
-
-  void openingWithoutCreateLeavesAFreshProfileAlone() {
-    RegistryKey key;
-    QVERIFY(!key.OpenKey(false));
-    QVERIFY(!KeyExists());
-    QCOMPARE(ErrorOf([&] { key.ReadInteger(QStringLiteral("winscore")); }),
-             QStringLiteral("Failed to get data for 'winscore'"));
-    QCOMPARE(ErrorOf([&] { key.WriteInteger(QStringLiteral("winscore"), 5); }),
-             QStringLiteral("Failed to set data for 'winscore'"));
-    QVERIFY(key.OpenKey(true));
-    QVERIFY(KeyExists());
-    QVERIFY(!key.ValueExists(QStringLiteral("winscore")));
-    key.CloseKey();
-    QVERIFY(key.OpenKey(false));
   }
 
   // What a read of "x" gives for each kind of value another program may have left.
@@ -160,8 +136,9 @@ class TestRegistryKeyWindows : public QObject {
     QCOMPARE(key.ReadInteger(QStringLiteral("winscore")), 30);
   }
 
-  // A list whose last write the registry refuses (a name longer than it allows) leaves every
-  // value of the list as it was: a number, a text, and a value that did not exist.
+  // A list whose fifth write the registry refuses (a name longer than it allows) leaves every
+  // value of the list as it was: a number, a text, and a value that did not exist; the error
+  // names the refused value, and the sixth is never written.
   void refusedListChangesNothing() {
     Put(QStringLiteral("x"), REG_DWORD, Dword(1));
     Put(QStringLiteral("y"), REG_SZ, Text(QStringLiteral("a")));
@@ -173,9 +150,10 @@ class TestRegistryKeyWindows : public QObject {
                                   {QStringLiteral("y"), 3},
                                   {QStringLiteral("AIScore"), 4},
                                   {QStringLiteral("x"), 5},
-                                  {tooLong, 6}});
+                                  {tooLong, 6},
+                                  {QStringLiteral("winscore"), 7}});
              }),
-             QStringLiteral("Failed to set data for 'x'"));
+             RegistryKey::FailedToSetData(tooLong));
     const Raw x = Query(QStringLiteral("x"));
     QCOMPARE(x.type, DWORD(REG_DWORD));
     QCOMPARE(x.data, Dword(1));
@@ -183,6 +161,7 @@ class TestRegistryKeyWindows : public QObject {
     QCOMPARE(y.type, DWORD(REG_SZ));
     QCOMPARE(y.data, Text(QStringLiteral("a")));
     QVERIFY(!Query(QStringLiteral("AIScore")).exists);
+    QVERIFY(!Query(QStringLiteral("winscore")).exists);
   }
 
   // Another program deletes the key while the game holds it open.
@@ -199,15 +178,6 @@ class TestRegistryKeyWindows : public QObject {
     QVERIFY(key.OpenKey(true));
     key.WriteInteger(QStringLiteral("winscore"), 9);
     QCOMPARE(Query(QStringLiteral("winscore")).data, Dword(9));
-  }
-
-  void errorsReachTheDefaultReport() {
-    const kivo::test::RecordedErrors reports;
-    Put(QStringLiteral("x"), REG_BINARY, QByteArray("ab", 2));
-    RegistryKey key;
-    QVERIFY(key.OpenKey(false));
-    kivo::RunReportingErrors([&] { key.ReadInteger(QStringLiteral("x")); });
-    QCOMPARE(reports.texts, QStringList{QStringLiteral("Invalid data type for 'x'")});
   }
 };
 

@@ -14,13 +14,10 @@ using kivo::TickTimer;
 class TestTickTimer : public QObject {
   Q_OBJECT
  private slots:
-  void usesTheKernelTimerOnLinux() {
-#ifdef Q_OS_LINUX
+  // The build's own clock serves (the kernel timer on Linux), not the stand-in.
+  void usesTheBuildsClock() {
     TickTimer timer;
-    QVERIFY(timer.precise());
-#else
-    QSKIP("the kernel timer is Linux's");
-#endif
+    QVERIFY(!timer.fallback());
   }
 
   void doesNotFireAgainWhileAHandlerRuns() {

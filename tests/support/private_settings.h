@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "store_reset.h"
+#include "raw_store.h"
 
 namespace kivo::test {
 

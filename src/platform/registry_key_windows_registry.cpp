@@ -7,19 +7,16 @@
 //   data longer than 4 bytes, any type   "Failed to get data for '<name>'"
 //   REG_DWORD                            its 32 bits (fewer bytes: the missing high bytes are 0)
 //   any other type, up to 4 bytes        "Invalid data type for '<name>'"
-#include <windows.h>
-
 #include <QByteArray>
+#include <cstdio>
 #include <vector>
 
-#include "error_report.h"
 #include "registry_key.h"
+#include "win32.h"
 
 namespace kivo {
 
 namespace {
-
-[[noreturn]] void Fail(const QString& text) { throw KivoError(text.toStdString()); }
 
 // The registry's calls take names as NUL-terminated UTF-16; a QString's data is that.
 const wchar_t* Wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
@@ -60,14 +57,15 @@ bool Remember(HKEY key, const QString& name, Previous& previous) {
   return false;
 }
 
-void Restore(HKEY key, const Previous& previous) {
+// Puts a value back as it was; false when the registry refuses that too.
+bool Restore(HKEY key, const Previous& previous) {
   if (previous.existed) {
-    RegSetValueExW(key, Wide(previous.name), 0, previous.type,
-                   previous.data.empty() ? nullptr : previous.data.data(),
-                   static_cast<DWORD>(previous.data.size()));
-  } else {
-    RegDeleteValueW(key, Wide(previous.name));
+    return RegSetValueExW(key, Wide(previous.name), 0, previous.type,
+                          previous.data.empty() ? nullptr : previous.data.data(),
+                          static_cast<DWORD>(previous.data.size())) == ERROR_SUCCESS;
   }
+  const LONG result = RegDeleteValueW(key, Wide(previous.name));
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace
@@ -81,9 +79,6 @@ struct RegistryKey::Open {
     if (key != nullptr) RegCloseKey(key);
   }
 };
-
-RegistryKey::RegistryKey() = default;
-RegistryKey::~RegistryKey() = default;
 
 QString RegistryKey::Location() { return QStringLiteral("HKEY_CURRENT_USER\\") + SubKey(); }
 
@@ -103,10 +98,6 @@ bool RegistryKey::OpenKey(bool canCreate) {
   open_ = std::move(open);
   return true;
 }
-
-bool RegistryKey::IsOpen() const { return open_ != nullptr; }
-
-void RegistryKey::CloseKey() { open_.reset(); }
 
 bool RegistryKey::ValueExists(const QString& name) const {
   return open_ != nullptr && RegQueryValueExW(open_->key, Wide(name), nullptr, nullptr, nullptr,
@@ -128,10 +119,7 @@ std::int32_t RegistryKey::ReadInteger(const QString& name) const {
   return static_cast<std::int32_t>(value);
 }
 
-void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values) {
-  if (values.empty()) return;
-  const auto refuse = [&]() -> void { Fail(FailedToSetData(values.front().first)); };
-  if (open_ == nullptr) refuse();
+void RegistryKey::WriteToOpenKey(const Values& values) {
   const HKEY key = open_->key;
 
   // The registry writes value by value. What each value held is kept first, so that a refusal
@@ -139,15 +127,30 @@ void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_
   // ends as it began). A program killed in the middle still leaves the first values written.
   std::vector<Previous> previous(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!Remember(key, values[i].first, previous[i])) refuse();
+    if (!Remember(key, values[i].first, previous[i])) Fail(FailedToSetData(values[i].first));
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
     const DWORD data = static_cast<DWORD>(values[i].second);
     if (RegSetValueExW(key, Wide(values[i].first), 0, REG_DWORD,
-                       reinterpret_cast<const BYTE*>(&data), sizeof data) != ERROR_SUCCESS) {
-      for (std::size_t j = i; j-- > 0;) Restore(key, previous[j]);
-      refuse();
+                       reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS) {
+      continue;
     }
+    QStringList notRestored;
+    for (std::size_t j = i; j-- > 0;) {
+      if (!Restore(key, previous[j]) && !notRestored.contains(previous[j].name)) {
+        notRestored.prepend(previous[j].name);
+      }
+    }
+    if (!notRestored.isEmpty()) {
+      // The message box has the one text for a refused write; what is left changed goes here.
+      std::fprintf(
+          stderr, "Kivo: the registry refused to put back %s after a refused save; %s.\n",
+          qPrintable(QLatin1Char('\'') + notRestored.join(QLatin1String("', '")) +
+                     QLatin1Char('\'')),
+          notRestored.size() == 1 ? "it keeps its new value" : "they keep their new values");
+      std::fflush(stderr);
+    }
+    Fail(FailedToSetData(values[i].first));
   }
 }
 

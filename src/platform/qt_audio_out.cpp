@@ -1,11 +1,9 @@
-#include "audio_out.h"
+#include "qt_audio_out.h"
 
-#if KIVO_QT_AUDIO
 #include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
-#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +17,6 @@ namespace kivo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-#if KIVO_QT_AUDIO
 
 // A sink's buffer: the server is asked for no more latency than this, and a tone starts as
 // soon as this much of it has arrived.
@@ -81,26 +78,7 @@ QAudioDevice ProbeDefaultOutput(QString& why) {
   return device;
 }
 
-#endif  // KIVO_QT_AUDIO
 }  // namespace
-
-void RenderSquareWave(double hz, int rate, double& phase, std::span<float> out) {
-  if (hz <= 0 || rate <= 0 || hz >= rate / 2.0) {
-    std::fill(out.begin(), out.end(), 0.0f);
-    return;
-  }
-  const double step = hz / rate;
-  for (float& sample : out) {
-    sample = phase < 0.5 ? kVoiceLevel : -kVoiceLevel;
-    phase += step;
-    if (phase >= 1.0) phase -= 1.0;
-  }
-}
-
-void AudioBeeper::Beep(std::uint32_t hz, std::uint32_t ms) {
-  out_.PlayFor(hz, ms);
-  clock_.Sleep(ms);
-}
 
 void ReportNoSound(const QString& reason) {
   static std::once_flag once;
@@ -110,7 +88,6 @@ void ReportNoSound(const QString& reason) {
   });
 }
 
-#if KIVO_QT_AUDIO
 // ---------------------------------------------------------------------------------------------
 // The audio thread's side: one sink per voice.
 
@@ -388,6 +365,24 @@ void QtAudioOut::StopVoice(VoiceId voice) {
       Qt::QueuedConnection);
 }
 
-#endif  // KIVO_QT_AUDIO
+namespace {
+
+// The default audio device, and the beep as a fixed voice on it.
+class QtToneOutput final : public IToneOutput {
+ public:
+  explicit QtToneOutput(ITickClock& clock) : withBeep_(out_, clock) {}
+  IAudioOut& Voices() override { return out_; }
+  IBeeper& Beeper() override { return withBeep_.Beeper(); }
+
+ private:
+  QtAudioOut out_;
+  BeepOverVoices withBeep_;
+};
+
+}  // namespace
+
+std::unique_ptr<IToneOutput> MakeToneOutput(ITickClock& clock) {
+  return std::make_unique<QtToneOutput>(clock);
+}
 
 }  // namespace kivo

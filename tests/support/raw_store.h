@@ -1,0 +1,25 @@
+// The program's store as another program sees it, for tests: one file per store, the build
+// links the one its key uses (raw_store_settings_file.cpp, raw_store_windows_registry.cpp).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace kivo::test {
+
+// What a value may hold when someone other than the game left it.
+enum class RawKind {
+  Number,     // a 32-bit number, as the game writes it
+  OtherType,  // something that is not a number, of at most 4 bytes where size is known
+  TooLong,    // a number wider than 32 bits
+};
+
+// Empties the program's store: the settings file on Linux, the test program's own registry key
+// on Windows (KIVO_REGISTRY_KEY; without one nothing is deleted, so a user's key is safe).
+void ForgetStore();
+// Whether the key exists (the file, or the registry key).
+bool StoreExists();
+// Puts `name` into the store as another program would, creating the key.
+void PlantRaw(const QString& name, RawKind kind, std::int32_t number = 0);
+
+}  // namespace kivo::test
