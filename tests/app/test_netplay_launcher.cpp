@@ -9,6 +9,7 @@
 #include "local_address.h"
 #include "message_box.h"
 #include "recorded_errors.h"
+#include "system_words.h"
 #include "wire.h"
 
 using namespace kivo;
@@ -198,13 +199,14 @@ class TestNetplayLauncher : public QObject {
     QCOMPARE(errors.texts.size(), 1);
     const QString text = errors.texts[0];
     QVERIFY2(text.contains(QString::number(taken.serverPort())), qPrintable(text));
-    QVERIFY(text.contains("--port"));
-#ifdef Q_OS_WIN
-    QVERIFY2(text.contains("Another program") && text.contains("Firewall"), qPrintable(text));
-    QVERIFY(!text.contains("setcap"));
-#else
-    QVERIFY(text.contains("setcap cap_net_bind_service=+ep"));
-#endif
+    QVERIFY(text.startsWith(QStringLiteral("Kivo cannot listen for network games on port %1: ")
+                                .arg(taken.serverPort())));
+    // The system's own advice (setcap on Linux, the firewall's question on Windows) between the
+    // shared first and last sentences.
+    QVERIFY2(text.contains(QStringLiteral(".\r") + kivo::ListenAdvice() + QStringLiteral("\r")),
+             qPrintable(text));
+    QVERIFY(kivo::ListenAdvice().contains("--port"));
+    QVERIFY(text.endsWith(QStringLiteral("\rYou can still connect to another player.")));
     QVERIFY(!p.link().Listening());
     QVERIFY(p.launcher().Button4->isEnabled());
   }
