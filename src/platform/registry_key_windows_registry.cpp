@@ -8,6 +8,7 @@
 //   REG_DWORD                            its 32 bits (fewer bytes: the missing high bytes are 0)
 //   any other type, up to 4 bytes        "Invalid data type for '<name>'"
 #include <QByteArray>
+#include <QStringList>
 #include <cstdio>
 #include <vector>
 
