@@ -2,6 +2,7 @@
 """The real program under Xvfb, measured from outside and from its tick log.
 
     bench/bench_match.py [KIVO] [--match-seconds 30] [--launcher-seconds 10]
+                         [--alternations 5] [--slice-seconds 10] [--reference PROGRAM]
 
 KIVO defaults to build/release/src/app/kivo. Two phases, one program run on a private X server:
 
@@ -10,12 +11,21 @@ KIVO defaults to build/release/src/app/kivo. Two phases, one program run on a pr
              window is focused and Enter is pressed every half second, so the ball is served
              again soon after every point (the winning score is set to 100 so no match ends)
 
-For each phase it prints the CPU of the game and of the X server (% of one core, from
-/proc/PID/stat of the two processes started here), the bytes of court image handed to the
-display per second (court pixels painted to the screen, 4 bytes each, from the tick log), and
+For each phase it prints the CPU of the game and of the X server (% of one core, from the
+scheduler's count in /proc/PID/task/*/schedstat of the two processes started here), the bytes
+of court image handed to the display per second (court pixels painted to the screen, 4 bytes each, from the tick log), and
 the intervals between the timer's wakeups (p50, p99, max) and the mean tick rate. In a match
 each wakeup runs one tick; while the game window is hidden, ten. The tick log is KIVO_TICK_LOG (one line
 per tick: steady-clock microseconds and pixels painted since the previous tick).
+
+Then, with --alternations N above 0, the match against a reference in the same run: the leanest
+Qt widget drawing a court of the same size with a 10x10 ball and a ten-square trail at 100 Hz
+(bench/reference_court.cpp; PROGRAM defaults to reference_court beside KIVO's build) starts on
+the same display, and the two take turns in slices of --slice-seconds: the one whose turn it is
+runs while the other is stopped (SIGSTOP), the game's window in front and Enter pressed every
+half second throughout, so both slices see the same key presses. Each slice's CPU is the
+program's plus the X server's; the ratio game/reference is printed per alternation, then its
+median, minimum and maximum. A shared machine moves both sides of a ratio alike.
 
 Needs Xvfb and xdotool (scripts/deps.sh installs them) and python3. Figures are printed, never
 judged: other work on the machine moves them.
@@ -37,11 +47,22 @@ def now_us():
     return time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1000
 
 
-def cpu_ticks(pid):
+def cpu_seconds(pid):
+    """CPU time of all of pid's threads so far. The scheduler's own count (schedstat, in
+    nanoseconds) where the kernel keeps it: at 1 % of a core, stat's 10 ms ticks would give a
+    10 s slice only ten steps. A thread that ends between two readings takes its time along."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        return total / 1e9
+    except (FileNotFoundError, ProcessLookupError, ValueError, IndexError):
+        pass
     with open(f"/proc/{pid}/stat") as f:
         # The command name may hold spaces; the fields after its closing parenthesis do not.
         fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime + stime
 
 
 def xdotool(*args, check=True):
@@ -120,7 +141,7 @@ def report(name, ticks, t0, t1, cpu):
 
 def measure(pids, seconds, during=None):
     """CPU % of one core of each pid over `seconds`, and the monotonic span measured."""
-    start = [cpu_ticks(p) for p in pids]
+    start = [cpu_seconds(p) for p in pids]
     t0 = now_us()
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -128,9 +149,49 @@ def measure(pids, seconds, during=None):
             during()
         time.sleep(min(0.5, max(0.0, end - time.monotonic())))
     t1 = now_us()
-    stop = [cpu_ticks(p) for p in pids]
+    stop = [cpu_seconds(p) for p in pids]
     elapsed = (t1 - t0) / 1e6
-    return t0, t1, [(b - a) / CLK_TCK / elapsed * 100 for a, b in zip(start, stop)]
+    return t0, t1, [(b - a) / elapsed * 100 for a, b in zip(start, stop)]
+
+
+def alternate(args, game, xvfb, court, reference, env, started):
+    """The match and the reference in turns on one display; prints the CPU ratio per turn."""
+    ref = subprocess.Popen([reference], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    started.append(ref)
+    wait_for("the reference window", lambda: visible_windows("Reference court"))
+    presses = int(args.alternations * 2 * (args.slice_seconds + 1) * 2) + 4
+    presser = subprocess.Popen(["xdotool", "key", "--delay", "500", "--repeat", str(presses),
+                                "Return"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started.append(presser)
+    rows = []
+    try:
+        for _ in range(args.alternations):
+            turns = {}
+            for name, runner, stopped in (("match", game, ref), ("reference", ref, game)):
+                os.kill(stopped.pid, signal.SIGSTOP)
+                os.kill(runner.pid, signal.SIGCONT)
+                xdotool("windowfocus", "--sync", court, check=False)
+                time.sleep(1)  # the resumed program catches up before its slice counts
+                turns[name] = measure([runner.pid, xvfb.pid], args.slice_seconds)[2]
+            rows.append(turns)
+    finally:
+        os.kill(game.pid, signal.SIGCONT)
+        os.kill(ref.pid, signal.SIGCONT)
+    print(f"match against the reference ({reference}), {args.alternations} alternations of "
+          f"{args.slice_seconds:.0f} s each:")
+    print("  CPU, % of one core:      match (game + X)      reference (widget + X)    ratio")
+    ratios = []
+    for turns in rows:
+        match, ref_cpu = sum(turns["match"]), sum(turns["reference"])
+        ratio = match / ref_cpu if ref_cpu > 0 else float("nan")
+        ratios.append(ratio)
+        print(f"    {turns['match'][0]:6.2f} + {turns['match'][1]:5.2f} = {match:6.2f}      "
+              f"{turns['reference'][0]:6.2f} + {turns['reference'][1]:5.2f} = {ref_cpu:6.2f}"
+              f"      {ratio:.2f}")
+    ratios.sort()
+    print(f"  ratio match/reference:   median {percentile(ratios, 50):.2f}   "
+          f"min {ratios[0]:.2f}   max {ratios[-1]:.2f}")
 
 
 def main():
@@ -138,6 +199,9 @@ def main():
     ap.add_argument("kivo", nargs="?", default="build/release/src/app/kivo")
     ap.add_argument("--match-seconds", type=float, default=30)
     ap.add_argument("--launcher-seconds", type=float, default=10)
+    ap.add_argument("--alternations", type=int, default=5)
+    ap.add_argument("--slice-seconds", type=float, default=10)
+    ap.add_argument("--reference", default=None)
     args = ap.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
@@ -146,6 +210,13 @@ def main():
     if not os.access(kivo, os.X_OK):
         sys.exit(f"bench_match: no program at {kivo}; build it first "
                  "(cmake --preset release && cmake --build --preset release --target kivo)")
+    reference = None
+    if args.alternations > 0:
+        reference = os.path.abspath(args.reference or os.path.join(
+            os.path.dirname(kivo), "..", "..", "bench", "reference_court"))
+        if not os.access(reference, os.X_OK):
+            sys.exit(f"bench_match: no reference at {reference}; build it first "
+                     "(cmake --build --preset release --target reference_court)")
 
     tmp = tempfile.mkdtemp(prefix="bench_match.")
     started = []
@@ -211,6 +282,8 @@ def main():
         print(f"bench_match: {kivo}")
         report("launcher alone", ticks, l0, l1, lcpu)
         report("two-player match", ticks, m0, m1, mcpu)
+        if reference:
+            alternate(args, game, xvfb, court, reference, env, started)
     finally:
         for p in reversed(started):
             if p.poll() is None:
