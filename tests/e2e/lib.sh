@@ -53,9 +53,10 @@ start_x() {
 }
 
 # Starts the game with a private settings location, listening on a free port unless KIVO_PORT
-# says otherwise; extra arguments go to the game.
+# says otherwise, and without asking the machine's router for the port unless
+# KIVO_NO_PORT_MAPPING=0 is set; extra arguments go to the game.
 start_kivo() {
-  export KIVO_PORT="${KIVO_PORT:-0}"
+  export KIVO_PORT="${KIVO_PORT:-0}" KIVO_NO_PORT_MAPPING="${KIVO_NO_PORT_MAPPING:-1}"
   export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
