@@ -119,7 +119,8 @@ void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
   if (on && Link->Listening()) {
     if (Mapper == nullptr) {
       Mapper = new kivo::PortMapper(this);
-      connect(Mapper, &kivo::PortMapper::Changed, this, &TForm1::ShowPortMapping);
+      connect(Mapper, &kivo::PortMapper::Changed, this,
+              [this] { ShowPortMappingStatus(Mapper->Status()); });
     }
     Mapper->Start(Link->ListeningPort(), leaseSeconds);
     return;
@@ -137,10 +138,7 @@ void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
   FitWindow();
 }
 
-void TForm1::ShowPortMapping() {
-#ifdef KIVO_PORT_MAPPING
-  const QString text = Mapper->Status();
-  // A renewal that changes nothing says nothing.
+void TForm1::ShowPortMappingStatus(const QString& text) {
   if (!PortMappingLabel->isHidden() && PortMappingLabel->text() == text) return;
   PortMappingLabel->setText(text);
   PortMappingLabel->setToolTip(text);
@@ -150,7 +148,6 @@ void TForm1::ShowPortMapping() {
   FitWindow();
   // Also on standard error, for a player who started Kivo from a terminal and for scripts.
   std::fprintf(stderr, "kivo: %s\n", text.toLocal8Bit().constData());
-#endif
 }
 
 void TForm1::FormCreate() {

@@ -54,6 +54,9 @@ class TForm1 : public QWidget {
   // the forwarding away. Nothing is asked when the link does not listen, or when this build has
   // no router support.
   void SetPortMapping(bool on, std::uint32_t leaseSeconds);
+  // Shows what the router answered below the address (and on standard error); the same text
+  // again changes nothing.
+  void ShowPortMappingStatus(const QString& text);
 
   // The difficulty the radio buttons choose: the first selected of Timid..Legendary gives 0..3,
   // none selected gives Normal (1).
@@ -81,7 +84,6 @@ class TForm1 : public QWidget {
  private:
   // Fixes the window's size to hold every control that is not hidden, with the margins.
   void FitWindow();
-  void ShowPortMapping();
 
   std::uint16_t port_;
   std::unique_ptr<kivo::ILinkSide> linkSide_;
