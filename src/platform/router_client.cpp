@@ -1,10 +1,16 @@
 #include "router_client.h"
 
+#include <miniupnpc/miniupnpc.h>
+#include <miniupnpc/upnpcommands.h>
+#include <miniupnpc/upnperrors.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
 
+// A build without libnatpmp (Windows: Debian's archive lacks its source) asks over UPnP only.
+#ifdef KIVO_NATPMP
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -12,21 +18,20 @@
 #include <arpa/inet.h>
 #include <sys/select.h>
 #endif
-
-#include <miniupnpc/miniupnpc.h>
-#include <miniupnpc/upnpcommands.h>
-#include <miniupnpc/upnperrors.h>
 #include <natpmp.h>
+#endif
 
 namespace kivo {
 
 namespace {
 
+const char kDescription[] = "Kivo";
+const char kTcp[] = "TCP";
+
+#ifdef KIVO_NATPMP
 using Clock = std::chrono::steady_clock;
 constexpr int kTimedOut = -1000;
 constexpr int kRemoveMs = 1000;
-const char kDescription[] = "Kivo";
-const char kTcp[] = "TCP";
 
 // Waits for the answer to the request just sent, letting the library resend on its schedule,
 // until `deadline`. Returns the library's result, or kTimedOut.
@@ -69,6 +74,8 @@ int NatPmpResultCode(int rc) {
   }
 }
 
+#endif  // KIVO_NATPMP
+
 std::string UpnpErrorText(int code) {
   const char* text = strupnperror(code);
   return text != nullptr ? std::string(text) : std::string("unknown error");
@@ -98,6 +105,10 @@ PortMappingOutcome RouterClient::MapNatPmp(std::uint16_t port, std::uint32_t lea
   outcome.port = port;
   outcome.state = MappingState::NoRouter;
   answered = false;
+#ifndef KIVO_NATPMP
+  (void)leaseSeconds;
+  return outcome;
+#else
   natpmp_t n;
   if (initnatpmp(&n, 0, 0) < 0) return outcome;  // no default gateway
   const auto deadline = Clock::now() + std::chrono::milliseconds(kNatPmpMs);
@@ -134,6 +145,7 @@ PortMappingOutcome RouterClient::MapNatPmp(std::uint16_t port, std::uint32_t lea
                                      : "NAT-PMP error " + std::to_string(rc);
   }
   return outcome;
+#endif
 }
 
 PortMappingOutcome RouterClient::MapUpnp(std::uint16_t port, std::uint32_t leaseSeconds) {
@@ -236,6 +248,7 @@ PortMappingOutcome RouterClient::Map(std::uint16_t port, std::uint32_t leaseSeco
 }
 
 void RouterClient::Remove() {
+#ifdef KIVO_NATPMP
   if (holding_ == MappingProtocol::NatPmp) {
     natpmp_t n;
     if (initnatpmp(&n, 0, 0) >= 0) {
@@ -246,7 +259,9 @@ void RouterClient::Remove() {
       }
       closenatpmp(&n);
     }
-  } else if (holding_ == MappingProtocol::Upnp && upnp_) {
+  }
+#endif
+  if (holding_ == MappingProtocol::Upnp && upnp_) {
     const std::string portText = std::to_string(outsidePort_);
     UPNP_DeletePortMapping(upnp_->Control(), upnp_->Service(), portText.c_str(), kTcp, nullptr);
   }
