@@ -145,7 +145,7 @@ start_daemon() {
   DAEMON_PID=$!
   serving() {
     kill -0 "$DAEMON_PID" 2>/dev/null || fail "miniupnpd ended: $(tail -n 5 "$E2E_TMP/miniupnpd.log")"
-    in_router ss -lnu | grep -q ':1900\b' || in_router ss -lnu | grep -q ':5351\b'
+    grep -E ':(1900|5351)\b' <<<"$(in_router ss -lnu)" >/dev/null
   }
   await "miniupnpd does not serve" serving
 }
@@ -161,8 +161,11 @@ ALLOW_HOME=("allow 1024-65535 198.51.100.0/24 1024-65535" "allow 23 198.51.100.0
   "deny 0-65535 0.0.0.0/0 0-65535")
 
 # The router forwards outside port 23 to TARGET (default: the host), as its rules show.
-forwarded_to() { in_router nft list chain inet nat prerouting_miniupnpd | grep -q "dnat .*${1:-$HOME_IP}:23"; }
-not_forwarded() { ! in_router nft list chain inet nat prerouting_miniupnpd | grep -q "dnat"; }
+# (The rules are read whole before they are searched: with pipefail, a grep -q that stops
+# reading early would fail the pipe it matched in.)
+router_rules() { in_router nft list chain inet nat prerouting_miniupnpd; }
+forwarded_to() { grep -q "dnat .*${1:-$HOME_IP}:23" <<<"$(router_rules)"; }
+not_forwarded() { ! grep -q "dnat" <<<"$(router_rules)"; }
 
 now_ms() { date +%s%3N; }
 
@@ -213,9 +216,10 @@ case_mapped() {
 #!/bin/sh
 exec ip netns exec $H "$KIVO" "\$@" 2>>"$E2E_TMP/host-words.log"
 EOF
+  # The client has no router to ask; its launcher stays as it is while the test types into it.
   cat >"$E2E_TMP/client-kivo" <<EOF
 #!/bin/sh
-exec ip netns exec $O "$KIVO" "\$@"
+exec ip netns exec $O "$KIVO" --no-port-mapping "\$@"
 EOF
   chmod +x "$E2E_TMP/host-kivo" "$E2E_TMP/client-kivo"
   : >"$E2E_TMP/host-words.log"
