@@ -162,7 +162,9 @@ void TForm1::FormCreate() {
 TForm1::~TForm1() {
   // The link's handlers reach the game window, which may go first.
   Link->Side = nullptr;
-  // The mapping goes before the program ends (its destructor waits for the router).
+  // The mapping goes before the program ends: its destructor waits for the router, a few
+  // seconds at the most, with the window already out of the player's way.
+  hide();
   delete Mapper;
   Mapper = nullptr;
 }
