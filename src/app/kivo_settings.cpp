@@ -252,7 +252,8 @@ void TForm17::PortMappingBoxClick() {
 void TForm17::LockPortMapping() {
   PortMappingBox->setEnabled(false);
   PortMappingBox->setToolTip(
-      QStringLiteral("Kivo was started with --no-port-mapping: the router is not asked."));
+      QStringLiteral("Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the "
+                     "router is not asked."));
 }
 
 void TForm17::showEvent(QShowEvent* event) {

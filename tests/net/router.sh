@@ -169,6 +169,13 @@ not_forwarded() { ! grep -q "dnat" <<<"$(router_rules)"; }
 
 now_ms() { date +%s%3N; }
 
+# A display of its own for the next program. Qt sometimes fails to connect to a display that has
+# just come up ("could not connect to display"); a second's wait after the start avoids it.
+fresh_display() {
+  start_x
+  sleep 1
+}
+
 # run_home NAME ARGS...: Kivo in the home namespace on the current display, asking the router
 # for port 23 unless told otherwise; its standard error (where it says what the router did) in
 # $E2E_TMP/NAME.log. Sets PID and STARTED (ms).
@@ -236,7 +243,7 @@ EOF
   forwarded_to || fail "$label: the router shows no forwarding to the host after the match"
 
   # Time to the mapping, from the launcher's start, with this router.
-  start_x
+  fresh_display
   run_home "time-$label"
   await_line "time-$label" "Reachable from the internet at $REPORTED:23" 15
   echo "TIME mapping ($label): $ELAPSED ms"
@@ -250,7 +257,7 @@ EOF
 # still reaches the host.
 case_silent() {
   stop_daemon
-  start_x
+  fresh_display
   run_home silent
   await_line silent "No router answered" 10
   echo "TIME no router answered: $ELAPSED ms"
@@ -265,7 +272,7 @@ case_silent() {
 # answers, long after any client has given up.)
 case_deny() {
   start_daemon no yes "deny 0-65535 0.0.0.0/0 0-65535"
-  start_x
+  fresh_display
   run_home deny
   await_line deny "The router refused to forward port 23" 15
   grep -qE "(UPnP error [0-9]+|NAT-PMP result [0-9]+): [A-Za-z]" "$E2E_TMP/deny.log" ||
@@ -281,7 +288,7 @@ case_held() {
   ip netns exec "$N" upnpc -e other -a 198.51.100.9 23 23 TCP >"$E2E_TMP/upnpc.log" 2>&1 ||
     fail "upnpc could not map the port for the other machine: $(cat "$E2E_TMP/upnpc.log")"
   forwarded_to 198.51.100.9 || fail "the other machine's forwarding is not on the router"
-  start_x
+  fresh_display
   run_home held
   await_line held "already forwards port 23 to another machine (198.51.100.9)" 15
   forwarded_to 198.51.100.9 || fail "the other machine's forwarding was changed"
@@ -294,7 +301,7 @@ case_held() {
 # outlived twice) and is gone the moment the program has ended.
 case_quit() {
   start_daemon yes yes "${ALLOW_HOME[@]}"
-  start_x
+  fresh_display
   DISPLAY=$DISPLAY openbox --sm-disable >"$E2E_TMP/openbox-quit.log" 2>&1 &
   E2E_PIDS+=($!)
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
@@ -316,7 +323,7 @@ case_quit() {
 # kill -9: nothing removes the forwarding, and it lapses with its lease.
 case_kill() {
   start_daemon yes yes "${ALLOW_HOME[@]}"
-  start_x
+  fresh_display
   KIVO_PORT_MAPPING_LEASE=3 run_home kill
   await_line kill "Reachable from the internet" 15
   kill -9 "$PID"
@@ -345,7 +352,7 @@ case_kill() {
 # --no-port-mapping, and the settings file's choice: the router never hears from Kivo.
 case_off() {
   start_daemon yes yes "${ALLOW_HOME[@]}"
-  start_x
+  fresh_display
   run_home off-option --no-port-mapping
   local first=$PID
   SETTINGS=$'[General]\nportmapping=0' run_home off-setting --port 2323
@@ -373,7 +380,7 @@ case_paint() {
   start_daemon no yes "${ALLOW_HOME[@]}"
   local mode
   for mode in on off; do
-    start_x
+    fresh_display
     local args=()
     [ "$mode" = on ] || args=(--no-port-mapping)
     run_home "paint-$mode" "${args[@]}"
