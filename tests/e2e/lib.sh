@@ -50,6 +50,10 @@ start_x() {
   for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
   [ -s "$file" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$file")"
+  # A display number just given up by another server is handed out again at once, and the first
+  # clients of the new server then sometimes fail to connect: wait until one does.
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "Xvfb on $DISPLAY takes no clients"
 }
 
 # Starts the game with a private settings location, listening on a free port unless KIVO_PORT
