@@ -294,7 +294,22 @@ case_held() {
   forwarded_to 198.51.100.9 || fail "the other machine's forwarding was changed"
   ! forwarded_to "$HOME_IP" || fail "the host took the other machine's port"
   stop_program "$PID"
-  echo "PASS: held by another machine: left alone and said"
+
+  # NAT-PMP cannot be told no for a port another machine holds: the router hands out another
+  # outside port instead (the next one, which its rules here allow), and that one is offered.
+  start_daemon yes yes "allow 24 198.51.100.0/24 23" "${ALLOW_HOME[@]}"
+  ip netns exec "$N" upnpc -e other -a 198.51.100.9 23 23 TCP >"$E2E_TMP/upnpc.log" 2>&1 ||
+    fail "upnpc could not map the port for the other machine: $(cat "$E2E_TMP/upnpc.log")"
+  fresh_display
+  run_home held-natpmp
+  await_line held-natpmp "Reachable from the internet at $REPORTED:24" 15
+  grep -qF "port 23 goes to another machine" "$E2E_TMP/held-natpmp.log" ||
+    fail "the other outside port is not explained: $(cat "$E2E_TMP/held-natpmp.log")"
+  forwarded_to 198.51.100.9 || fail "the other machine's forwarding was changed"
+  in_outside timeout 3 bash -c "exec 3<>/dev/tcp/$ROUTER_OUTSIDE/24" ||
+    fail "the host cannot be reached from outside at the port the router gave"
+  stop_program "$PID"
+  echo "PASS: held by another machine: left alone and said (UPnP), another port used (NAT-PMP)"
 }
 
 # Quit through the window: the forwarding is renewed while the launcher runs (a 4 s lease
