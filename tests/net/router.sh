@@ -14,7 +14,7 @@
 #
 # router.sh KIVO [CASE...]: runs every case, or the ones named: upnp natpmp both (the mapping is
 # made and a match is played from outside through it), silent (no daemon), deny, held, quit,
-# kill, off, paint. Needs root (namespaces); skipped with status 77 without it. Prints the times
+# kill, off, paint; and reach (the mapping alone, for another build) when named. Needs root (namespaces); skipped with status 77 without it. Prints the times
 # it measures as "TIME name: N ms". Everything it builds is taken down when it ends.
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
@@ -389,6 +389,21 @@ case_off() {
   echo "PASS: --no-port-mapping and the stored choice: the router is never asked"
 }
 
+# Another build of the program (the Windows one under Wine: tests/windows/kivo-wine) gets its
+# mapping from the same router over UPnP, and is reached through it from outside. Checked on the
+# router itself, whatever the program's standard error shows.
+case_reach() {
+  start_daemon no yes "${ALLOW_HOME[@]}"
+  fresh_display
+  run_home reach
+  for _ in $(seq 600); do forwarded_to && break; sleep 0.1; done
+  forwarded_to || fail "the program got no forwarding from the router within 60 s"
+  echo "TIME mapping (reach, UPnP): $(($(now_ms) - STARTED)) ms"
+  outside_connects || fail "the program cannot be reached from outside"
+  stop_program "$PID"
+  echo "PASS: reach: the program mapped its port and is reached from outside"
+}
+
 # First paint with the router asked (UPnP only, the slowest answer) and not asked, side by side:
 # from the start to the launcher's window on screen.
 case_paint() {
@@ -415,7 +430,7 @@ for c in "${CASES[@]}"; do
     upnp) case_mapped upnp no yes ;;
     natpmp) case_mapped natpmp yes no ;;
     both) case_mapped both yes yes ;;
-    silent | deny | held | quit | kill | off | paint) "case_$c" ;;
+    silent | deny | held | quit | kill | off | paint | reach) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done
