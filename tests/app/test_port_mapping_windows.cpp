@@ -10,7 +10,7 @@ using namespace kivo;
 
 namespace {
 
-QList<QRect> SpecControls(const TForm1& f) {
+QList<QRect> LauncherControls(const TForm1& f) {
   QList<QRect> r;
   for (const QWidget* w : std::initializer_list<const QWidget*>{
            f.Button1, f.Button2, f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4,
@@ -34,7 +34,7 @@ class TestPortMappingWindows : public QObject {
     TForm1& f = *p.Form1;
     QVERIFY(f.PortMappingLabel->isHidden());  // the tests' programs never ask
     const QSize before = f.size();
-    const QList<QRect> controls = SpecControls(f);
+    const QList<QRect> controls = LauncherControls(f);
 
     const QString text = QStringLiteral(
         "No router answered: players outside this network cannot reach this machine unless port "
@@ -43,7 +43,7 @@ class TestPortMappingWindows : public QObject {
     QVERIFY(!f.PortMappingLabel->isHidden());
     QCOMPARE(f.PortMappingLabel->text(), text);
     QCOMPARE(f.PortMappingLabel->toolTip(), text);
-    QCOMPARE(SpecControls(f), controls);
+    QCOMPARE(LauncherControls(f), controls);
     const QRect label = f.PortMappingLabel->geometry();
     QVERIFY(label.top() > f.Label1->geometry().bottom());
     QVERIFY(label.height() >= f.PortMappingLabel->heightForWidth(label.width()));
@@ -58,7 +58,7 @@ class TestPortMappingWindows : public QObject {
     f.SetPortMapping(false, 3600);
     QVERIFY(f.PortMappingLabel->isHidden());
     QCOMPARE(f.size(), before);
-    QCOMPARE(SpecControls(f), controls);
+    QCOMPARE(LauncherControls(f), controls);
   }
 
   // On unless the player said no; the choice is stored at once and applied at once, and comes
