@@ -198,15 +198,16 @@ PortMappingOutcome RouterClient::MapUpnp(std::uint16_t port, std::uint32_t lease
     outcome.holder = client;
     return outcome;
   }
-  std::uint32_t granted = leaseSeconds;
-  std::string lease = std::to_string(leaseSeconds);
-  int rc = UPNP_AddPortMapping(u.Control(), u.Service(), portText.c_str(), portText.c_str(),
+  const auto add = [&](std::uint32_t seconds) {
+    const std::string lease = std::to_string(seconds);
+    return UPNP_AddPortMapping(u.Control(), u.Service(), portText.c_str(), portText.c_str(),
                                u.lanAddress, kDescription, kTcp, nullptr, lease.c_str());
+  };
+  std::uint32_t granted = leaseSeconds;
+  int rc = add(granted);
   if (rc == 725) {  // OnlyPermanentLeasesSupported: ask for one that lasts until removed
     granted = 0;
-    lease = "0";
-    rc = UPNP_AddPortMapping(u.Control(), u.Service(), portText.c_str(), portText.c_str(),
-                             u.lanAddress, kDescription, kTcp, nullptr, lease.c_str());
+    rc = add(granted);
   }
   if (rc == UPNPCOMMAND_SUCCESS) {
     outcome.state = MappingState::Mapped;
