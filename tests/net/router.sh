@@ -14,8 +14,9 @@
 #
 # router.sh KIVO [CASE...]: runs every case, or the ones named: upnp natpmp both (the mapping is
 # made and a match is played from outside through it), silent (no daemon), deny, held, quit,
-# kill, off, paint; and reach (the mapping alone, for another build) when named. Needs root (namespaces); skipped with status 77 without it. Prints the times
-# it measures as "TIME name: N ms". Everything it builds is taken down when it ends.
+# kill, off, paint; and reach (the mapping alone, for another build) when named. Needs root
+# (namespaces); skipped with status 77 without it. Prints the times it measures as
+# "TIME name: N ms". Everything it builds is taken down when it ends, failed or not.
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
 shift
@@ -47,7 +48,6 @@ router_cleanup() {
 }
 trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; router_cleanup' EXIT
 
-in_home() { ip netns exec "$H" "$@"; }
 in_router() { ip netns exec "$R" "$@"; }
 in_outside() { ip netns exec "$O" "$@"; }
 
