@@ -247,7 +247,8 @@ def main():
         os.makedirs(runtime, mode=0o700)
         log = os.path.join(tmp, "ticks.log")
         env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb",
-                   XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime, KIVO_TICK_LOG=log)
+                   XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime, KIVO_TICK_LOG=log,
+                   KIVO_NO_PORT_MAPPING="1")
         os.environ["DISPLAY"] = env["DISPLAY"]
         errors = os.path.join(tmp, "kivo.err")
         game = subprocess.Popen([kivo], env=env, stdout=subprocess.DEVNULL,

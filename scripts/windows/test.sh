@@ -6,8 +6,10 @@
 #  3. end to end under Wine on Xvfb: play, save to and load from the registry;
 #  4. a network match across systems: the Windows build hosts and the Linux build connects,
 #     then the other way round (the Linux build is build/dev's, built if missing);
-#  5. bench_tick under Wine beside the Linux build's;
-#  6. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
+#  5. behind a home router in network namespaces (tests/net/router.sh): kivo.exe under Wine
+#     gets its port forwarded and is reached from outside;
+#  6. bench_tick under Wine beside the Linux build's;
+#  7. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
 # Everything runs in a private Wine prefix in a temporary folder (Windows 10, Arial given as
 # Liberation Sans: scripts/windows/wine.sh), removed at the end.
@@ -62,6 +64,15 @@ linux=$root/build/dev/src/app/kivo
 E2E_HOST_BOX_TEXT="You Won! Game Over." timeout 300 tests/e2e/play_network.sh "$runner" "$linux"
 timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
 
+step "behind a home router: kivo.exe under Wine in a network namespace maps its port (UPnP)"
+# The prefix's wineserver is started afresh inside the home namespace, so that what Wine asks of
+# the network (interfaces, routes) is the namespace's; and ended again after. Without root the
+# script skips (77).
+wine_stop
+router=0
+timeout 300 tests/net/router.sh "$runner" reach || router=$?
+[ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
+wine_stop
 step "bench_tick: Linux, then Windows under Wine (release builds)"
 # Both release builds, on the same machine within a minute of each other.
 cmake --preset release >/dev/null

@@ -67,7 +67,12 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
       QStringLiteral("Listen on and connect to TCP port <port> (also KIVO_PORT; default 23; "
                      "0 listens on any free port)."),
       QStringLiteral("port"));
-  parser.addOptions({help, version, oldSpeaker, port});
+  const QCommandLineOption noPortMapping(
+      QStringLiteral("no-port-mapping"),
+      QStringLiteral("Do not ask the home router (NAT-PMP, UPnP) to forward the port to this "
+                     "machine (also KIVO_NO_PORT_MAPPING=1; the settings window turns it off for "
+                     "good)."));
+  parser.addOptions({help, version, oldSpeaker, port, noPortMapping});
   for (const QtOption& qt : kQtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.name));
     if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -124,6 +129,20 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
     }
     result.Options.Port = *number;
   }
+  result.Options.PortMapping =
+      !parser.isSet(noPortMapping) &&
+      environment.value(QStringLiteral("KIVO_NO_PORT_MAPPING")).toInt(nullptr, 0) != 1;
+  const QString leaseText = environment.value(QStringLiteral("KIVO_PORT_MAPPING_LEASE"));
+  if (!leaseText.isEmpty()) {
+    const auto lease = PortNumber(leaseText);
+    if (!lease || *lease == 0) {
+      return Refuse(QStringLiteral("Invalid lease '%1' in KIVO_PORT_MAPPING_LEASE: give a number "
+                                   "of seconds from 1 to 65535.")
+                        .arg(leaseText),
+                    usage);
+    }
+    result.Options.PortMappingLeaseSeconds = *lease;
+  }
   return result;
 }
 
@@ -149,6 +168,13 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
   frm->match.Link = Form1->Link;
   Form1->AttachLink();
   frm->match.Tones = Sounds.get();
+
+  // The router is asked once the windows stand; the stored choice counts unless the command
+  // line said no for this run.
+  if (!options.PortMapping) Form17->LockPortMapping();
+  const std::uint32_t lease = options.PortMappingLeaseSeconds;
+  Form17->OnPortMappingChanged = [this, lease](bool on) { Form1->SetPortMapping(on, lease); };
+  Form1->SetPortMapping(options.PortMapping && Form17->PortMappingBox->isChecked(), lease);
 }
 
 KivoProgram::~KivoProgram() {

@@ -21,6 +21,11 @@ struct KivoOptions {
   // The network port: listened on, and connected to when the address names none. 0 listens on
   // any free port (tests, and two programs on one machine).
   std::uint16_t Port = 23;
+  // Ask the home router to forward the port while listening (--no-port-mapping or
+  // KIVO_NO_PORT_MAPPING=1 turn it off for the run; the settings window's box for good), and the
+  // lease asked for, in seconds (KIVO_PORT_MAPPING_LEASE; tests ask for short ones).
+  bool PortMapping = true;
+  std::uint32_t PortMappingLeaseSeconds = 3600;
 };
 
 // What the command line asks of the program, decided before any window or display exists.
@@ -36,8 +41,9 @@ struct KivoCommandLine {
 };
 
 // Reads the options from the arguments (the program's name first) and the environment
-// (KIVO_OLD_SPEAKER=1, KIVO_PORT); an option given on the command line wins over the environment.
-// Qt's own options (-platform, -style, ...) are accepted and left to the application object.
+// (KIVO_OLD_SPEAKER=1, KIVO_PORT, KIVO_NO_PORT_MAPPING=1, KIVO_PORT_MAPPING_LEASE); an option given
+// on the command line wins over the environment. Qt's own options (-platform, -style, ...) are
+// accepted and left to the application object.
 KivoCommandLine ParseKivoOptions(
     const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());

@@ -14,6 +14,11 @@
 #include "window_fonts.h"
 #include "window_layout.h"
 
+#ifdef KIVO_PORT_MAPPING
+#include "port_mapper.h"
+#endif
+#include <cstdio>
+
 namespace {
 
 QPushButton* MakeModeButton(QWidget* parent, const QString& caption, QRect geometry) {
@@ -71,13 +76,12 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   }
   Label1->adjustSize();
   Label1->resize(std::max(Label1->width(), 143), 13);
-  int right = 268;
-  int bottom = 190;
-  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    right = std::max(right, w->geometry().right() + 1 + 8);
-    bottom = std::max(bottom, w->geometry().bottom() + 1 + 4);
-  }
-  setFixedSize(right, bottom);
+  PortMappingLabel = new QLabel(this);
+  PortMappingLabel->setWordWrap(true);
+  PortMappingLabel->setGeometry(8, 187, 249, 13);
+  PortMappingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  PortMappingLabel->hide();
+  FitWindow();
   kivo::CentreOnScreen(this);
 
   setTabOrder(Button1, Button2);
@@ -99,6 +103,53 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   FormCreate();
 }
 
+void TForm1::FitWindow() {
+  int right = 268;
+  int bottom = 190;
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w->isHidden()) continue;
+    right = std::max(right, w->geometry().right() + 1 + 8);
+    bottom = std::max(bottom, w->geometry().bottom() + 1 + 4);
+  }
+  setFixedSize(right, bottom);
+}
+
+void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
+#ifdef KIVO_PORT_MAPPING
+  if (on && Link->Listening()) {
+    if (Mapper == nullptr) {
+      Mapper = new kivo::PortMapper(this);
+      connect(Mapper, &kivo::PortMapper::Changed, this,
+              [this] { ShowPortMappingStatus(Mapper->Status()); });
+    }
+    Mapper->Start(Link->ListeningPort(), leaseSeconds);
+    return;
+  }
+  if (Mapper != nullptr && Mapper->Active()) {
+    // Taken away on the router's thread; the window goes on at once.
+    Mapper->Stop();
+    std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
+  }
+#else
+  Q_UNUSED(on)
+  Q_UNUSED(leaseSeconds)
+#endif
+  PortMappingLabel->hide();
+  FitWindow();
+}
+
+void TForm1::ShowPortMappingStatus(const QString& text) {
+  if (!PortMappingLabel->isHidden() && PortMappingLabel->text() == text) return;
+  PortMappingLabel->setText(text);
+  PortMappingLabel->setToolTip(text);
+  PortMappingLabel->resize(PortMappingLabel->width(),
+                           PortMappingLabel->heightForWidth(PortMappingLabel->width()));
+  PortMappingLabel->show();
+  FitWindow();
+  // Also on standard error, for a player who started Kivo from a terminal and for scripts.
+  std::fprintf(stderr, "kivo: %s\n", text.toLocal8Bit().constData());
+}
+
 void TForm1::FormCreate() {
   Label1->setText(QStringLiteral("Current IP Address: ") + LocalIP());
   Label1->adjustSize();
@@ -111,6 +162,11 @@ void TForm1::FormCreate() {
 TForm1::~TForm1() {
   // The link's handlers reach the game window, which may go first.
   Link->Side = nullptr;
+  // The mapping goes before the program ends: its destructor waits for the router, a few
+  // seconds at the most, with the window already out of the player's way.
+  hide();
+  delete Mapper;
+  Mapper = nullptr;
 }
 
 namespace {

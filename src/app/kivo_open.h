@@ -13,6 +13,9 @@
 
 class Tfrm;
 class TForm17;
+namespace kivo {
+class PortMapper;
+}
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -42,6 +45,18 @@ class TForm1 : public QWidget {
   QLineEdit* Edit1 = nullptr;
   QPushButton* Button4 = nullptr;
   QLabel* Label1 = nullptr;
+  // Below the address: what the home router answered, in the player's words (also its tooltip).
+  // Hidden while the router is not asked; the window grows to hold it.
+  QLabel* PortMappingLabel = nullptr;
+  kivo::PortMapper* Mapper = nullptr;  // from the first time the router is asked
+
+  // Asks the home router to forward the port the link listens on (lease in seconds), or takes
+  // the forwarding away. Nothing is asked when the link does not listen, or when this build has
+  // no router support.
+  void SetPortMapping(bool on, std::uint32_t leaseSeconds);
+  // Shows what the router answered below the address (and on standard error); the same text
+  // again changes nothing.
+  void ShowPortMappingStatus(const QString& text);
 
   // The difficulty the radio buttons choose: the first selected of Timid..Legendary gives 0..3,
   // none selected gives Normal (1).
@@ -67,6 +82,9 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Fixes the window's size to hold every control that is not hidden, with the margins.
+  void FitWindow();
+
   std::uint16_t port_;
   std::unique_ptr<kivo::ILinkSide> linkSide_;
 };

@@ -17,6 +17,7 @@ const QString kPlayerScore = QStringLiteral("PlayerScore");
 const QString kDifficulty = QStringLiteral("difficulty");
 const QString kFromPlayer = QStringLiteral("fromplayer");
 const QString kWinScore = QStringLiteral("winscore");
+const QString kPortMapping = QStringLiteral("portmapping");
 
 // A store that cannot be opened takes no write: that is a refused write of the first value,
 // never a silent success.
@@ -87,6 +88,19 @@ void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value) {
   m.WinScore = value;
   OpenForWriting(key, kWinScore);
   key.WriteInteger(kWinScore, m.WinScore);
+  key.CloseKey();
+}
+
+bool ReadStoredPortMapping(RegistryKey& key) {
+  if (!key.OpenKey(false)) return true;
+  const bool on = !key.ValueExists(kPortMapping) || key.ReadInteger(kPortMapping) != 0;
+  key.CloseKey();
+  return on;
+}
+
+void StorePortMapping(RegistryKey& key, bool on) {
+  OpenForWriting(key, kPortMapping);
+  key.WriteInteger(kPortMapping, on ? 1 : 0);
   key.CloseKey();
 }
 

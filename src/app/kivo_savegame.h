@@ -11,6 +11,7 @@
 //   "difficulty"   Difficulty                       Difficulty, its low 8 bits
 //   "fromplayer"   FromPlayer as 0 or 1             FromPlayer, true when not 0
 //   "winscore"     WinScore                         WinScore
+//   "portmapping"  the settings window's router box  the same box, true when not 0; missing: 1
 //
 // There is one saved match: a save replaces all ten values as one unit, and a load applies
 // them only once all ten have been read, so a failure never leaves half of one match mixed
@@ -47,5 +48,12 @@ void ReadStoredWinScore(Match& m, RegistryKey& key);
 // A key that cannot be opened refuses the write ("Failed to set data for 'winscore'"); WinScore
 // keeps the new value.
 void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value);
+
+// Whether the player lets Kivo ask the home router to forward the listening port: true unless
+// "portmapping" is stored as 0. The key is never created here. Throws when the value is not a
+// number.
+bool ReadStoredPortMapping(RegistryKey& key);
+// Stores the choice as "portmapping", 0 or 1 (creating the key).
+void StorePortMapping(RegistryKey& key, bool on);
 
 }  // namespace kivo

@@ -144,6 +144,13 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   RadioButton3 = new MouseRadioButton(QStringLiteral("Mouse not used"), GroupBox2);
   RadioButton3->setGeometry(118, 70, 95, 17);
 
+  PortMappingBox = new QCheckBox(QStringLiteral("Open the network port on the router"), this);
+  PortMappingBox->setGeometry(8, kClientHeight, 217, 17);
+  PortMappingBox->setToolTip(
+      QStringLiteral("While Kivo listens for network games it asks the home router (NAT-PMP or "
+                     "UPnP) to forward its port to this machine, for an hour at a time, renewed "
+                     "while it runs and removed when it ends."));
+
   ColorDialog1 = new QColorDialog(this);
   // Qt's own dialog everywhere, so it behaves the same on every desktop.
   ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
@@ -160,6 +167,7 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   setTabOrder(RadioButton2, Edit4);
   setTabOrder(Edit4, Edit3);
   setTabOrder(Edit3, RadioButton3);
+  setTabOrder(RadioButton3, PortMappingBox);
 
   LayOut();
 
@@ -182,6 +190,14 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   exclusive(RadioButton3, nullptr);
 
   FormCreate();
+
+  {
+    kivo::RegistryKey key;
+    bool on = true;
+    kivo::RunReportingErrors([&] { on = kivo::ReadStoredPortMapping(key); });
+    PortMappingBox->setChecked(on);
+  }
+  connect(PortMappingBox, &QCheckBox::toggled, this, &TForm17::PortMappingBoxClick);
 }
 
 TForm17::~TForm17() {
@@ -193,9 +209,9 @@ TForm17::~TForm17() {
 
 void TForm17::LayOut() {
   // Every caption reads whole: a control that needs more room grows to the right.
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, Label7,
-                                       CheckBox1, RadioButton1, RadioButton2, RadioButton3}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6,
+                                                    Label7, CheckBox1, RadioButton1, RadioButton2,
+                                                    RadioButton3, PortMappingBox}) {
     kivo::FitCaption(w);
   }
   FitButtonCaption(Button1);
@@ -226,6 +242,19 @@ kivo::Match& TForm17::match() { return frm_->match; }
 void TForm17::FormCreate() { SettingsRegistry = std::make_unique<kivo::RegistryKey>(); }
 
 void TForm17::FormDestroy() { SettingsRegistry.reset(); }
+
+void TForm17::PortMappingBoxClick() {
+  const bool on = PortMappingBox->isChecked();
+  kivo::RunReportingErrors([this, on] { kivo::StorePortMapping(*SettingsRegistry, on); });
+  if (OnPortMappingChanged) OnPortMappingChanged(on);
+}
+
+void TForm17::LockPortMapping() {
+  PortMappingBox->setEnabled(false);
+  PortMappingBox->setToolTip(
+      QStringLiteral("Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the "
+                     "router is not asked."));
+}
 
 void TForm17::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -14,8 +14,10 @@
 //   GroupBox2   8,109 217x116 "Controls": Label4..7 at x 6, Edit1..4 80,15/40/65/90 32x21,
 //                                       RadioButton1..3 118,24/47/70 95x17
 //
+//   PortMappingBox 8,257 "Open the network port on the router", below everything else
+//
 // Tab order: SpinEdit1, Button1, GroupBox1 (CheckBox1, Panel1, Button2), SpinEdit2, GroupBox2
-// (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3).
+// (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3), PortMappingBox.
 #pragma once
 
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "registry_key.h"
@@ -91,6 +94,13 @@ class TForm17 : public QWidget {
   QRadioButton* RadioButton2 = nullptr;
   QRadioButton* RadioButton3 = nullptr;
   QColorDialog* ColorDialog1 = nullptr;
+  // Whether Kivo asks the home router to forward the listening port. Stored ("portmapping") the
+  // moment it changes, and applied then through OnPortMappingChanged.
+  QCheckBox* PortMappingBox = nullptr;
+  std::function<void(bool)> OnPortMappingChanged;
+  // The command line turned the router request off for this run: the box shows the stored
+  // choice, greyed, and cannot be changed.
+  void LockPortMapping();
   // Serves the stored winning score; lives as long as the window.
   std::unique_ptr<kivo::RegistryKey> SettingsRegistry;
 
@@ -108,6 +118,7 @@ class TForm17 : public QWidget {
   void RadioButton1Click();
   void RadioButton2Click();
   void Button1Click();
+  void PortMappingBoxClick();
 
  public:
   // The key fields' shared handlers; `sender` is one of Edit1..Edit4.

@@ -1,5 +1,5 @@
-// The program's key "Software\Omtu\Kivo" under the current user: eleven named 32-bit numbers
-// (the winning score and one saved match).
+// The program's key "Software\Omtu\Kivo" under the current user: twelve named 32-bit numbers
+// (the winning score, whether the router may be asked for the port, and one saved match).
 //
 // The interface is what the game needs of a registry key and nothing more: open (creating or
 // not), ask whether a value exists, read a number, write numbers, close.

@@ -35,7 +35,7 @@
 
 namespace kivo::settings_file {
 
-// Larger files are damaged. The game writes eleven numbers, a few hundred bytes; a file a
+// Larger files are damaged. The game writes twelve numbers, a few hundred bytes; a file a
 // hundred times that size is not one it wrote, and its reading must not hold the game up
 // (2 ms of processor time for a 64 KiB file here, where 1 MiB took 60 ms).
 inline constexpr qint64 kLargestFile = 64 * 1024;

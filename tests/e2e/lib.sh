@@ -50,12 +50,17 @@ start_x() {
   for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
   [ -s "$file" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$file")"
+  # A display number just given up by another server is handed out again at once, and the first
+  # clients of the new server then sometimes fail to connect: wait until one does.
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "Xvfb on $DISPLAY takes no clients"
 }
 
 # Starts the game with a private settings location, listening on a free port unless KIVO_PORT
-# says otherwise; extra arguments go to the game.
+# says otherwise, and without asking the machine's router for the port unless
+# KIVO_NO_PORT_MAPPING=0 is set; extra arguments go to the game.
 start_kivo() {
-  export KIVO_PORT="${KIVO_PORT:-0}"
+  export KIVO_PORT="${KIVO_PORT:-0}" KIVO_NO_PORT_MAPPING="${KIVO_NO_PORT_MAPPING:-1}"
   export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"

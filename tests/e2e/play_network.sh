@@ -9,7 +9,10 @@
 # play_network.sh HOST_PROGRAM [CLIENT_PROGRAM]: the host and the client may be different builds
 # (scripts/windows/test.sh plays the Windows build under Wine against the Linux one). With
 # E2E_HOST_BOX_TEXT set, the host's result box is copied with Ctrl+C (as Windows' message boxes
-# offer) and its text must contain that.
+# offer) and its text must contain that. The client types E2E_HOST_ADDRESS (127.0.0.1 unless
+# set) and the host's port; E2E_HOST_NETNS names the network namespace the host listens in, and
+# E2E_HOST_PORT its port, and E2E_HOST_READY a shell command that succeeds once the host can be
+# reached (all set by tests/net/router.sh, which puts the host behind a router).
 . "$(dirname "$0")/lib.sh"
 HOST_KIVO=$1
 CLIENT_KIVO=${2:-$1}
@@ -37,7 +40,8 @@ run_kivo() {
   local dir="$E2E_TMP/$1"
   mkdir -p "$dir/config" "$dir/runtime"
   chmod 700 "$dir/runtime"
-  XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_PORT=$2 "$3" >"$dir.log" 2>&1 &
+  XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_PORT=$2 \
+    KIVO_NO_PORT_MAPPING="${KIVO_NO_PORT_MAPPING:-1}" "$3" >"$dir.log" 2>&1 &
   E2E_PIDS+=($!)
   eval "${1^^}_PID=$!"
 }
@@ -69,7 +73,7 @@ ball_box() {
     awk -F'[x+]' '$1 == 10 && $2 == 10 { print $3, $4 + 60 }'
 }
 
-HOST_PORT=$(free_port)
+HOST_PORT=${E2E_HOST_PORT:-$(free_port)}
 CLIENT_PORT=$(free_port)
 [ "$CLIENT_PORT" != "$HOST_PORT" ] || CLIENT_PORT=$((HOST_PORT + 1))
 
@@ -96,15 +100,18 @@ HOST_LAUNCHER=$(wait_window Kivo)
 export DISPLAY=$CLIENT_DISPLAY
 CLIENT_LAUNCHER=$(wait_window Kivo)
 host_listens() {
-  awk 'FNR > 1 && $4 == "0A" { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 |
+  local tables=(cat /proc/net/tcp /proc/net/tcp6)
+  [ -z "${E2E_HOST_NETNS:-}" ] || tables=(ip netns exec "$E2E_HOST_NETNS" "${tables[@]}")
+  "${tables[@]}" | awk '$4 == "0A" { split($2, a, ":"); print a[2] }' |
     grep -qix "$(printf %04X "$HOST_PORT")"
 }
 await "the host does not listen on port $HOST_PORT" host_listens
+[ -z "${E2E_HOST_READY:-}" ] || await "the host is not ready: $E2E_HOST_READY" bash -c "$E2E_HOST_READY"
 
 # The client's launcher: the address into the edit box (8, 151), then "Connect" (159, 151).
 xdotool windowactivate --sync "$CLIENT_LAUNCHER"
 xdotool mousemove --window "$CLIENT_LAUNCHER" 60 161 click 1
-xdotool type --delay 20 "127.0.0.1:$HOST_PORT"
+xdotool type --delay 20 "${E2E_HOST_ADDRESS:-127.0.0.1}:$HOST_PORT"
 xdotool mousemove --window "$CLIENT_LAUNCHER" 200 161 click 1
 # The network button (8, 112) shows its red caption once it is enabled.
 origin "$CLIENT_LAUNCHER"

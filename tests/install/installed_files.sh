@@ -55,6 +55,7 @@ warnings=$(zcat "$man" | groff -man -ww -z -Tutf8 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
 text=$(zcat "$man" | groff -man -Tutf8 -P-cbou 2>/dev/null)
 for word in '--help' '--version' '--old-speaker' '--port' 'KIVO_PORT' 'port 23' \
+            '--no-port-mapping' 'KIVO_NO_PORT_MAPPING' 'REACHING A HOST' \
             '~/.config/Omtu/Kivo.conf' 'Up, Down' 'W, S' 'Pause (p)' 'EXIT STATUS'; do
   grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention '$word'"
 done

@@ -96,8 +96,8 @@ class TestCommandLine : public QObject {
                                       << "kivo: Unexpected value after '--old-speaker'.";
     const QString bad =
         QStringLiteral("kivo: Invalid port '%1' for --port: give a number from 0 to 65535.");
-    for (const char* value : {"65536", "-1", "+23", " 23", "23x", "0x17", "", "2.5",
-                              "99999999999999999999", "２３"}) {
+    for (const char* value :
+         {"65536", "-1", "+23", " 23", "23x", "0x17", "", "2.5", "99999999999999999999", "２３"}) {
       const QString text = QString::fromUtf8(value);
       QTest::addRow("--port '%s'", value)
           << QStringList{"--port", text} << none << 2 << QString() << bad.arg(text);
@@ -128,6 +128,46 @@ class TestCommandLine : public QObject {
       QVERIFY(!usageText.contains(QStringLiteral("platform")));
     }
     QVERIFY(usageText.endsWith(QLatin1Char('\n')));
+  }
+
+  // The router request: on unless the option or the variable turns it off; the lease the
+  // variable asks for, and a bad one refused.
+  void portMapping_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("mapping");
+    QTest::addColumn<int>("lease");
+    const QStringList none;
+    QTest::newRow("default") << none << none << true << true << 3600;
+    QTest::newRow("--no-port-mapping")
+        << QStringList{"--no-port-mapping"} << none << true << false << 3600;
+    QTest::newRow("KIVO_NO_PORT_MAPPING=1")
+        << none << QStringList{"KIVO_NO_PORT_MAPPING=1"} << true << false << 3600;
+    QTest::newRow("KIVO_NO_PORT_MAPPING=0")
+        << none << QStringList{"KIVO_NO_PORT_MAPPING=0"} << true << true << 3600;
+    QTest::newRow("short lease") << none << QStringList{"KIVO_PORT_MAPPING_LEASE=5"} << true << true
+                                 << 5;
+    for (const char* bad : {"0", "-5", "1h", "65536"}) {
+      QTest::addRow("lease '%s'", bad)
+          << none << QStringList{QStringLiteral("KIVO_PORT_MAPPING_LEASE=") + bad} << false << true
+          << 0;
+    }
+  }
+  void portMapping() {
+    QFETCH(bool, runs);
+    QFETCH(bool, mapping);
+    QFETCH(int, lease);
+    const KivoCommandLine line = ParseRow();
+    QCOMPARE(line.Run, runs);
+    if (!runs) {
+      QCOMPARE(line.ExitCode, 2);
+      QVERIFY2(line.Errors.startsWith(QStringLiteral("kivo: Invalid lease")),
+               qPrintable(line.Errors));
+      return;
+    }
+    QCOMPARE(line.Options.PortMapping, mapping);
+    QCOMPARE(int(line.Options.PortMappingLeaseSeconds), lease);
   }
 
   // The usage names the program by the name it was started with, whatever its folder.

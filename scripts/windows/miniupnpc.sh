@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds miniupnpc (the UPnP client Kivo asks home routers with) for 64-bit Windows from
+# Debian's own source, the version Debian's libminiupnpc-dev has: a static library, seconds to
+# build, kept outside the tree and reused while its stamp matches:
+#   ${KIVO_MINIUPNPC_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/kivo/miniupnpc-2.2.4-mingw64}
+# Prints that folder on its last line of standard output.
+#
+# (libnatpmp, the NAT-PMP half on Linux, is not built: Debian's archive answers 404 for its
+# source, libnatpmp_20150609.orig.tar.gz. The Windows build asks routers over UPnP only.)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+version=2.2.4
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/kivo
+prefix=${KIVO_MINIUPNPC_WINDOWS:-$cache/miniupnpc-$version-mingw64}
+options=(-DUPNPC_BUILD_STATIC=ON -DUPNPC_BUILD_SHARED=OFF -DUPNPC_BUILD_TESTS=OFF
+         -DUPNPC_BUILD_SAMPLE=OFF)
+stamp="miniupnpc $version x86_64-w64-mingw32 posix; $(sha256sum "$here/toolchain-mingw64.cmake" | cut -c1-16); ${options[*]}"
+
+if [ -f "$prefix/kivo-stamp" ] && [ "$(cat "$prefix/kivo-stamp")" = "$stamp" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work=$cache/miniupnpc-$version-work
+mkdir -p "$work"
+. "$here/debian-source.sh"
+debian_source miniupnpc "$version" "$work" "$work/source"
+
+rm -rf "$work/build" "$prefix"
+cmake -G Ninja -S "$work/source" -B "$work/build" \
+  -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
+  { tail -30 "$work/configure.log" >&2; exit 1; }
+cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; exit 1; }
+cmake --install "$work/build" >/dev/null
+echo "$stamp" >"$prefix/kivo-stamp"
+rm -rf "$work/build"
+echo "miniupnpc.sh: miniupnpc $version for Windows installed in $prefix" >&2
+echo "$prefix"

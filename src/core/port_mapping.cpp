@@ -1,0 +1,161 @@
+#include "port_mapping.h"
+
+#include <array>
+#include <optional>
+
+namespace kivo {
+
+namespace {
+
+std::optional<std::uint32_t> ParseIPv4(std::string_view text) {
+  std::uint32_t address = 0;
+  int parts = 0;
+  std::size_t i = 0;
+  while (parts < 4) {
+    if (i >= text.size()) return std::nullopt;
+    std::uint32_t part = 0;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      if (++digits > 3) return std::nullopt;
+      part = part * 10 + static_cast<std::uint32_t>(text[i] - '0');
+      ++i;
+    }
+    if (digits == 0 || part > 255) return std::nullopt;
+    address = (address << 8) | part;
+    ++parts;
+    if (parts < 4) {
+      if (i >= text.size() || text[i] != '.') return std::nullopt;
+      ++i;
+    }
+  }
+  if (i != text.size()) return std::nullopt;
+  return address;
+}
+
+struct Range {
+  std::uint32_t base;
+  int prefix;
+  AddressKind kind;
+};
+
+constexpr std::uint32_t Ip(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  return (a << 24) | (b << 16) | (c << 8) | d;
+}
+
+constexpr std::array kRanges{
+    Range{Ip(0, 0, 0, 0), 8, AddressKind::Reserved},
+    Range{Ip(10, 0, 0, 0), 8, AddressKind::Private},
+    Range{Ip(100, 64, 0, 0), 10, AddressKind::Shared},
+    Range{Ip(127, 0, 0, 0), 8, AddressKind::Loopback},
+    Range{Ip(169, 254, 0, 0), 16, AddressKind::LinkLocal},
+    Range{Ip(172, 16, 0, 0), 12, AddressKind::Private},
+    Range{Ip(192, 0, 0, 0), 24, AddressKind::Reserved},
+    Range{Ip(192, 0, 2, 0), 24, AddressKind::Documentation},
+    Range{Ip(192, 168, 0, 0), 16, AddressKind::Private},
+    Range{Ip(198, 18, 0, 0), 15, AddressKind::Reserved},
+    Range{Ip(198, 51, 100, 0), 24, AddressKind::Documentation},
+    Range{Ip(203, 0, 113, 0), 24, AddressKind::Documentation},
+    Range{Ip(224, 0, 0, 0), 3, AddressKind::Reserved},  // multicast, 240/4 and broadcast
+};
+
+std::string Endpoint(std::string_view address, std::uint16_t port) {
+  return std::string(address) + ":" + std::to_string(port);
+}
+
+// The sentence that offers this machine's IPv6 address, with a leading space; empty without one.
+std::string IPv6Offer(std::string_view globalIPv6, std::uint16_t port) {
+  if (globalIPv6.empty()) return {};
+  return " Over IPv6 the other player can reach this machine at [" + std::string(globalIPv6) +
+         "]:" + std::to_string(port) + ".";
+}
+
+}  // namespace
+
+AddressKind ClassifyIPv4(std::string_view text) {
+  const auto address = ParseIPv4(text);
+  if (!address) return AddressKind::Invalid;
+  for (const Range& r : kRanges) {
+    const std::uint32_t mask = ~std::uint32_t{0} << (32 - r.prefix);
+    if ((*address & mask) == r.base) return r.kind;
+  }
+  return AddressKind::Public;
+}
+
+std::string NatPmpResultText(int code) {
+  switch (code) {
+    case 1:
+      return "unsupported version";
+    case 2:
+      return "not authorized or refused";
+    case 3:
+      return "network failure";
+    case 4:
+      return "out of resources";
+    case 5:
+      return "unsupported request";
+    default:
+      return "unknown result";
+  }
+}
+
+std::string DescribePortMapping(const PortMappingOutcome& o, std::string_view globalIPv6) {
+  const std::string port = std::to_string(o.port);
+  const std::string ipv6 = IPv6Offer(globalIPv6, o.port);
+  const std::string hostsInstead = ipv6.empty() ? " The other player should host." : ipv6;
+  switch (o.state) {
+    case MappingState::Asking:
+      return "Asking the router to forward port " + port + " to this machine...";
+    case MappingState::Mapped: {
+      const AddressKind kind = ClassifyIPv4(o.outsideAddress);
+      const std::string unreachable =
+          " Players outside cannot reach this machine over IPv4; the other player should host, "
+          "or both use IPv6." +
+          ipv6;
+      if (kind == AddressKind::Shared) {
+        return "The provider shares the router's outside address (" + o.outsideAddress +
+               ") among its customers." + unreachable;
+      }
+      if (kind == AddressKind::Private) {
+        return "The router's outside address (" + o.outsideAddress +
+               ") is private: another router stands between it and the internet." + unreachable;
+      }
+      if (kind != AddressKind::Public) {
+        const std::string shown = o.outsideAddress.empty() ? "none" : o.outsideAddress;
+        return "The router reports an outside address the internet cannot reach (" + shown + ")." +
+               unreachable;
+      }
+      std::string text = "Reachable from the internet at " +
+                         Endpoint(o.outsideAddress, o.outsidePort) + ": give this to the other " +
+                         "player.";
+      if (o.outsidePort != o.port) {
+        text += " (The router's port " + port + " goes to another machine.)";
+      }
+      return text + ipv6;
+    }
+    case MappingState::NoRouter:
+      return "No router answered: players outside this network cannot reach this machine unless "
+             "port " +
+             port + " is forwarded to it by hand, or the other player hosts." + ipv6;
+    case MappingState::Refused: {
+      const std::string why = o.protocol == MappingProtocol::NatPmp
+                                  ? "NAT-PMP result " + std::to_string(o.code) + ": " + o.reason
+                                  : "UPnP error " + std::to_string(o.code) + ": " + o.reason;
+      return "The router refused to forward port " + port + " (" + why +
+             "): players outside cannot reach this machine." + hostsInstead;
+    }
+    case MappingState::HeldByOther: {
+      const std::string who =
+          o.holder.empty() ? "another machine" : "another machine (" + o.holder + ")";
+      return "The router already forwards port " + port + " to " + who +
+             "; Kivo left it alone. Players outside reach that machine, not this one: start Kivo "
+             "with another port (--port), or let the other player host." +
+             ipv6;
+    }
+    case MappingState::RouterFault:
+      return "The router answered but did not forward port " + port + " (" + o.reason +
+             "): players outside cannot reach this machine." + hostsInstead;
+  }
+  return {};
+}
+
+}  // namespace kivo

@@ -1,0 +1,71 @@
+// What the home router answered when asked to forward the listening port to this machine, and
+// the plain words the launcher shows for it.
+//
+// The router's outside address decides whether a mapping helps at all:
+//
+//   range                                   kind            players outside reach this machine
+//   10/8, 172.16/12, 192.168/16             Private         no: another router stands in front
+//   100.64/10                               Shared          no: the provider shares the address
+//   169.254/16                              LinkLocal       no
+//   127/8                                   Loopback        no
+//   192.0.2/24, 198.51.100/24, 203.0.113/24 Documentation   no
+//   0/8, 192.0.0/24, 198.18/15, 224/3,      Reserved        no
+//   255.255.255.255
+//   anything else                           Public          yes
+//   not four decimal numbers 0..255         Invalid         no
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kivo {
+
+enum class AddressKind {
+  Public,
+  Private,
+  Shared,
+  LinkLocal,
+  Loopback,
+  Documentation,
+  Reserved,
+  Invalid
+};
+
+// The kind of an IPv4 address written as four decimal numbers with dots ("203.0.113.7"), each of
+// one to three digits ("010" is 10); signs, spaces, missing or extra parts and numbers above 255
+// make the text Invalid.
+AddressKind ClassifyIPv4(std::string_view text);
+
+enum class MappingState {
+  Asking,       // the request is under way
+  Mapped,       // the router forwards outsidePort at outsideAddress to this machine
+  NoRouter,     // nothing answered within the time given
+  Refused,      // the router answered no: code and reason say why
+  HeldByOther,  // the router forwards the port to another machine already; left as it was
+  RouterFault,  // the router answered, but not in a way that gave a mapping
+};
+
+enum class MappingProtocol { None, NatPmp, Upnp };
+
+struct PortMappingOutcome {
+  MappingState state = MappingState::Asking;
+  MappingProtocol protocol = MappingProtocol::None;
+  std::uint16_t port = 0;          // the listening port asked for
+  std::string outsideAddress;      // as the router reports it; may be empty
+  std::uint16_t outsidePort = 0;   // Mapped: the router's port that leads here
+  std::uint32_t leaseSeconds = 0;  // Mapped: what the router granted (0: until removed)
+  int code = 0;                    // Refused: the UPnP error code or the NAT-PMP result code
+  std::string reason;              // Refused, RouterFault: the router's or the library's words
+  std::string holder;              // HeldByOther: the machine that holds the port, when known
+};
+
+// The meaning of a NAT-PMP result code (RFC 6886), as the player reads it.
+std::string NatPmpResultText(int code);
+
+// The launcher's words for an outcome. `globalIPv6` is this machine's global IPv6 address
+// (without brackets) when it has one, else empty: it is offered to the other player in every
+// state except Asking, since it needs no router.
+std::string DescribePortMapping(const PortMappingOutcome& outcome, std::string_view globalIPv6);
+
+}  // namespace kivo

@@ -1,0 +1,126 @@
+// The router's answer in the launcher, and the settings window's choice whether to ask at all.
+// (What a real router answers is tests/net/router.sh's part: it needs network namespaces.)
+#include <QtTest>
+
+#include "kivo_app.h"
+#include "recorded_errors.h"
+#include "raw_store.h"
+
+using namespace kivo;
+
+namespace {
+
+QList<QRect> LauncherControls(const TForm1& f) {
+  QList<QRect> r;
+  for (const QWidget* w : std::initializer_list<const QWidget*>{
+           f.Button1, f.Button2, f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4,
+           f.Button3, f.Edit1, f.Button4, f.Label1}) {
+    r << w->geometry();
+  }
+  return r;
+}
+
+}  // namespace
+
+class TestPortMappingWindows : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { test::ForgetStore(); }
+
+  // The answer goes below the address, whole, and the window grows to hold it; no control of
+  // the launcher moves. Turning the request off takes the line away again.
+  void launcherShowsTheAnswerBelowTheAddress() {
+    KivoProgram p;
+    TForm1& f = *p.Form1;
+    QVERIFY(f.PortMappingLabel->isHidden());  // the tests' programs never ask
+    const QSize before = f.size();
+    const QList<QRect> controls = LauncherControls(f);
+
+    const QString text = QStringLiteral(
+        "No router answered: players outside this network cannot reach this machine unless port "
+        "23 is forwarded to it by hand, or the other player hosts.");
+    f.ShowPortMappingStatus(text);
+    QVERIFY(!f.PortMappingLabel->isHidden());
+    QCOMPARE(f.PortMappingLabel->text(), text);
+    QCOMPARE(f.PortMappingLabel->toolTip(), text);
+    QCOMPARE(LauncherControls(f), controls);
+    const QRect label = f.PortMappingLabel->geometry();
+    QVERIFY(label.top() > f.Label1->geometry().bottom());
+    QVERIFY(label.height() >= f.PortMappingLabel->heightForWidth(label.width()));
+    QVERIFY2(label.height() > f.Label1->height(), "a long answer wraps onto more lines");
+    QVERIFY(f.rect().contains(label));
+    QCOMPARE(f.width(), before.width());
+
+    f.ShowPortMappingStatus(QStringLiteral("Reachable from the internet at 8.8.4.4:23."));
+    QVERIFY(f.PortMappingLabel->height() < label.height());
+    QVERIFY(f.height() < label.bottom() + 1 + 4);
+
+    f.SetPortMapping(false, 3600);
+    QVERIFY(f.PortMappingLabel->isHidden());
+    QCOMPARE(f.size(), before);
+    QCOMPARE(LauncherControls(f), controls);
+  }
+
+  // On unless the player said no; the choice is stored at once and applied at once, and comes
+  // back at the next start. (The tests' programs are started with the request off, which locks
+  // the box; it is unlocked here and what it applies is recorded, so no router is asked.)
+  void settingsBoxStoresTheChoice() {
+    {
+      KivoProgram p;
+      QCheckBox* box = p.Form17->PortMappingBox;
+      QVERIFY(box->isChecked());
+      QVERIFY(p.Form17->rect().contains(box->geometry()));
+      QVERIFY(box->geometry().top() > p.Form17->Button1->geometry().bottom());
+      QList<bool> applied;
+      p.Form17->OnPortMappingChanged = [&](bool on) { applied << on; };
+      box->setEnabled(true);
+      box->click();
+      QCOMPARE(applied, QList<bool>{false});
+      RegistryKey key;
+      QVERIFY(key.OpenKey(false));
+      QCOMPARE(key.ReadInteger(QStringLiteral("portmapping")), 0);
+    }
+    {
+      KivoProgram p;
+      QVERIFY(!p.Form17->PortMappingBox->isChecked());
+      p.Form17->OnPortMappingChanged = [](bool) {};
+      p.Form17->PortMappingBox->setEnabled(true);
+      p.Form17->PortMappingBox->click();
+      RegistryKey key;
+      QVERIFY(key.OpenKey(false));
+      QCOMPARE(key.ReadInteger(QStringLiteral("portmapping")), 1);
+    }
+  }
+
+  // The command line's no for this run: the box shows the stored choice and cannot change it.
+  void optionLocksTheBox() {
+    KivoOptions options;
+    options.PortMapping = false;
+    KivoProgram p(options);
+    QVERIFY(p.Form17->PortMappingBox->isChecked());
+    QVERIFY(!p.Form17->PortMappingBox->isEnabled());
+    QVERIFY(p.Form1->PortMappingLabel->isHidden());
+  }
+
+#ifndef Q_OS_WIN
+  // A stored value that is no number is reported, and the router is asked as by default.
+  void damagedChoiceIsReported() {
+    {
+      RegistryKey key;
+      QVERIFY(key.OpenKey(true));
+    }
+    QFile file(RegistryKey::Location());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nportmapping=yes\n");
+    file.close();
+    test::RecordedErrors errors;
+    KivoProgram p;
+    QVERIFY(p.Form17->PortMappingBox->isChecked());
+    QVERIFY2(errors.texts.contains(RegistryKey::InvalidDataType(QStringLiteral("portmapping"))),
+             qPrintable(errors.texts.join(QLatin1Char('|'))));
+  }
+#endif
+};
+
+QTEST_MAIN(TestPortMappingWindows)
+#include "test_port_mapping_windows.moc"
