@@ -10,8 +10,10 @@
 #include "kivo_main.h"
 #include "kivo_settings.h"
 #include "private_settings.h"
+#include "recorded_errors.h"
 #include "registry_key.h"
 #include "store_reset.h"
+#include "unreachable_store.h"
 
 using kivo::Match;
 
@@ -180,6 +182,32 @@ class TestSettingsWindow : public QObject {
     QTest::keyClick(f.SpinEdit1, Qt::Key_Tab);
     QCOMPARE(f.SpinEdit1->Text(), QStringLiteral("100"));
     QCOMPARE(StoredWinScore(), 100);
+  }
+
+  // A store that cannot be opened at all is passed over without a word, however often the
+  // value changes: showing the window (which brings an out-of-range score into range) and each
+  // keystroke raise no box, and the value is in force for this run. Once the store can be
+  // reached again, the next change is stored.
+  void unreachableStoreIsPassedOverSilently() {
+    Windows w;
+    const kivo::test::RecordedErrors errors;
+    {
+      const kivo::test::UnreachableStore unreachable;
+      QVERIFY(!kivo::RegistryKey().OpenKey(true));
+      w.m().WinScore = 150;
+      w.ShowActive();
+      QCOMPARE(w.m().WinScore, 100);
+      w.form.SpinEdit1->setFocus();
+      QTRY_VERIFY(w.form.SpinEdit1->hasFocus());
+      QTest::keyClick(w.form.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(w.form.SpinEdit1, QStringLiteral("42"));
+      QTest::keyClick(w.form.SpinEdit1, Qt::Key_Up);
+      QCOMPARE(w.m().WinScore, 43);
+      QCOMPARE(errors.texts, QStringList());
+    }
+    QTest::keyClick(w.form.SpinEdit1, Qt::Key_Down);
+    QCOMPARE(StoredWinScore(), 42);
+    QCOMPARE(errors.texts, QStringList());
   }
 
   void trailLength_data() {
