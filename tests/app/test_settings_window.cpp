@@ -390,7 +390,7 @@ class TestSettingsWindow : public QObject {
   // A key field emptied and left empty holds on to a key (its binding, or the key it showed
   // when another field has taken that one meanwhile): no other field can take it, "Ok" shows it
   // again, and no two movements end up on one key. Steps: field number, then a key ("b"
-  // Backspace, "U" the Up arrow, a lower-case letter that letter).
+  // Backspace, "U" the Up arrow, a lower-case letter or a digit that key); "ok" presses "Ok".
   void emptiedKeyFieldHoldsItsKey_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("shown");
@@ -403,6 +403,8 @@ class TestSettingsWindow : public QObject {
         << "3q 4w 3b" << QStringList{"Up", "Down", "Q", "W"} << QList<int>{38, 40, 81, 87};
     QTest::newRow("its own key typed again shows it")
         << "3b 3w" << QStringList{"Up", "Down", "W", "S"} << QList<int>{38, 40, 87, 83};
+    QTest::newRow("bound to a digit, then emptied: holds the digit, not its shifted sign")
+        << "37 ok 3b" << QStringList{"Up", "Down", "7", "S"} << QList<int>{38, 40, 55, 83};
   }
   void emptiedKeyFieldHoldsItsKey() {
     QFETCH(QString, steps);
@@ -413,6 +415,10 @@ class TestSettingsWindow : public QObject {
     TForm17& f = w.form;
     const QList<QLineEdit*> fields{f.Edit1, f.Edit2, f.Edit3, f.Edit4};
     for (const QString& step : steps.split(QLatin1Char(' '))) {
+      if (step == QLatin1String("ok")) {
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        continue;
+      }
       QLineEdit* field = fields.at(step.at(0).digitValue() - 1);
       field->setFocus();
       const QChar key = step.at(1);
