@@ -114,7 +114,7 @@ for _ in $(seq 300); do gone && break; sleep 0.1; done
 ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the Apps & features entry is still there"
 ! wine_reg query "$root\\$INSTALLER_KEY" >/dev/null 2>&1 || fail "the installer's records are still there"
 for r in HKCU "$root"; do
-  values=$(wine_reg query "$r\\$GAME_KEY")
+  values=$(wine_reg query "$r\\$GAME_KEY") || fail "the uninstaller deleted $r\\$GAME_KEY"
   for ((i = 0; i < ${#saved[@]}; i += 2)); do
     grep -qiE "^ *${saved[i]} +REG_DWORD +0x$(printf %x "${saved[i + 1]}")\$" <<<"$values" ||
       fail "the uninstaller took ${saved[i]} from $r\\$GAME_KEY:
