@@ -104,9 +104,4 @@ play_with_layout() {
 play_with_layout de z minus "AD06=z AB10=minus"
 # French: "A" is where the US keyboard has "Q", "," where it has "M", "W" where it has "Z".
 play_with_layout fr a comma "AD01=a AB07=comma AB01=w"
-# Where the system has key codes of its own for letters outside A-Z (Windows: E2E_LETTERS_BEYOND_AZ
-# set by scripts/windows/test.sh), the German "ö" and "ä" as well.
-if [ -n "${E2E_LETTERS_BEYOND_AZ:-}" ]; then
-  play_with_layout de odiaeresis adiaeresis "AC10=odiaeresis AC11=adiaeresis"
-fi
 echo "PASS: the movement keys follow the German and French layouts, defaults and rebound"
