@@ -5,6 +5,8 @@
 #   build/windows/kivo-5.2-win64-setup.exe  the installer (Start-menu entry, uninstaller)
 # Qt for Windows, Google Benchmark and miniupnpc are built from Debian's sources the first time
 # (scripts/windows/qt.sh, about 16 minutes on 2 cores) and kept in ~/.cache/kivo.
+# With KIVO_SIGN_CERT and KIVO_SIGN_KEY (see data/windows/sign.cmake) kivo.exe, in both
+# packages, and the installer are signed; without them nothing is, and the build says so.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/windows/deps.sh
@@ -16,4 +18,12 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 rm -f build/windows/kivo-*-win64.zip build/windows/kivo-*-win64-setup.exe
 cpack --preset windows >/dev/null
-ls build/windows/kivo-*-win64.zip build/windows/kivo-*-win64-setup.exe
+installer=$(ls build/windows/kivo-*-win64-setup.exe)
+cmake -DKIVO_SIGN_FILES="$installer" -P data/windows/sign.cmake
+# (CPack's own output, which names kivo.exe's signing, is not shown.)
+if [ -n "${KIVO_SIGN_CERT:-}" ] && [ -n "${KIVO_SIGN_KEY:-}" ]; then
+  echo "-- Signing kivo.exe: signed, in the zip and in the installer"
+else
+  echo "-- Signing kivo.exe: skipped (set KIVO_SIGN_CERT and KIVO_SIGN_KEY to sign)"
+fi
+ls build/windows/kivo-*-win64.zip "$installer"

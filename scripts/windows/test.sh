@@ -3,7 +3,8 @@
 #  1. the build (scripts/windows/build.sh): kivo.exe, the tests, the zip and the installer;
 #  2. the unit tests under Wine, on Qt's windows platform on an Xvfb display of their own
 #     (ctest --preset windows);
-#  3. end to end under Wine on Xvfb: play, save to and load from the registry;
+#  3. end to end under Wine on Xvfb: play, save to and load from the registry; the movement keys
+#     with German and French keyboard layouts;
 #  4. a network match across systems: the Windows build hosts and the Linux build connects,
 #     then the other way round (the Linux build is build/dev's, built if missing);
 #  5. behind a home router in network namespaces (tests/net/router.sh): kivo.exe under Wine
@@ -54,6 +55,9 @@ step "end to end under Wine: play, save, load"
 # the windows are managed.
 wine_managed y
 timeout 300 tests/windows/save_load.sh "$runner"
+
+step "end to end under Wine: the movement keys with German and French keyboard layouts"
+timeout 300 tests/e2e/keyboard_layouts.sh "$runner"
 
 step "a network match: the Windows build hosts, the Linux build connects, and the other way"
 if [ ! -x build/dev/src/app/kivo ]; then

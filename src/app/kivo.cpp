@@ -1,15 +1,11 @@
 // Kivo: a two-paddle ball game. The program entry creates the launcher, the game window and the
 // settings window, shows the launcher and runs until the launcher is closed.
 #include <QtGlobal>
-#include <cstdio>
 
+#include "console_output.h"
 #include "kivo_app.h"
 #include "kivo_application.h"
 #include "window_fonts.h"
-
-#ifdef Q_OS_WIN
-#include "win32.h"
-#endif
 
 int main(int argc, char** argv) {
   // The command line is settled before the application object exists, so that --help, --version
@@ -18,16 +14,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const KivoCommandLine commandLine = ParseKivoOptions(arguments);
   if (!commandLine.Run) {
-#ifdef Q_OS_WIN
-    // A windowed program has no console of its own: the answer goes to the console it was
-    // started from, unless its output is already going somewhere (a pipe or a file).
-    if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
-      std::freopen("CONOUT$", "w", stdout);
-      std::freopen("CONOUT$", "w", stderr);
-    }
-#endif
-    std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
-    std::fputs(commandLine.Errors.toLocal8Bit().constData(), stderr);
+    kivo::WriteCommandLineAnswer(commandLine.Output, commandLine.Errors);
     return commandLine.ExitCode;
   }
 

@@ -86,7 +86,9 @@ void ReadStoredWinScore(Match& m, RegistryKey& key) {
 
 void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value) {
   m.WinScore = value;
-  OpenForWriting(key, kWinScore);
+  // Silent, unlike Save Game: this runs on every keystroke in "Points to win." and whenever the
+  // settings window shows, so a store that stays unreachable would raise a box each time.
+  if (!key.OpenKey(true)) return;
   key.WriteInteger(kWinScore, m.WinScore);
   key.CloseKey();
 }

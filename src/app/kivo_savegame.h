@@ -45,8 +45,8 @@ void LoadGame(Match& m, RegistryKey& key);
 void ReadStoredWinScore(Match& m, RegistryKey& key);
 
 // Writing the winning score: WinScore := value, then "winscore" is stored (creating the key).
-// A key that cannot be opened refuses the write ("Failed to set data for 'winscore'"); WinScore
-// keeps the new value.
+// A key that cannot be opened is passed over silently; a write the open key refuses throws
+// "Failed to set data for 'winscore'". Either way WinScore keeps the new value.
 void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value);
 
 // Whether the player lets Kivo ask the home router to forward the listening port: true unless

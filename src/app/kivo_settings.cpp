@@ -391,11 +391,16 @@ QString TForm17::TextOfBinding(std::int16_t binding) {
   if (binding == kivo::kVkUp) return kUp;
   if (binding == kivo::kVkDown) return kDown;
   if (binding <= 0) return {};
+  // A letter's, a digit's and the space bar's key codes are those characters' own on every
+  // layout; only then look for a character typed on the key ("&" is typed on the "7" key too).
+  const bool own =
+      (binding >= '0' && binding <= '9') || (binding >= 'A' && binding <= 'Z') || binding == ' ';
+  if (own) return QString(QChar(static_cast<char16_t>(binding)));
   for (char16_t c = 32; c < 127; ++c) {
     if (kivo::VirtualKeyOfChar(c) == binding) return QString(QChar(c));
   }
-  const QChar own(static_cast<char16_t>(binding));
-  return binding > 32 && binding <= 255 && own.isPrint() ? QString(own) : QString();
+  const QChar character(static_cast<char16_t>(binding));
+  return binding > 32 && binding <= 255 && character.isPrint() ? QString(character) : QString();
 }
 
 std::int16_t TForm17::BindingOf(const QString& fieldText, std::int16_t previous) {

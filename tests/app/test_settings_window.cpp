@@ -11,6 +11,7 @@
 #include "kivo_settings.h"
 #include "private_settings.h"
 #include "raw_store.h"
+#include "recorded_errors.h"
 #include "registry_key.h"
 
 using kivo::Match;
@@ -180,6 +181,32 @@ class TestSettingsWindow : public QObject {
     QTest::keyClick(f.SpinEdit1, Qt::Key_Tab);
     QCOMPARE(f.SpinEdit1->Text(), QStringLiteral("100"));
     QCOMPARE(StoredWinScore(), 100);
+  }
+
+  // A store that cannot be opened at all is passed over without a word, however often the
+  // value changes: showing the window (which brings an out-of-range score into range) and each
+  // keystroke raise no box, and the value is in force for this run. Once the store can be
+  // reached again, the next change is stored.
+  void unreachableStoreIsPassedOverSilently() {
+    Windows w;
+    const kivo::test::RecordedErrors errors;
+    {
+      const kivo::test::UnreachableStore unreachable;
+      QVERIFY(!kivo::RegistryKey().OpenKey(true));
+      w.m().WinScore = 150;
+      w.ShowActive();
+      QCOMPARE(w.m().WinScore, 100);
+      w.form.SpinEdit1->setFocus();
+      QTRY_VERIFY(w.form.SpinEdit1->hasFocus());
+      QTest::keyClick(w.form.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(w.form.SpinEdit1, QStringLiteral("42"));
+      QTest::keyClick(w.form.SpinEdit1, Qt::Key_Up);
+      QCOMPARE(w.m().WinScore, 43);
+      QCOMPARE(errors.texts, QStringList());
+    }
+    QTest::keyClick(w.form.SpinEdit1, Qt::Key_Down);
+    QCOMPARE(StoredWinScore(), 42);
+    QCOMPARE(errors.texts, QStringList());
   }
 
   void trailLength_data() {
@@ -362,7 +389,7 @@ class TestSettingsWindow : public QObject {
   // A key field emptied and left empty holds on to a key (its binding, or the key it showed
   // when another field has taken that one meanwhile): no other field can take it, "Ok" shows it
   // again, and no two movements end up on one key. Steps: field number, then a key ("b"
-  // Backspace, "U" the Up arrow, a lower-case letter that letter).
+  // Backspace, "U" the Up arrow, a lower-case letter or a digit that key); "ok" presses "Ok".
   void emptiedKeyFieldHoldsItsKey_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("shown");
@@ -375,6 +402,8 @@ class TestSettingsWindow : public QObject {
         << "3q 4w 3b" << QStringList{"Up", "Down", "Q", "W"} << QList<int>{38, 40, 81, 87};
     QTest::newRow("its own key typed again shows it")
         << "3b 3w" << QStringList{"Up", "Down", "W", "S"} << QList<int>{38, 40, 87, 83};
+    QTest::newRow("bound to a digit, then emptied: holds the digit, not its shifted sign")
+        << "37 ok 3b" << QStringList{"Up", "Down", "7", "S"} << QList<int>{38, 40, 55, 83};
   }
   void emptiedKeyFieldHoldsItsKey() {
     QFETCH(QString, steps);
@@ -385,6 +414,10 @@ class TestSettingsWindow : public QObject {
     TForm17& f = w.form;
     const QList<QLineEdit*> fields{f.Edit1, f.Edit2, f.Edit3, f.Edit4};
     for (const QString& step : steps.split(QLatin1Char(' '))) {
+      if (step == QLatin1String("ok")) {
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        continue;
+      }
       QLineEdit* field = fields.at(step.at(0).digitValue() - 1);
       field->setFocus();
       const QChar key = step.at(1);

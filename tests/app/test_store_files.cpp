@@ -66,10 +66,10 @@ struct Case {
   QByteArray file;
   Place place = Place::File;
   int winScoreAtStart = 12;
-  QString loadError;          // empty: the saved match comes back
-  QString writeError;         // for Save Game; "winscore" for the field
-  bool damagedCopy = false;   // a successful write keeps the damaged file aside
-  bool loadIsSilent = false;  // the store cannot be opened: nothing at all happens
+  QString loadError;         // empty: the saved match comes back
+  QString writeError;        // for Save Game; "winscore" for the field
+  bool damagedCopy = false;  // a successful write keeps the damaged file aside
+  bool cannotOpen = false;   // a load and a winning score's write do nothing, silently
 };
 
 QString Refused(const char* name) {
@@ -118,7 +118,7 @@ QList<Case> MakeCases() {
   Case& directory = row("directory in place of the file", {}, Place::Directory);
   directory.winScoreAtStart = 5;
   directory.writeError = refused;
-  directory.loadIsSilent = true;
+  directory.cannotOpen = true;
   row("full disk (file-size limit)", kFile, Place::SizeLimit).writeError = refused;
   row("a save killed part-way", kFile, Place::Leftovers);
   return c;
@@ -184,7 +184,7 @@ class TestStoreFiles : public QObject {
     p.frm.LoadGame1->trigger();
     limit_.reset();
 
-    if (c.loadIsSilent) {
+    if (c.cannotOpen) {
       QCOMPARE(p.errors, QStringList());
       QVERIFY(StateOf(p.m()) == before);  // not even paused
     } else if (!c.loadError.isEmpty()) {
@@ -226,7 +226,8 @@ class TestStoreFiles : public QObject {
     Player p;
     p.settings.SpinEdit1->setFocus();
     QTest::keyClick(p.settings.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
-    CheckWrite(c, p, c.writeError.isEmpty() ? QString() : Refused("winscore"),
+    const bool refused = !c.writeError.isEmpty() && !c.cannotOpen;
+    CheckWrite(c, p, refused ? Refused("winscore") : QString(),
                [&] { QTest::keyClicks(p.settings.SpinEdit1, QStringLiteral("7")); });
     QCOMPARE(p.m().WinScore, 7);  // in force for this run, stored or not
     if (!c.writeError.isEmpty()) return;

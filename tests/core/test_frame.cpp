@@ -1,5 +1,7 @@
 // What the court paints, pixel for pixel, on the real QImage canvas.
+#include <QPainter>
 #include <QtTest>
+#include <functional>
 
 #include "court_window.h"
 
@@ -16,65 +18,152 @@ void Frame(Match& m) {
   m.AISide->Draw(m);
 }
 
-// Columns in [x0, x1) of rows [y0, y1) holding `colour`, as (leftmost, rightmost); (-1, -1)
-// when there is none.
-QPair<int, int> ColumnsWith(const QtCanvas& c, TColor colour, int x0, int x1, int y0, int y1) {
-  int lo = -1, hi = -1;
-  for (int x = x0; x < x1; ++x) {
-    for (int y = y0; y < y1; ++y) {
-      if (c.Pixel(x, y) == colour) {
-        if (lo < 0) lo = x;
-        hi = x;
-        break;
-      }
+// The first and last column and row of the pixels in `region` for which `holds` is true, as a
+// QRect; an empty QRect when there are none.
+QRect BoxWhere(const QRect& region, const std::function<bool(int x, int y)>& holds) {
+  QRect box;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x) {
+      if (holds(x, y)) box |= QRect(x, y, 1, 1);
     }
   }
-  return {lo, hi};
+  return box;
 }
 
+QRect Span(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+  return QRect(QPoint(firstColumn, firstRow), QPoint(lastColumn, lastRow));
+}
+
+// The courts whose elements are pinned: the first frame after the scene is built, and two
+// frames of a rally: the ball and its trail on the left half with a two-digit right score,
+// then on the right half with a two-digit left score and both paddles at their limits.
+enum Scene { kFirstFrame, kBallOnTheLeft, kBallOnTheRight };
+
+void Paint(Match& m, Scene scene) {
+  if (scene == kFirstFrame) {
+    m.Ball->Move(m);  // places the ball at the centre
+    Frame(m);
+    return;
+  }
+  const bool left = scene == kBallOnTheLeft;
+  m.Ball->Recentre = false;
+  m.Ball->X = left ? 100 : 530;
+  m.Ball->Y = left ? 300 : 120;
+  // Ten squares apart from each other, leading away from the ball toward the centre line.
+  for (int i = 0; i < 10; ++i) {
+    const int step = 20 * (i + 1);
+    m.Trail[static_cast<std::size_t>(i)] = {left ? 100 + step : 530 - step, m.Ball->Y + step};
+  }
+  m.AISide->Pos = left ? -120 : 202;
+  m.PlayerSide->Pos = left ? 150 : -202;
+  m.AISide->Score = left ? 7 : 10;
+  m.PlayerSide->Score = left ? 12 : 3;
+  Frame(m);
+}
+
+// The pixels `text` in 40-pixel "Arial" (30 points at 96 dpi) covers when its cell's top-left
+// corner is `cell`, as the window system's TextOut places text (the baseline one ascent below
+// the cell's top), drawn by Qt directly rather than through the court's canvas.
+QRect InkOfText(const QString& text, QPoint cell) {
+  QImage image(640, 545, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(40);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(cell + QPoint(0, p.fontMetrics().ascent()), text);
+  p.end();
+  return BoxWhere(image.rect(), [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != 0; });
+}
+
+// The court below the score band and between the paddles' columns: where the ball and its
+// trail are looked for.
+const QRect kField = Span(17, 70, 622, 544);
 }  // namespace
 
 class TestFrame : public QObject {
   Q_OBJECT
  private slots:
-  void designedCourtAfterTheFirstFrame() {
+  // Every element of a frame by its first and last column and row, on both halves of the
+  // court: one pixel off in any direction fails. Paddles are 17 x 140 (CH div 2 + Pos - 70 is
+  // the top row), the ball and trail squares 10 x 10, the centre line 5 pixels wide.
+  void everyElementInItsPlace_data() {
+    QTest::addColumn<int>("scene");
+    QTest::addColumn<QRect>("region");
+    QTest::addColumn<TColor>("colour");
+    QTest::addColumn<QRect>("expected");
+    const QRect leftColumns = Span(0, 0, 16, 544);
+    const QRect rightColumns = Span(623, 0, 639, 544);
+    const QRect between = Span(17, 0, 622, 544);
+    const TColor newest = TrailColour(kWhite, 0, 10);
+    const TColor oldest = TrailColour(kWhite, 8, 10);  // the tenth square erases
+    const auto row = [](const char* name, Scene scene, QRect region, TColor colour,
+                        QRect expected) {
+      QTest::newRow(name) << int(scene) << region << colour << expected;
+    };
+    row("first frame: left paddle", kFirstFrame, leftColumns, kRed, Span(0, 202, 16, 341));
+    row("first frame: right paddle", kFirstFrame, rightColumns, kRed, Span(623, 202, 639, 341));
+    row("first frame: centre line", kFirstFrame, between, kRed, Span(318, 0, 322, 544));
+    row("first frame: ball on the line", kFirstFrame, kField, kWhite, Span(315, 267, 324, 276));
+    row("left: left paddle raised", kBallOnTheLeft, leftColumns, kRed, Span(0, 82, 16, 221));
+    row("left: right paddle lowered", kBallOnTheLeft, rightColumns, kRed, Span(623, 352, 639, 491));
+    row("left: centre line", kBallOnTheLeft, between, kRed, Span(318, 0, 322, 544));
+    row("left: ball", kBallOnTheLeft, kField, kWhite, Span(100, 300, 109, 309));
+    row("left: newest trail square", kBallOnTheLeft, kField, newest, Span(120, 320, 129, 329));
+    row("left: oldest trail square", kBallOnTheLeft, kField, oldest, Span(280, 480, 289, 489));
+    row("right: left paddle at the bottom", kBallOnTheRight, leftColumns, kRed,
+        Span(0, 404, 16, 543));
+    row("right: right paddle at the top", kBallOnTheRight, rightColumns, kRed,
+        Span(623, 0, 639, 139));
+    row("right: centre line", kBallOnTheRight, between, kRed, Span(318, 0, 322, 544));
+    row("right: ball", kBallOnTheRight, kField, kWhite, Span(530, 120, 539, 129));
+    row("right: newest trail square", kBallOnTheRight, kField, newest, Span(510, 140, 519, 149));
+    row("right: oldest trail square", kBallOnTheRight, kField, oldest, Span(350, 300, 359, 309));
+  }
+  void everyElementInItsPlace() {
+    QFETCH(int, scene);
+    QFETCH(QRect, region);
+    QFETCH(TColor, colour);
+    QFETCH(QRect, expected);
     CourtFixture f;
-    Match& m = f.match;
-    m.Ball->Move(m);  // places the ball at the centre
-    Frame(m);
+    Paint(f.match, Scene(scene));
     const QtCanvas& c = f.window.Image();
-    // Paddles 17 x 140 at rows 202..341, flush with both edges.
-    for (int x : {0, 16, 623, 639}) {
-      QCOMPARE(c.Pixel(x, 202), kRed);
-      QCOMPARE(c.Pixel(x, 341), kRed);
-      QCOMPARE(c.Pixel(x, 201), kBlack);
-      QCOMPARE(c.Pixel(x, 342), kBlack);
-    }
-    QCOMPARE(c.Pixel(17, 250), kBlack);
-    QCOMPARE(c.Pixel(622, 250), kBlack);
-    // The ball's 10 x 10 square at (315, 267) over the 5-pixel centre line (318..322).
-    QCOMPARE(c.Pixel(315, 267), kWhite);
-    QCOMPARE(c.Pixel(324, 276), kWhite);
-    QCOMPARE(c.Pixel(314, 267), kBlack);
-    QCOMPARE(c.Pixel(325, 276), kBlack);
-    QCOMPARE(ColumnsWith(c, kRed, 300, 340, 400, 401), qMakePair(318, 322));
-    // Scores: "0" from x = 50, and the right "0" ending 50 pixels from the right edge.
-    const auto left = ColumnsWith(c, kWhite, 30, 120, 10, 60);
-    QVERIFY2(left.first >= 50 && left.second < 72, qPrintable(QString::number(left.first)));
-    const auto right = ColumnsWith(c, kWhite, 500, 640, 10, 60);
-    QVERIFY(right.second < 590 && right.first >= 590 - 22);
-    QCOMPARE(c.Pixel(320, 5), kRed);  // the line runs through the score band
+    QCOMPARE(BoxWhere(region, [&](int x, int y) { return c.Pixel(x, y) == colour; }), expected);
   }
 
-  void rightScoreGrowsToTheLeft() {
+  // Both scores: the left one's cell starts at column 50, the right one's ends 50 pixels
+  // before the right edge (a digit is 22 pixels wide), both cells at row 10. Their glyphs must
+  // cover exactly what the same text covers there when Qt draws it directly.
+  void scoresInTheirPlace_data() {
+    QTest::addColumn<int>("scene");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cellColumn");
+    QTest::newRow("first frame: left") << int(kFirstFrame) << false << "0" << 50;
+    QTest::newRow("first frame: right") << int(kFirstFrame) << true << "0" << 568;
+    QTest::newRow("one digit left") << int(kBallOnTheLeft) << false << "7" << 50;
+    QTest::newRow("two digits right") << int(kBallOnTheLeft) << true << "12" << 546;
+    QTest::newRow("two digits left") << int(kBallOnTheRight) << false << "10" << 50;
+    QTest::newRow("one digit right") << int(kBallOnTheRight) << true << "3" << 568;
+  }
+  void scoresInTheirPlace() {
+    QFETCH(int, scene);
+    QFETCH(bool, right);
+    QFETCH(QString, text);
+    QFETCH(int, cellColumn);
     CourtFixture f;
-    Match& m = f.match;
-    m.PlayerSide->Score = 10;
-    QCOMPARE(f.window.Canvas().TextWidth("10"), 44);  // Arial 30 pt at 96 dpi
-    m.DrawScores();
-    const auto right = ColumnsWith(f.window.Image(), kWhite, 400, 640, 10, 60);
-    QVERIFY(right.first >= 546 && right.first < 556);
-    QVERIFY(right.second < 590 && right.second > 580);
+    // Arial 30 pt at 96 dpi: every digit 22 pixels wide, which places the right score's cell.
+    QCOMPARE(f.window.Canvas().TextWidth(text.toStdString()), 22 * int(text.size()));
+    Paint(f.match, Scene(scene));
+    const QRect half = right ? Span(323, 0, 622, 69) : Span(17, 0, 317, 69);
+    const QtCanvas& c = f.window.Image();
+    const QRect ink = BoxWhere(half, [&](int x, int y) {
+      const TColor pixel = c.Pixel(x, y);
+      return pixel != kBlack && pixel != kRed;
+    });
+    QCOMPARE(ink, InkOfText(text, QPoint(cellColumn, 10)));
+    QVERIFY(!ink.isEmpty());
   }
 
   void trailFadesNewestFirst() {

@@ -40,12 +40,13 @@ e2e_logs() {
   done
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. Each call starts another display.
+# Starts Xvfb on a free display and exports DISPLAY. Each call starts another display; extra
+# arguments go to Xvfb.
 start_x() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
   local file
   file=$(mktemp "$E2E_TMP/display.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$file" &
   E2E_PIDS+=($!)
   for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
   [ -s "$file" ] || fail "Xvfb did not start"
@@ -117,11 +118,17 @@ expect_pixel() {
 # Clicks "Play Single Player Kivo" (the launcher's button at (8, 8), 249 x 33) and waits for the
 # game window. Sets LAUNCHER and its top row LAUNCHER_WY, GAME, the game window's geometry (WX WY WW WH) and MENU, the menu
 # bar's height above the 545-row court.
-open_single_player() {
+open_single_player() { open_match 24; }
+
+# The same with "Play Two Player Kivo" (the button below it, at (8, 71)).
+open_two_player() { open_match 87; }
+
+# Clicks the launcher's button at row Y and waits for the game window, as above.
+open_match() {
   LAUNCHER=$(wait_window Kivo)
   geometry "$LAUNCHER"
   LAUNCHER_WY=$WY
-  xdotool mousemove --window "$LAUNCHER" 100 24 click 1
+  xdotool mousemove --window "$LAUNCHER" 100 "$1" click 1
   for _ in $(seq 100); do
     [ "$(xdotool search --onlyvisible --name '^Kivo$' | wc -l)" -ge 2 ] && break
     sleep 0.1

@@ -110,6 +110,19 @@ class TestCanvasKeyboard : public QObject {
     QCOMPARE(int(VirtualKeyOfQtKey(qtKey)), vk);
   }
 
+  // On Windows a key event carries the layout's own virtual-key code, and the table takes it:
+  // the German "ö" key is VK_OEM_3 (192), which no Qt key code would say. Elsewhere the code
+  // comes from Qt's key, and "ö" has none. An event a program made carries no system code:
+  // Qt's key decides on every system.
+  void systemCodeOfAKeyEventWins() {
+    const bool windows = QSysInfo::productType() == QLatin1String("windows");
+    const QKeyEvent typed(QEvent::KeyPress, Qt::Key_Odiaeresis, Qt::NoModifier, 0x27, 192, 0,
+                          QStringLiteral("ö"));
+    QCOMPARE(int(VirtualKeyOf(typed)), windows ? 192 : 0);
+    const QKeyEvent made(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier);
+    QCOMPARE(int(VirtualKeyOf(made)), 188);
+  }
+
   void keyStateFollowsEventsAndIgnoresAutoRepeatReleases() {
     QWidget w;
     KeyboardStateTracker keys;

@@ -2,6 +2,7 @@
 // links the one its key uses (raw_store_settings_file.cpp, raw_store_windows_registry.cpp).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -21,5 +22,19 @@ void ForgetStore();
 bool StoreExists();
 // Puts `name` into the store as another program would, creating the key.
 void PlantRaw(const QString& name, RawKind kind, std::int32_t number = 0);
+
+// Makes the program's store one that cannot be opened at all, for as long as it lives: on Linux
+// a folder stands where the settings file belongs; on Windows the key's name is one the registry
+// refuses (a name part longer than its 255-character limit).
+class UnreachableStore {
+ public:
+  UnreachableStore();
+  ~UnreachableStore();
+  UnreachableStore(const UnreachableStore&) = delete;
+  UnreachableStore& operator=(const UnreachableStore&) = delete;
+
+ private:
+  QByteArray previous_;  // the key's name before, where the store is named by one
+};
 
 }  // namespace kivo::test

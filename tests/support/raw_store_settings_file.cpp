@@ -33,4 +33,7 @@ void PlantRaw(const QString& name, RawKind kind, std::int32_t number) {
   file.write(line + '\n');
 }
 
+UnreachableStore::UnreachableStore() { QDir().mkpath(RegistryKey::Location()); }
+UnreachableStore::~UnreachableStore() { QDir().rmdir(RegistryKey::Location()); }
+
 }  // namespace kivo::test

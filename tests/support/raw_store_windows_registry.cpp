@@ -56,4 +56,9 @@ void PlantRaw(const QString& name, RawKind kind, std::int32_t number) {
   RegCloseKey(key);
 }
 
+UnreachableStore::UnreachableStore() : previous_(qgetenv("KIVO_REGISTRY_KEY")) {
+  qputenv("KIVO_REGISTRY_KEY", "Software\\Omtu\\" + QByteArray(300, 'k'));
+}
+UnreachableStore::~UnreachableStore() { qputenv("KIVO_REGISTRY_KEY", previous_); }
+
 }  // namespace kivo::test

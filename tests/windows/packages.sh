@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows packages under Wine on Xvfb:
 # - the zip, unpacked into a folder of its own, holds kivo.exe with Qt, the windows platform
-#   plugin and the compiler's runtime beside it, and starts from there (its launcher opens
-#   titled "Kivo") with nothing of the build tree on the search path;
-# - the installer, run silently (/S), puts kivo.exe and the uninstaller in Program Files\Kivo,
-#   the Start-menu entry "Kivo" (a shortcut to kivo.exe, which carries the icon) and the entry
-#   in Apps & features; the installed program starts; the uninstaller, run silently, removes
-#   them all.
+#   and style plugins and the compiler's runtime beside it, and starts from there (its launcher
+#   opens titled "Kivo") with nothing of the build tree on the search path; kivo.exe carries its
+#   application manifest, and answers --help and a refused option on the streams it was given;
+# - the installer, run silently (/S), puts kivo.exe, the style plugin and the uninstaller in
+#   Program Files\Kivo, the Start-menu entry "Kivo" (a shortcut to kivo.exe, which carries the
+#   icon) and the entry in Apps & features; the installed program starts; the uninstaller, run
+#   silently, removes them all and leaves the player's saved match and winning score alone.
 #
 # packages.sh FOLDER: FOLDER holds kivo-5.2-win64.zip and kivo-5.2-win64-setup.exe; WINEPREFIX
 # is the private prefix of the run.
@@ -15,7 +16,9 @@
 out=$1
 : "${WINEPREFIX:?a Wine prefix}"
 KIVO=$(dirname "$0")/kivo-wine
-UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kivo'
+UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kivo Installer'
+GAME_KEY='Software\Omtu\Kivo'
+INSTALLER_KEY='Software\Omtu\Kivo Installer'
 
 # Starts KIVO_EXE and waits for its launcher, then ends it.
 starts() {
@@ -34,17 +37,40 @@ mkdir "$E2E_TMP/unzipped"
 (cd "$E2E_TMP/unzipped" && cmake -E tar xf "$out/kivo-5.2-win64.zip")
 folder=$E2E_TMP/unzipped/kivo-5.2-win64
 for file in kivo.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll platforms/qwindows.dll \
-            libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+            styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   [ -f "$folder/$file" ] || fail "the zip has no $file"
 done
 [ ! -e "$folder/Qt6Test.dll" ] || fail "the zip carries the tests' Qt Test"
 starts "$folder/kivo.exe"
 echo "ok: the zip's kivo.exe starts from a folder of its own"
 
+# The application manifest, as Windows reads it before the program runs: resource 1 of type 24.
+manifest=$(wrestool --extract --raw --type=24 --name=1 "$folder/kivo.exe" | tr -d '\r')
+for part in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+            '>PerMonitorV2, PerMonitor</dpiAwareness>' '>true/pm</dpiAware>' \
+            '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+            '<requestedExecutionLevel level="asInvoker"'; do
+  grep -qF "$part" <<<"$manifest" || fail "kivo.exe's manifest lacks $part"
+done
+echo "ok: kivo.exe carries its manifest (common controls 6, per-monitor DPI, Windows 10)"
+
+# The command line's answers on redirected streams: each to its own stream, nothing on the
+# other; a refusal (status 2) whose standard output is left to the caller.
+got=0
+wine "$folder/kivo.exe" --help >"$E2E_TMP/help.out" 2>"$E2E_TMP/help.err" || got=$?
+[ "$got" = 0 ] && [ "$(head -n1 "$E2E_TMP/help.out")" = "Usage: kivo.exe [options]" ] &&
+  [ ! -s "$E2E_TMP/help.err" ] || fail "--help: status $got, '$(head -n1 "$E2E_TMP/help.out")'"
+got=0
+wine "$folder/kivo.exe" --fast 2>"$E2E_TMP/fast.err" >/dev/null || got=$?
+[ "$got" = 2 ] && [ "$(head -n1 "$E2E_TMP/fast.err")" = "kivo: Unknown option 'fast'." ] ||
+  fail "--fast: status $got, '$(head -n1 "$E2E_TMP/fast.err")'"
+echo "ok: --help and a refused option answer on the streams they were given"
+
 timeout 120 wine "$out/kivo-5.2-win64-setup.exe" /S
 installed="$WINEPREFIX/drive_c/Program Files/Kivo"
 [ -f "$installed/kivo.exe" ] || fail "no kivo.exe in Program Files\\Kivo after the installer"
 [ -f "$installed/platforms/qwindows.dll" ] || fail "no windows platform plugin installed"
+[ -f "$installed/styles/qwindowsvistastyle.dll" ] || fail "no windows style plugin installed"
 [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
 shortcut=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name Kivo.lnk | head -n1)
 [ -n "$shortcut" ] || fail "no Start-menu entry Kivo.lnk"
@@ -56,15 +82,44 @@ grep -q 'Kivo' <<<"$(wine_reg query "$UNINSTALL_KEY" /v DisplayName)" ||
 starts "$installed/kivo.exe"
 echo "ok: the installer put kivo.exe, $(basename "$(dirname "$shortcut")")\\Kivo.lnk and the uninstaller in place; the program starts"
 
+# The installer's records are in a key of its own, under HKEY_LOCAL_MACHINE when it installs
+# for all users (Wine's user is an administrator) and HKEY_CURRENT_USER when for one user; its
+# uninstaller deletes that key in the same root. A saved match and winning score, as the game
+# keeps them under HKEY_CURRENT_USER, and the same under the installer's root (where a per-user
+# install's uninstaller would work), must outlive the uninstall.
+root=""
+for r in HKLM HKCU; do
+  wine_reg query "$r\\$INSTALLER_KEY" >/dev/null 2>&1 && root=$r
+done
+[ -n "$root" ] || fail "the installer kept no records in $INSTALLER_KEY"
+saved=(x 315 y 267 speed 75 slope 3 AIpos 40 Playerpos 60 AIScore 3 PlayerScore 4 difficulty 2
+       fromplayer 1 winscore 12)
+for r in HKCU "$root"; do
+  for ((i = 0; i < ${#saved[@]}; i += 2)); do
+    wine_reg add "$r\\$GAME_KEY" /v "${saved[i]}" /t REG_DWORD /d "${saved[i + 1]}" /f >/dev/null
+  done
+done
+
 # The uninstaller copies itself away and returns at once; its copy does the work, in its own
 # time: wait for all of it.
 timeout 120 wine "$installed/Uninstall.exe" /S
 gone() {
-  [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1
+  [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1 &&
+    ! wine_reg query "$root\\$INSTALLER_KEY" >/dev/null 2>&1
 }
 for _ in $(seq 300); do gone && break; sleep 0.1; done
 [ ! -e "$installed/kivo.exe" ] && [ ! -e "$shortcut" ] ||
   fail "the uninstaller left kivo.exe or the Start-menu entry"
 [ ! -e "$installed" ] || fail "the uninstaller left $installed: $(ls -A "$installed")"
 ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the Apps & features entry is still there"
+! wine_reg query "$root\\$INSTALLER_KEY" >/dev/null 2>&1 || fail "the installer's records are still there"
+for r in HKCU "$root"; do
+  values=$(wine_reg query "$r\\$GAME_KEY") || fail "the uninstaller deleted $r\\$GAME_KEY"
+  for ((i = 0; i < ${#saved[@]}; i += 2)); do
+    grep -qiE "^ *${saved[i]} +REG_DWORD +0x$(printf %x "${saved[i + 1]}")\$" <<<"$values" ||
+      fail "the uninstaller took ${saved[i]} from $r\\$GAME_KEY:
+$values"
+  done
+done
+echo "ok: the uninstaller left the saved match and the winning score"
 echo "PASS: the zip runs from any folder; the installer installs, starts and uninstalls"

@@ -1,0 +1,12 @@
+#include "console_output.h"
+
+#include <cstdio>
+
+namespace kivo {
+
+void WriteCommandLineAnswer(const QString& output, const QString& errors) {
+  std::fputs(output.toLocal8Bit().constData(), stdout);
+  std::fputs(errors.toLocal8Bit().constData(), stderr);
+}
+
+}  // namespace kivo
