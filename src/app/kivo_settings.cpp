@@ -144,6 +144,14 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   RadioButton3 = new MouseRadioButton(QStringLiteral("Mouse not used"), GroupBox2);
   RadioButton3->setGeometry(118, 70, 95, 17);
 
+  // Under the window's own controls, which keep their places: the window grows to hold it.
+  PadsLabel = MakeLabel(this,
+                        frm_->Pads().Available() ? PadsText(frm_->Pads().Count())
+                                                 : QStringLiteral("Gamepads not available"),
+                        {8, kClientHeight, 150, 13});
+  connect(&frm_->Pads(), &kivo::GamePads::CountChanged, this,
+          [this](int count) { PadsLabel->setText(PadsText(count)); });
+
   ColorDialog1 = new QColorDialog(this);
   // Qt's own dialog everywhere, so it behaves the same on every desktop.
   ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
@@ -193,9 +201,9 @@ TForm17::~TForm17() {
 
 void TForm17::LayOut() {
   // Every caption reads whole: a control that needs more room grows to the right.
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, Label7,
-                                       CheckBox1, RadioButton1, RadioButton2, RadioButton3}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6,
+                                                    Label7, CheckBox1, RadioButton1, RadioButton2,
+                                                    RadioButton3, PadsLabel}) {
     kivo::FitCaption(w);
   }
   FitButtonCaption(Button1);
@@ -222,6 +230,11 @@ void TForm17::LayOut() {
 }
 
 kivo::Match& TForm17::match() { return frm_->match; }
+
+QString TForm17::PadsText(int count) {
+  if (count == 1) return QStringLiteral("1 gamepad connected");
+  return QStringLiteral("%1 gamepads connected").arg(count);
+}
 
 void TForm17::FormCreate() { SettingsRegistry = std::make_unique<kivo::RegistryKey>(); }
 

@@ -14,6 +14,8 @@
 //   GroupBox2   8,109 217x116 "Controls": Label4..7 at x 6, Edit1..4 80,15/40/65/90 32x21,
 //                                       RadioButton1..3 118,24/47/70 95x17
 //
+// Below them all, on a line of its own, PadsLabel 8,257 says how many gamepads are connected.
+//
 // Tab order: SpinEdit1, Button1, GroupBox1 (CheckBox1, Panel1, Button2), SpinEdit2, GroupBox2
 // (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3).
 #pragma once
@@ -91,6 +93,9 @@ class TForm17 : public QWidget {
   QRadioButton* RadioButton2 = nullptr;
   QRadioButton* RadioButton3 = nullptr;
   QColorDialog* ColorDialog1 = nullptr;
+  QLabel* PadsLabel = nullptr;
+  // The text of PadsLabel for `count` pads connected.
+  static QString PadsText(int count);
   // Serves the stored winning score; lives as long as the window.
   std::unique_ptr<kivo::RegistryKey> SettingsRegistry;
 
