@@ -59,6 +59,7 @@ void Key(Tfrm& frm, QEvent::Type type, int key = Qt::Key_Up) {
 struct Latency {
   std::vector<double> ms;
   std::int64_t mostTicks = 0;
+  int inOneTick = 0;  // presses whose first step came in the first tick after them
 };
 
 // With `pads` the first pad's d-pad, otherwise the keyboard.
@@ -89,10 +90,15 @@ Latency PressToStep(Match2& g, kivo::PadScript* pads, int trials) {
     });
   };
   g.afterTick = [&] {
+    // The ball is kept in mid-court: a point would recentre the paddle in the very tick that
+    // stepped it, and hide the step.
+    g.m.Ball->X = g.frm.ClientWidth() / 2;
     if (!pressed || g.m.PlayerSide->Pos == rowAtPress) return;
     pressed = false;
     result.ms.push_back(static_cast<double>(clock.nsecsElapsed() - pressedAt) / 1e6);
-    result.mostTicks = std::max(result.mostTicks, g.frm.TicksRun() - tickAtPress);
+    const std::int64_t ticks = g.frm.TicksRun() - tickAtPress;
+    result.mostTicks = std::max(result.mostTicks, ticks);
+    if (ticks == 1) ++result.inOneTick;
     if (pad) {
       pads->Run("release 1 up");
     } else {
@@ -161,9 +167,10 @@ int main(int argc, char** argv) {
   }  // the pad is pulled out
   std::printf("press to first step, %d presses each (tick 10 ms):\n", kTrials);
   for (const auto& [name, l] : {std::pair{"key", &key}, std::pair{"pad", &pad}}) {
-    std::printf("  %s: p50 %.2f ms  p99 %.2f ms  max %.2f ms  most ticks %lld\n", name,
-                Percentile(l->ms, 0.5), Percentile(l->ms, 0.99), Percentile(l->ms, 1.0),
-                static_cast<long long>(l->mostTicks));
+    std::printf(
+        "  %s: p50 %.2f ms  p99 %.2f ms  max %.2f ms  in the first tick %d  most ticks %lld\n",
+        name, Percentile(l->ms, 0.5), Percentile(l->ms, 0.99), Percentile(l->ms, 1.0), l->inOneTick,
+        static_cast<long long>(l->mostTicks));
   }
 
   std::printf("CPU of a two-player match, %d s runs, %% of one core:\n", seconds);
