@@ -3,14 +3,16 @@
 # (build/windows/bin, beside the libraries they load), and the two packages:
 #   build/windows/kivo-5.2-win64.zip        the program and everything it loads, in one folder
 #   build/windows/kivo-5.2-win64-setup.exe  the installer (Start-menu entry, uninstaller)
-# Qt for Windows and Google Benchmark are built from Debian's sources the first time
-# (scripts/windows/qt.sh, about 16 minutes on 2 cores) and kept in ~/.cache/kivo.
+# Qt for Windows, SDL and Google Benchmark are built from Debian's sources the first time
+# (scripts/windows/qt.sh, about 16 minutes on 2 cores; sdl2.sh, benchmark.sh) and kept in
+# ~/.cache/kivo.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/windows/deps.sh
 KIVO_QT_WINDOWS=$(scripts/windows/qt.sh | tail -n1)
+KIVO_SDL2_WINDOWS=$(scripts/windows/sdl2.sh | tail -n1)
 KIVO_BENCHMARK_WINDOWS=$(scripts/windows/benchmark.sh | tail -n1)
-export KIVO_QT_WINDOWS KIVO_BENCHMARK_WINDOWS
+export KIVO_QT_WINDOWS KIVO_SDL2_WINDOWS KIVO_BENCHMARK_WINDOWS
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 rm -f build/windows/kivo-*-win64.zip build/windows/kivo-*-win64-setup.exe
