@@ -22,24 +22,6 @@ options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN
          -DSDL_HIDAPI=ON -DSDL_VIRTUAL_JOYSTICK=ON)
 stamp="sdl2 $debian_version x86_64-w64-mingw32 posix; $(sha256sum "$here/toolchain-mingw64.cmake" | cut -c1-16); ${options[*]}"
 
-if [ -f "$prefix/kivo-stamp" ] && [ "$(cat "$prefix/kivo-stamp")" = "$stamp" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-work=$cache/sdl2-$version-work
-mkdir -p "$work"
 . "$here/debian-source.sh"
-debian_source libsdl2 "$debian_version" "$work" "$work/source"
-
-rm -rf "$work/build" "$prefix"
-cmake -G Ninja -S "$work/source" -B "$work/build" \
-  -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
-  { tail -30 "$work/configure.log" >&2; exit 1; }
-cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; exit 1; }
-cmake --install "$work/build" >/dev/null
-echo "$stamp" >"$prefix/kivo-stamp"
-rm -rf "$work/build"
-echo "sdl2.sh: SDL $version for Windows installed in $prefix" >&2
-echo "$prefix"
+windows_library "SDL $version" libsdl2 "$debian_version" "$cache/sdl2-$version-work" \
+  "$prefix" "$stamp" "${options[@]}"
