@@ -207,13 +207,15 @@ class TestGamePads : public QObject {
     frm.Timer1->start();
 
     // Presses south once a box over the game window is open, notes its text, and lets go of
-    // south on its next turn (a tick will have run in between).
+    // south once a tick has read the press.
     QStringList answered;
     bool held = false;
+    std::int64_t pressedInTick = 0;
     QTimer watch;
-    watch.setInterval(20);
+    watch.setInterval(5);
     connect(&watch, &QTimer::timeout, [&] {
       if (held) {
+        if (frm.TicksRun() == pressedInTick) return;
         pads.Run("release 1 south");
         held = false;
         return;
@@ -224,6 +226,7 @@ class TestGamePads : public QObject {
       answered << box->text();
       pads.Run("press 1 south");
       held = true;
+      pressedInTick = frm.TicksRun();
     });
     watch.start();
 

@@ -27,14 +27,27 @@ white=255,255,255
 windows() { xdotool search --onlyvisible --name '^Kivo$' | wc -l; }
 
 # Player 1 (right) holds the d-pad up on the first pad, player 2 (left) pushes the second pad's
-# stick up; the first pad's south button starts the ball, as Enter does, and 35 ticks later its
-# Start button pauses the match, as P does. By then both paddles have stepped 6 rows a tick to
-# the top (202 rows up), while the ball (7.5 columns a tick) has not yet reached either paddle
-# (299 columns away); every point recentres the paddles.
+# stick up.
 pad plug
 pad plug
 pad press 1 up
 pad stick 2 -32768
+# The first pad's south button starts the ball, as Enter does. The first tick that runs in the
+# focused window builds the scene anew and stops the ball: south is pressed until the ball has
+# left the centre. Then the paddles go up and the ball passes them: a point.
+ball_waits() { shot serve && [ "$(pixel serve $((cx + 316)) $((cy + 268)))" = "$white" ]; }
+south_starts_ball() {
+  pad press 1 south
+  pad release 1 south
+  sleep 0.3
+  ! ball_waits
+}
+await "south did not start the ball" south_starts_ball
+await "no point was played" ball_waits
+# Every point recentres the paddles and stops the ball. South starts it again, and 35 ticks
+# later Start pauses the match, as P does: by then both paddles have stepped 6 rows a tick to
+# the top (202 rows up), while the ball (7.5 columns a tick) has not reached either paddle (299
+# columns away).
 pad press 1 south
 pad release 1 south
 pad wait 32
@@ -55,7 +68,6 @@ pad release 1 start
 
 # The ball passes the raised paddles; after each point it waits at the centre until south
 # starts it again. The match ends at two points with the result box in front.
-ball_waits() { shot serve && [ "$(pixel serve $((cx + 316)) $((cy + 268)))" = "$white" ]; }
 box=""
 for _ in $(seq 600); do
   if [ "$(windows)" -ge 3 ]; then box=yes; break; fi
