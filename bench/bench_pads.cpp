@@ -6,7 +6,8 @@
 //    on an SDL virtual pad, and notes the time and the ticks until the right paddle's row
 //    changes. Goal for both: the first tick after the press, so at most one tick (10 ms).
 // 2. CPU of the match with two pads plugged in and worked against none (keys worked instead),
-//    in alternating runs of a few seconds (first argument; 5 unless given). Goal: within noise.
+//    in runs of a few seconds (first argument; 5 unless given), four of each, in alternating
+//    order. Goal: within noise.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -14,12 +15,17 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
 #include "kivo_app.h"
 #include "virtual_pads.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>  // last: its macros would clash with the game's names
+#else
+#include <ctime>
+#endif
 
 namespace {
 
@@ -112,6 +118,25 @@ Latency PressToStep(Match2& g, kivo::PadScript* pads, int trials) {
   return result;
 }
 
+// CPU time the process has used, in seconds. (The C library's clock() counts wall time on
+// Windows.)
+double ProcessCpuSeconds() {
+#ifdef Q_OS_WIN
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                               t.dwLowDateTime) /
+           1e7;
+  };
+  return seconds(kernel) + seconds(user);
+#else
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+#endif
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
@@ -135,13 +160,13 @@ double MatchCpu(Match2& g, kivo::PadScript* pads, int seconds) {
       Key(g.frm, QEvent::KeyPress, up ? Qt::Key_W : Qt::Key_S);
     }
   };
-  const std::clock_t c0 = std::clock();
+  const double cpu0 = ProcessCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   QEventLoop loop;
   QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
   loop.exec();
-  const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+  const double cpu = ProcessCpuSeconds() - cpu0;
   g.afterTick = nullptr;
   return 100.0 * cpu / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
 }
@@ -174,12 +199,24 @@ int main(int argc, char** argv) {
   }
 
   std::printf("CPU of a two-player match, %d s runs, %% of one core:\n", seconds);
-  for (int round = 0; round < 3; ++round) {
-    const double none = MatchCpu(g, nullptr, seconds);
-    kivo::PadScript pads(QString{});
-    pads.Run("plug");
-    pads.Run("plug");
-    const double two = MatchCpu(g, &pads, seconds);
+  // The order alternates from round to round, so that a drift in the machine's load shows
+  // as a difference between rounds rather than between the two.
+  for (int round = 0; round < 4; ++round) {
+    double none = 0;
+    double two = 0;
+    const auto withPads = [&] {
+      kivo::PadScript pads(QString{});
+      pads.Run("plug");
+      pads.Run("plug");
+      two = MatchCpu(g, &pads, seconds);
+    };
+    if (round % 2 == 0) {
+      none = MatchCpu(g, nullptr, seconds);
+      withPads();
+    } else {
+      withPads();
+      none = MatchCpu(g, nullptr, seconds);
+    }
     std::printf("  no pads %.1f %%   two pads %.1f %%\n", none, two);
   }
   return 0;
