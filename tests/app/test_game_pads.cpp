@@ -55,59 +55,78 @@ class TestGamePads : public QObject {
   // commands run before it and the paddle rows after it. The court is 545 rows high: a step
   // is 6 rows.
   void padsMovePaddlesAsKeysDo_data() {
-    QTest::addColumn<bool>("twoPlayer");
+    QTest::addColumn<QString>("mode");  // single, two (local two-player), host, client
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QList<QStringList>>("commands");
     QTest::addColumn<QList<Rows>>("rows");
     const QList<int> none;
     QTest::newRow("d-pad up, held then let go: player 1 (right)")
-        << true << none << QList<QStringList>{{"plug", "press 1 up"}, {}, {"release 1 up"}}
+        << QString("two") << none
+        << QList<QStringList>{{"plug", "press 1 up"}, {}, {"release 1 up"}}
         << QList<Rows>{{-6, 0}, {-12, 0}, {-12, 0}};
     QTest::newRow("second pad's d-pad down: player 2 (left)")
-        << true << none << QList<QStringList>{{"plug", "plug", "press 2 down"}, {}}
+        << QString("two") << none << QList<QStringList>{{"plug", "plug", "press 2 down"}, {}}
         << QList<Rows>{{0, 6}, {0, 12}};
     QTest::newRow("stick just inside the dead zone, then just past it")
-        << true << none
+        << QString("two") << none
         << QList<QStringList>{{"plug", "stick 1 -8000"}, {"stick 1 -8001"}, {"stick 1 8001"}}
         << QList<Rows>{{0, 0}, {-6, 0}, {0, 0}};
     QTest::newRow("stick all the way on the second pad")
-        << true << none << QList<QStringList>{{"plug", "plug", "stick 2 -32768"}, {"stick 2 32767"}}
+        << QString("two") << none
+        << QList<QStringList>{{"plug", "plug", "stick 2 -32768"}, {"stick 2 32767"}}
         << QList<Rows>{{0, -6}, {0, 0}};
     QTest::newRow("d-pad up and stick down at once: down wins, as with keys")
-        << true << none << QList<QStringList>{{"plug", "press 1 up", "stick 1 20000"}}
+        << QString("two") << none << QList<QStringList>{{"plug", "press 1 up", "stick 1 20000"}}
         << QList<Rows>{{6, 0}};
     QTest::newRow("both players at once, all four keys held too")
-        << true << QList<int>{kVkUp, kVkDown, kVkW, kVkS}
+        << QString("two") << QList<int>{kVkUp, kVkDown, kVkW, kVkS}
         << QList<QStringList>{{"plug", "plug", "press 1 up", "press 2 up"}} << QList<Rows>{{6, 6}};
     QTest::newRow("pads and keys side by side: pad up for one, key down for the other")
-        << true << QList<int>{kVkS} << QList<QStringList>{{"plug", "press 1 up"}}
+        << QString("two") << QList<int>{kVkS} << QList<QStringList>{{"plug", "press 1 up"}}
         << QList<Rows>{{-6, 6}};
     QTest::newRow("a third pad drives nothing in two-player")
-        << true << none << QList<QStringList>{{"plug", "plug", "plug", "press 3 down"}}
+        << QString("two") << none << QList<QStringList>{{"plug", "plug", "plug", "press 3 down"}}
         << QList<Rows>{{0, 0}};
     QTest::newRow("single player: any pad drives the player's paddle")
-        << false << none << QList<QStringList>{{"plug", "plug", "press 2 down"}, {"press 1 down"}}
+        << QString("single") << none
+        << QList<QStringList>{{"plug", "plug", "press 2 down"}, {"press 1 down"}}
         << QList<Rows>{{6, 0}, {12, 0}};
+    QTest::newRow("network host: any pad drives the host's (right) paddle")
+        << QString("host") << none << QList<QStringList>{{"plug", "plug", "press 2 down"}}
+        << QList<Rows>{{6, 0}};
+    QTest::newRow("network client: any pad drives the client's (left) paddle")
+        << QString("client") << none << QList<QStringList>{{"plug", "press 1 up"}}
+        << QList<Rows>{{0, -6}};
     QTest::newRow("a command for a pad not plugged in is skipped")
-        << true << none << QList<QStringList>{{"press 1 up", "plug", "bogus", "stick 1 40000"}}
+        << QString("two") << none
+        << QList<QStringList>{{"press 1 up", "plug", "bogus", "stick 1 40000"}}
         << QList<Rows>{{0, 0}};
   }
   void padsMovePaddlesAsKeysDo() {
-    QFETCH(bool, twoPlayer);
+    QFETCH(QString, mode);
     QFETCH(QList<int>, keys);
     QFETCH(QList<QStringList>, commands);
     QFETCH(QList<Rows>, rows);
-    PadMatch g(twoPlayer, 0);
+    PadMatch g(mode != "single", 0);
     auto& [p, frm, m, pads] = g;
+    // A network match with no peer: each tick takes the other paddle (and on the client the
+    // ball) from an empty packet, so it stays at row 0.
+    if (mode == "host" || mode == "client") {
+      m.TwoPlayer = false;
+      m.Networked = true;
+      p.Form1->Link->IsHost = mode == "host";
+    }
     for (int vk : keys) p.Keys.Press(static_cast<std::uint8_t>(vk));
     for (qsizetype t = 0; t < rows.size(); ++t) {
       for (const QString& c : commands[t]) pads.Run(c.toUtf8());
       frm.Timer1Timer();
       QCOMPARE(m.PlayerSide->Pos, rows[t].first);
       // In single player the computer moves the left paddle.
-      if (twoPlayer) QCOMPARE(m.AISide->Pos, rows[t].second);
+      if (mode != "single") QCOMPARE(m.AISide->Pos, rows[t].second);
     }
     QVERIFY(m.Ball->Running);
+    m.Networked = false;
+    p.Form1->Link->IsHost = false;
   }
 
   // A pad is taken or let go the tick it is plugged in or pulled out; pulling out a pad that
