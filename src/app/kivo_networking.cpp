@@ -241,6 +241,8 @@ void TKivoSocket::SendData(std::int32_t pos) {
   kivo::KivoDataPacket p;
   p.Cmd = kivo::Command::Data;
   p.Pos = pos;
+  // The reply to this packet is the court's state for a later tick (see playout.h).
+  if (ClientOpen() && !IsHost) Playout.Sent(NowUs());
   Send(p);
 }
 
