@@ -256,6 +256,31 @@ class TestPlayout : public QObject {
     QVERIFY(p.Take(shown, 4000000));
     QVERIFY(p.HeldStates() <= Playout::kMaxHeld);
   }
+
+  // What the players read: the client's round trip and jitter, the host's arrival jitter
+  // (it cannot time a round trip: it sends nothing unasked), and "slow link" after a wait.
+  void figuresInWords() {
+    QCOMPARE(LinkCaption({}), std::string());
+    QCOMPARE(LinkBeforeBreak({}), std::string());
+    QCOMPARE(LinkCaption({true, true, 124, 9, false}), std::string("RTT 124 ms, jitter 9 ms"));
+    QCOMPARE(LinkCaption({true, true, 300, 40, true}),
+             std::string("RTT 300 ms, jitter 40 ms, slow link"));
+    QCOMPARE(LinkBeforeBreak({true, true, 124, 9, false}),
+             std::string("Just before, the round trip took 124 ms with 9 ms of jitter."));
+
+    Playout host;
+    for (int n = 0; n < 50; ++n) host.DataArrived(n * kTickUs + (n % 2) * 4000);
+    LinkFigures f = host.Figures(50 * kTickUs);
+    QVERIFY(f.Measured && !f.HasRtt && !f.Slow);
+    QVERIFY2(f.JitterMs >= 3 && f.JitterMs <= 4, qPrintable(QString::number(f.JitterMs)));
+    host.DataArrived(80 * kTickUs);  // 300 ms without a "data"
+    f = host.Figures(81 * kTickUs);
+    QVERIFY(f.Slow);
+    QVERIFY(LinkCaption(f).starts_with("jitter "));
+    QVERIFY(LinkCaption(f).ends_with(", slow link"));
+    QVERIFY(LinkBeforeBreak(f).starts_with("Just before, the other player's packets came with "));
+    QVERIFY(!host.Figures(200 * kTickUs).Slow);  // a second later it is calm again
+  }
 };
 
 QTEST_GUILESS_MAIN(TestPlayout)
