@@ -10,13 +10,16 @@
 //   back         frames where the client's ball went back to an earlier tick
 //   host p99     the host's tick interval p99, ms (it must not wait for the client)
 //   key p50/p99  the client's paddle step to the host's court showing it, ms
-//   delay        how many ticks the client's court runs behind the host's, median
+//   behind       how many host ticks the client's court runs behind the host's, median
+//   waits        ticks in which the playout buffer had to wait for a late state
+//   after stalls frames still or off by more than a step from half a second after each
+//                stall's held packets came (stalling links only)
 //
 // Each link runs twice with the same seed: "before" shows the newest state as it comes, "after"
 // through the client's playout buffer. Then one whole match with scripted misses on each side
 // must end with matching result boxes on both sides, and no error box, on the slowest link.
 //
-//   bench_links            a small grid, 6 s per link
+//   bench_links            a small grid, 7 s per link
 //   bench_links --full     every combination of 10/30/60/125 ms, 0/10/30 ms jitter, stall or not
 //   bench_links --seconds N
 //   BENCH_LINK=60,30,1 bench_links    one link (one-way ms, jitter ms, stall 0/1)
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -49,6 +53,11 @@ struct Link {
   bool stall;
 };
 
+// A stalling link holds the replies from here for 250 ms, then the client's packets.
+constexpr int kDownStallMs = 2000;
+constexpr int kUpStallMs = 3500;
+constexpr int kStallMs = 250;
+
 struct HostTick {
   qint64 ns;
   std::int32_t x, y, left, right, leftPaddle;
@@ -64,6 +73,7 @@ struct Figures {
   int frames = 0, still = 0, back = 0, jumpTicks = 0;
   double jumpPx = 0, hostP99 = 0, keyP50 = 0, keyP99 = 0, behind = 0;
   std::int64_t holds = 0;
+  int badAfterStall = -1;  // still or off by more than a step, from 0.5 s after a stall's end
 };
 
 double Quantile(std::vector<double> v, double q) {
@@ -153,8 +163,8 @@ struct Game {
     LinkShape down{l.delayMs, l.jitterMs};
     if (l.stall) {
       // One stall each way: the replies first, then the client's packets.
-      down.stallAtMs = 2500;
-      up.stallAtMs = 4500;
+      down.stallAtMs = kDownStallMs;
+      up.stallAtMs = kUpStallMs;
     }
     clock.start();
     host.link.Side = &hostSide;
@@ -215,8 +225,15 @@ struct Game {
   }
 };
 
-Figures Analyse(const Game& g, qint64 fromNs) {
+Figures Analyse(const Game& g, const Link& l, qint64 fromNs) {
   Figures f;
+  // When the court should be smooth again after each stall: half a second after the held
+  // states have reached the client.
+  const qint64 ms = 1000000;
+  const qint64 calmAgain[2][2] = {
+      {(kDownStallMs + kStallMs + 500) * ms, kUpStallMs * ms},
+      {(kUpStallMs + kStallMs + l.delayMs + l.jitterMs + 500) * ms, INT64_MAX}};
+  if (l.stall) f.badAfterStall = 0;
   const auto& h = g.hostTicks;
   std::vector<double> errors, steps;
   std::vector<double> behindTicks;
@@ -230,8 +247,13 @@ Figures Analyse(const Game& g, qint64 fromNs) {
     std::size_t best = h.size();
     double bestD = 1e18;
     const std::size_t want = havePrev ? prev + 1 : 0;
-    for (std::size_t i = hostFrom; i < h.size() && h[i].ns <= fr.ns; ++i) {
+    // A place the ball passes twice (back along the same row after a hit) belongs to the pass
+    // going the way the court's ball goes.
+    const int way = havePrev ? (fr.x > last.x) - (fr.x < last.x) : 0;
+    for (std::size_t i = std::max<std::size_t>(hostFrom, 1); i < h.size() && h[i].ns <= fr.ns;
+         ++i) {
       if (h[i].left != fr.left || h[i].right != fr.right) continue;
+      if (way != 0 && (h[i].x > h[i - 1].x) - (h[i].x < h[i - 1].x) == -way) continue;
       const double d = std::hypot(double(h[i].x - fr.x), double(h[i].y - fr.y));
       const auto gap = [&](std::size_t k) { return k > want ? k - want : want - k; };
       if (d < bestD || (d == bestD && gap(i) < gap(best))) {
@@ -254,6 +276,10 @@ Figures Analyse(const Game& g, qint64 fromNs) {
       if (hostStep > 0) steps.push_back(hostStep);
       ++f.frames;
       if (client == 0 && hostStep > 0) ++f.still;
+      const bool bad = (client == 0 && hostStep > 0) || errors.back() > hostStep + 0.5;
+      for (const auto& window : calmAgain) {
+        if (l.stall && bad && fr.ns >= window[0] && fr.ns < window[1]) ++f.badAfterStall;
+      }
       if (std::getenv("BENCH_TRACE") != nullptr) {
         std::printf("trace t=%lld h=%zu prev=%zu c=(%.0f,%.0f) h=(%.0f,%.0f) newest=%zu%s\n",
                     fr.ns / 1000000, best, prev, cx, cy, hx, hy, shownUpTo,
@@ -300,7 +326,7 @@ Figures Measure(const Link& l, bool playout, int seconds, std::uint32_t seed) {
   Game g(l, playout, seed, 1000, 40);
   Spin([] { return false; }, seconds * 1000);
   g.Stop();
-  Figures f = Analyse(g, 1000000000LL);
+  Figures f = Analyse(g, l, 1000000000LL);
   f.holds = g.client.link.Playout.HeldTicks();
   return f;
 }
@@ -309,10 +335,11 @@ void Print(const Link& l, const char* which, const Figures& f) {
   std::printf(
       "%4d ms %3d ms %-5s %-6s | %5.1f %5.1f %5.1f | %5d %5d | %5.1f px %3d t | %5d | %6.2f | "
       "%6.1f "
-      "%6.1f | %5.1f %4lld\n",
+      "%6.1f | %5.1f %5lld | %s\n",
       l.delayMs, l.jitterMs, l.stall ? "yes" : "no", which, f.stepP50, f.errP50, f.errP99, f.frames,
       f.still, f.jumpPx, f.jumpTicks, f.back, f.hostP99, f.keyP50, f.keyP99, f.behind,
-      static_cast<long long>(f.holds));
+      static_cast<long long>(f.holds),
+      f.badAfterStall < 0 ? "-" : std::to_string(f.badAfterStall).c_str());
   std::fflush(stdout);
 }
 
@@ -334,11 +361,10 @@ bool Honest(const Link& l, bool playout, std::uint32_t seed) {
                      ((h == "You Won! Game Over." && c == "You Lost. Game Over.") ||
                       (h == "You Lost. Game Over." && c == "You Won! Game Over."));
   std::printf(
-      "whole match, %d ms %d ms jitter%s, %s: host %d:%d \"%s\", client \"%s\", %lld error "
+      "whole match, %d ms %d ms jitter%s, %s: host \"%s\", client \"%s\", %lld error "
       "boxes: %s\n",
-      l.delayMs, l.jitterMs, l.stall ? ", stalls" : "", playout ? "after" : "before",
-      g.host.m().AISide->Score, g.host.m().PlayerSide->Score, h.c_str(), c.c_str(),
-      static_cast<long long>(errors.texts.size()),
+      l.delayMs, l.jitterMs, l.stall ? ", stalls" : "", playout ? "after" : "before", h.c_str(),
+      c.c_str(), static_cast<long long>(errors.texts.size()),
       agree && errors.texts.isEmpty() ? "same result" : "MISMATCH");
   std::fflush(stdout);
   return agree && errors.texts.isEmpty();
@@ -350,11 +376,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   bool full = false;
-  int seconds = 6;
+  int seconds = 7;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--full") == 0) full = true;
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
-      seconds = std::max(3, std::atoi(argv[++i]));
+      seconds = std::max(6, std::atoi(argv[++i]));
     }
   }
   std::vector<Link> links;
@@ -371,15 +397,21 @@ int main(int argc, char** argv) {
       }
     }
   } else {
-    links = {{10, 0, false}, {30, 10, false},  {60, 30, false},
+    links = {{0, 0, false},  {10, 0, false},   {30, 10, false}, {60, 30, false},
              {60, 30, true}, {125, 30, false}, {125, 0, true}};
   }
-  std::printf("bench_links: %d s per link, the same seed before and after\n", seconds);
+  double load[3] = {0, 0, 0};
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
+    std::fclose(f);
+  }
+  std::printf("bench_links: %d s per link, the same seed before and after (load average %.1f)\n",
+              seconds, load[0]);
   std::printf(
       "one-way jitter stall  client | step  err   err   | frames still | largest jump  | back  "
       "| host   | key ms        | behind\n"
       "                             | p50   p50   p99   |              |               |       "
-      "| p99 ms | p50    p99    | ticks holds\n");
+      "| p99 ms | p50    p99    | ticks waits | after stalls\n");
   std::uint32_t seed = 1;
   for (const Link& l : links) {
     Print(l, "before", Measure(l, false, seconds, seed));

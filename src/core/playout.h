@@ -65,7 +65,7 @@ class Playout {
   static constexpr double kMaxLead = 40;       // ticks; a longer lead is a slow link
   static constexpr double kSlowerPerTick = 0.25;
   static constexpr double kFasterPerTick = 0.05;
-  static constexpr double kCalmLead = 1.5;
+  static constexpr double kCalmLead = 1.1;
   static constexpr double kSkipTicks = 10;
   static constexpr std::size_t kSteps = 63;
   static constexpr std::size_t kMaxHeld = 1024;
