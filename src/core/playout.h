@@ -9,9 +9,9 @@
 //
 // - Numbers the host's states by the host's ticks. Equal replies are one state. A new state
 //   is as many ticks after the one before as the ball's horizontal step says, counted in its
-//   usual step per tick (the lower quarter of its recent steps; the ball keeps its
-//   horizontal speed through a rally); without such a step (the ball stands, or a point was scored)
-//   as many ticks as replies lie between them.
+//   usual step per tick (the lower quarter of its recent steps: the ball keeps its horizontal
+//   speed through a rally); without such a step (the ball stands, or a point was scored) as
+//   many ticks as replies lie between them.
 // - Runs the court's own clock over those ticks, one host tick per tick, sliding between two
 //   states, and keeps it behind the newest state by a lead that follows how unevenly states
 //   come (the jitter, not the round trip): whenever the newest state is less than one tick
