@@ -5,8 +5,8 @@
 #     (ctest --preset windows);
 #  3. end to end under Wine on Xvfb: play, save to and load from the registry;
 #  4. a network match across systems: the Windows build hosts and the Linux build connects,
-#     then the other way round (the Linux build is build/dev's, built if missing), then once
-#     more through the link emulator at 60 ms each way (tests/e2e/link_relay);
+#     then the other way round (the Linux build is build/dev's, built if missing), then both
+#     again through the link emulator at 60 ms each way (tests/e2e/link_relay);
 #  5. bench_tick under Wine beside the Linux build's;
 #  6. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
@@ -62,13 +62,15 @@ fi
 linux=$root/build/dev/src/app/kivo
 E2E_HOST_BOX_TEXT="You Won! Game Over." timeout 300 tests/e2e/play_network.sh "$runner" "$linux"
 timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
-step "the same match through the link emulator at 60 ms each way: Windows hosts, Linux connects"
+step "the same matches through the link emulator at 60 ms each way"
 if [ ! -x build/dev/tests/e2e/link_relay ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev --target link_relay -j"$(nproc)"
 fi
 E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
   E2E_HOST_BOX_TEXT="You Won! Game Over." timeout 300 tests/e2e/play_network.sh "$runner" "$linux"
+E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
+  timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
 
 step "bench_tick: Linux, then Windows under Wine (release builds)"
 # Both release builds, on the same machine within a minute of each other.
