@@ -87,15 +87,19 @@ class TestNetplayLinks : public QObject {
     int back = 0;
     int moving = 0;
     int direction = 0;
+    std::size_t lastWait = 0;
     for (std::size_t i = 100; i < frames.size(); ++i) {  // after the first second
       const std::int32_t step = frames[i].x - frames[i - 1].x;
       const bool waited = frames[i].holds != frames[i - 1].holds;
       // Away from the paddles, where the ball turns.
       const bool midCourt = frames[i].x > 60 && frames[i].x < courtWidth - 80;
+      if (waited) lastWait = i;
       if (step == 0 && !waited && midCourt) ++still;
       if (step != 0) {
         const int d = step > 0 ? 1 : -1;
-        if (direction != 0 && d != direction && midCourt) ++back;
+        // Right after a wait the court skips ahead, possibly past a paddle hit: a turn there
+        // is the host's, not a step back.
+        if (direction != 0 && d != direction && midCourt && i > lastWait + 2) ++back;
         direction = d;
         ++moving;
       }
