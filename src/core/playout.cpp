@@ -70,14 +70,8 @@ void Playout::Arrived(const KivoDataPacket* reply, std::int64_t nowUs) {
     std::int64_t ticks = std::max<std::int64_t>(1, index - before.first);
     if (before.packet.LeftScore == s.packet.LeftScore &&
         before.packet.RightScore == s.packet.RightScore) {
-      const std::int32_t dx = s.packet.BallX - before.packet.BallX;
-      const double step = std::abs(static_cast<double>(dx));
-      // A paddle hit between the two states turns the ball: its step then says nothing of the
-      // ticks between them (after a stall it would have the court slide back across the
-      // court), so the replies count them.
-      const bool turned = (dx > 0 && lastDx_ < 0) || (dx < 0 && lastDx_ > 0);
-      if (dx != 0) lastDx_ = dx;
-      if (step > 0 && !turned) {
+      const double step = std::abs(static_cast<double>(s.packet.BallX) - before.packet.BallX);
+      if (step > 0) {
         if (!steps_.empty()) {
           // The usual step of one tick: most steps between states are one tick, but on a
           // jittery link many are two or three; a step cut short by a paddle hit is rare.

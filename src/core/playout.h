@@ -10,8 +10,8 @@
 // - Numbers the host's states by the host's ticks. Equal replies are one state. A new state
 //   is as many ticks after the one before as the ball's horizontal step says, counted in its
 //   usual step per tick (the lower quarter of its recent steps: the ball keeps its horizontal
-//   speed through a rally); without such a step (the ball stands, it turned at a paddle in
-//   between, or a point was scored) as many ticks as replies lie between them.
+//   speed through a rally); without such a step (the ball stands, or a point was scored) as
+//   many ticks as replies lie between them.
 // - Runs the court's own clock over those ticks, one host tick per tick, sliding between two
 //   states, and keeps it behind the newest state by a lead that follows how unevenly states
 //   come (the jitter, not the round trip): whenever the newest state is less than one tick
@@ -115,7 +115,6 @@ class Playout {
   std::deque<State> states_;
   std::int64_t statesDropped_ = 0;  // states let go from the front (their number, for tones)
   std::deque<double> steps_;        // the ball's last steps between states, pixels
-  std::int32_t lastDx_ = 0;         // the ball's last horizontal step (its direction)
   std::deque<double> leads_;        // the newest state's lead on the court, per tick that had one
   bool started_ = false;
   double position_ = 0;          // the host tick the court showed last (fractional between states)
