@@ -5,19 +5,16 @@
 #include <QCursor>
 #include <QPointer>
 #include <QThread>
+#include <cstdio>
 
 #include "error_report.h"
 #include "kivo_main.h"
 #include "kivo_settings.h"
 #include "local_address.h"
 #include "message_box.h"
+#include "port_mapper.h"
 #include "window_fonts.h"
 #include "window_layout.h"
-
-#ifdef KIVO_PORT_MAPPING
-#include "port_mapper.h"
-#endif
-#include <cstdio>
 
 namespace {
 
@@ -115,7 +112,6 @@ void TForm1::FitWindow() {
 }
 
 void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
-#ifdef KIVO_PORT_MAPPING
   if (on && Link->Listening()) {
     if (Mapper == nullptr) {
       Mapper = new kivo::PortMapper(this);
@@ -130,10 +126,6 @@ void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
     Mapper->Stop();
     std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
   }
-#else
-  Q_UNUSED(on)
-  Q_UNUSED(leaseSeconds)
-#endif
   PortMappingLabel->hide();
   FitWindow();
 }

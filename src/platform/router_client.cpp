@@ -9,17 +9,7 @@
 #include <cstring>
 #include <string>
 
-// A build without libnatpmp (Windows: Debian's archive lacks its source) asks over UPnP only.
-#ifdef KIVO_NATPMP
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <sys/select.h>
-#endif
-#include <natpmp.h>
-#endif
+#include "router_natpmp.h"
 
 namespace kivo {
 
@@ -27,54 +17,6 @@ namespace {
 
 const char kDescription[] = "Kivo";
 const char kTcp[] = "TCP";
-
-#ifdef KIVO_NATPMP
-using Clock = std::chrono::steady_clock;
-constexpr int kTimedOut = -1000;
-constexpr int kRemoveMs = 1000;
-
-// Waits for the answer to the request just sent, letting the library resend on its schedule,
-// until `deadline`. Returns the library's result, or kTimedOut.
-int AwaitNatPmp(natpmp_t& n, natpmpresp_t& response, Clock::time_point deadline) {
-  for (;;) {
-    const int rc = readnatpmpresponseorretry(&n, &response);
-    if (rc != NATPMP_TRYAGAIN) return rc;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return kTimedOut;
-    timeval wait{};
-    if (getnatpmprequesttimeout(&n, &wait) < 0) return kTimedOut;
-    const long long libraryUs = static_cast<long long>(wait.tv_sec) * 1000000 + wait.tv_usec;
-    const long long us = std::max(0LL, std::min(libraryUs, static_cast<long long>(left.count())));
-    wait.tv_sec = static_cast<decltype(wait.tv_sec)>(us / 1000000);
-    wait.tv_usec = static_cast<decltype(wait.tv_usec)>(us % 1000000);
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(n.s, &readable);
-    select(n.s + 1, &readable, nullptr, nullptr, &wait);
-  }
-}
-
-// The NAT-PMP result code (RFC 6886) behind one of the library's refusals; 0 for its other
-// errors.
-int NatPmpResultCode(int rc) {
-  switch (rc) {
-    case NATPMP_ERR_UNSUPPORTEDVERSION:
-      return 1;
-    case NATPMP_ERR_NOTAUTHORIZED:
-      return 2;
-    case NATPMP_ERR_NETWORKFAILURE:
-      return 3;
-    case NATPMP_ERR_OUTOFRESOURCES:
-      return 4;
-    case NATPMP_ERR_UNSUPPORTEDOPCODE:
-      return 5;
-    default:
-      return 0;
-  }
-}
-
-#endif  // KIVO_NATPMP
 
 std::string UpnpErrorText(int code) {
   const char* text = strupnperror(code);
@@ -100,52 +42,13 @@ bool RouterClient::Holding() const { return holding_ != MappingProtocol::None; }
 
 PortMappingOutcome RouterClient::MapNatPmp(std::uint16_t port, std::uint32_t leaseSeconds,
                                            bool& answered) {
-  PortMappingOutcome outcome;
-  outcome.protocol = MappingProtocol::NatPmp;
-  outcome.port = port;
-  outcome.state = MappingState::NoRouter;
-  answered = false;
-#ifndef KIVO_NATPMP
-  (void)leaseSeconds;
-  return outcome;
-#else
-  natpmp_t n;
-  if (initnatpmp(&n, 0, 0) < 0) return outcome;  // no default gateway
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kNatPmpMs);
-  natpmpresp_t response{};
-  int rc = sendpublicaddressrequest(&n);
-  if (rc >= 0) rc = AwaitNatPmp(n, response, deadline);
-  if (rc >= 0 && response.type == NATPMP_RESPTYPE_PUBLICADDRESS) {
-    char text[INET_ADDRSTRLEN] = {};
-    if (inet_ntop(AF_INET, &response.pnu.publicaddress.addr, text, sizeof text) != nullptr) {
-      outcome.outsideAddress = text;
-    }
-    answered = true;
-    rc = sendnewportmappingrequest(&n, NATPMP_PROTOCOL_TCP, port, port, leaseSeconds);
-    if (rc >= 0) rc = AwaitNatPmp(n, response, deadline);
-  }
-  closenatpmp(&n);
-  if (rc >= 0 && response.type == NATPMP_RESPTYPE_TCPPORTMAPPING) {
-    outcome.state = MappingState::Mapped;
-    outcome.outsidePort = response.pnu.newportmapping.mappedpublicport;
-    outcome.leaseSeconds = response.pnu.newportmapping.lifetime;
+  PortMappingOutcome outcome = natpmp::Map(port, leaseSeconds, kNatPmpMs, answered);
+  if (outcome.state == MappingState::Mapped) {
     holding_ = MappingProtocol::NatPmp;
     port_ = port;
     outsidePort_ = outcome.outsidePort;
-    return outcome;
-  }
-  if (const int code = NatPmpResultCode(rc); code != 0) {
-    answered = true;
-    outcome.state = MappingState::Refused;
-    outcome.code = code;
-    outcome.reason = NatPmpResultText(code);
-  } else if (answered) {
-    outcome.state = MappingState::RouterFault;
-    outcome.reason = rc == kTimedOut ? "no answer to the mapping request in time"
-                                     : "NAT-PMP error " + std::to_string(rc);
   }
   return outcome;
-#endif
 }
 
 PortMappingOutcome RouterClient::MapUpnp(std::uint16_t port, std::uint32_t leaseSeconds) {
@@ -249,19 +152,7 @@ PortMappingOutcome RouterClient::Map(std::uint16_t port, std::uint32_t leaseSeco
 }
 
 void RouterClient::Remove() {
-#ifdef KIVO_NATPMP
-  if (holding_ == MappingProtocol::NatPmp) {
-    natpmp_t n;
-    if (initnatpmp(&n, 0, 0) >= 0) {
-      natpmpresp_t response{};
-      // A lifetime of 0 deletes the mapping of this private port.
-      if (sendnewportmappingrequest(&n, NATPMP_PROTOCOL_TCP, port_, 0, 0) >= 0) {
-        AwaitNatPmp(n, response, Clock::now() + std::chrono::milliseconds(kRemoveMs));
-      }
-      closenatpmp(&n);
-    }
-  }
-#endif
+  if (holding_ == MappingProtocol::NatPmp) natpmp::Remove(port_);
   if (holding_ == MappingProtocol::Upnp && upnp_) {
     const std::string portText = std::to_string(outsidePort_);
     UPNP_DeletePortMapping(upnp_->Control(), upnp_->Service(), portText.c_str(), kTcp, nullptr);
