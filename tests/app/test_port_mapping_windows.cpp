@@ -102,24 +102,15 @@ class TestPortMappingWindows : public QObject {
     QVERIFY(p.Form1->PortMappingLabel->isHidden());
   }
 
-#ifndef Q_OS_WIN
   // A stored value that is no number is reported, and the router is asked as by default.
   void damagedChoiceIsReported() {
-    {
-      RegistryKey key;
-      QVERIFY(key.OpenKey(true));
-    }
-    QFile file(RegistryKey::Location());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nportmapping=yes\n");
-    file.close();
+    test::PlantRaw(QStringLiteral("portmapping"), test::RawKind::OtherType);
     test::RecordedErrors errors;
     KivoProgram p;
     QVERIFY(p.Form17->PortMappingBox->isChecked());
     QVERIFY2(errors.texts.contains(RegistryKey::InvalidDataType(QStringLiteral("portmapping"))),
              qPrintable(errors.texts.join(QLatin1Char('|'))));
   }
-#endif
 };
 
 QTEST_MAIN(TestPortMappingWindows)
