@@ -26,3 +26,34 @@ debian_source() {
   (cd "$work/fetch" && dpkg-source --no-check -x ./*.dsc unpacked >/dev/null)
   rm -rf "$dest" && mv "$work/fetch/unpacked" "$dest" && rm -rf "$work/fetch"
 }
+
+# Builds a CMake project from Debian's source for 64-bit Windows (toolchain-mingw64.cmake) and
+# installs it into PREFIX, unless PREFIX's stamp already reads STAMP; prints PREFIX last.
+#
+#   windows_library NAME PACKAGE VERSION WORK PREFIX STAMP [CMAKE OPTIONS...]
+#
+# NAME names the library in messages; PACKAGE, VERSION and WORK are debian_source's. The logs
+# of a failed step end up in WORK, their last lines on standard error.
+windows_library() {
+  local name=$1 package=$2 version=$3 work=$4 prefix=$5 stamp=$6
+  shift 6
+  if [ -f "$prefix/kivo-stamp" ] && [ "$(cat "$prefix/kivo-stamp")" = "$stamp" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  local toolchain
+  toolchain=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/toolchain-mingw64.cmake
+  mkdir -p "$work"
+  debian_source "$package" "$version" "$work" "$work/source"
+  rm -rf "$work/build" "$prefix"
+  cmake -G Ninja -S "$work/source" -B "$work/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/configure.log" 2>&1 ||
+    { tail -30 "$work/configure.log" >&2; return 1; }
+  cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; return 1; }
+  cmake --install "$work/build" >/dev/null
+  echo "$stamp" >"$prefix/kivo-stamp"
+  rm -rf "$work/build"
+  echo "$name for Windows installed in $prefix" >&2
+  echo "$prefix"
+}

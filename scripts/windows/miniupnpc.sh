@@ -16,24 +16,6 @@ options=(-DUPNPC_BUILD_STATIC=ON -DUPNPC_BUILD_SHARED=OFF -DUPNPC_BUILD_TESTS=OF
          -DUPNPC_BUILD_SAMPLE=OFF)
 stamp="miniupnpc $version x86_64-w64-mingw32 posix; $(sha256sum "$here/toolchain-mingw64.cmake" | cut -c1-16); ${options[*]}"
 
-if [ -f "$prefix/kivo-stamp" ] && [ "$(cat "$prefix/kivo-stamp")" = "$stamp" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-work=$cache/miniupnpc-$version-work
-mkdir -p "$work"
 . "$here/debian-source.sh"
-debian_source miniupnpc "$version" "$work" "$work/source"
-
-rm -rf "$work/build" "$prefix"
-cmake -G Ninja -S "$work/source" -B "$work/build" \
-  -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
-  { tail -30 "$work/configure.log" >&2; exit 1; }
-cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; exit 1; }
-cmake --install "$work/build" >/dev/null
-echo "$stamp" >"$prefix/kivo-stamp"
-rm -rf "$work/build"
-echo "miniupnpc.sh: miniupnpc $version for Windows installed in $prefix" >&2
-echo "$prefix"
+windows_library "miniupnpc $version" miniupnpc "$version" "$cache/miniupnpc-$version-work" \
+  "$prefix" "$stamp" "${options[@]}"
