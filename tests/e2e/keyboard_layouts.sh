@@ -71,9 +71,10 @@ rebind() {
 
 play_with_layout() {
   layout=$1
-  # Without -noreset the server goes back to its own keymap when its last client leaves: right
-  # after setxkbmap, before the game connects.
-  start_x -noreset
+  # The server keeps the layout set here because it never resets (start_x's -noreset): it
+  # would otherwise go back to its own keymap when its last client leaves, right after
+  # setxkbmap, before the game connects.
+  start_x
   setxkbmap -display "$DISPLAY" -layout "$layout"
   # The rebound keys sit where the layout puts them (named by their place on the keyboard).
   local place keymap=$E2E_TMP/keymap-$layout.xkb

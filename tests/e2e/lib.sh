@@ -42,19 +42,34 @@ e2e_logs() {
 
 # Starts Xvfb on a free display and exports DISPLAY. Each call starts another display; extra
 # arguments go to Xvfb.
+# The display number is picked at random from 200..999 rather than the lowest free one that
+# -displayfd hands out: a low number is the one most often just given up by another server (or
+# left behind by one that was killed), and the first clients of a new server on it were seen to
+# fail to connect. -noreset keeps the server from resetting each time its last client leaves, so
+# the game never meets a server in the middle of a reset. Xvfb's own words go to a log that a
+# failing test prints.
 start_x() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-  local file
-  file=$(mktemp "$E2E_TMP/display.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$file" &
-  E2E_PIDS+=($!)
-  for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
-  [ -s "$file" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$file")"
-  # A display number just given up by another server is handed out again at once, and the first
-  # clients of the new server then sometimes fail to connect: wait until one does.
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "Xvfb on $DISPLAY takes no clients"
+  local file n log pid
+  for n in $(shuf -i 200-999 -n 20); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    file=$(mktemp "$E2E_TMP/display.XXXXXX")
+    log="$E2E_TMP/xvfb$n.log"
+    Xvfb ":$n" -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$file" >"$log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=($pid)
+    # Ready when it writes its number; gone when another server took the number first.
+    for _ in $(seq 100); do [ -s "$file" ] || ! kill -0 "$pid" 2>/dev/null && break; sleep 0.1; done
+    if [ -s "$file" ] && kill -0 "$pid" 2>/dev/null; then
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+      fail "Xvfb on $DISPLAY takes no clients"
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -f "$log"
+  done
+  fail "Xvfb did not start on any of 20 free displays"
 }
 
 # Starts the game with a private settings location, listening on a free port unless KIVO_PORT
