@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev qt6-multimedia-dev libsdl2-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation fonts-wine

@@ -296,9 +296,38 @@ void Tfrm::Timer1Due() {
 void Tfrm::Timer1Timer() {
   const QScopedValueRollback<bool> ticking(inTick_, true);
   ++ticksRun_;
+  HandlePads(pads_->Poll());
   match.Timer1Timer();
   Court->ShowChanges();
   if (tickLog_) tickLog_->Tick(Court->TakePaintedPixels());
+}
+
+void Tfrm::GetKeyboardState(kivo::KeyboardState& state) const {
+  keys_.Get(state);
+  kivo::HoldPadKeys(match, pads_->Slots(), state);
+}
+
+void Tfrm::HandlePads(const std::vector<kivo::PadEvent>& events) {
+  for (const kivo::PadEvent& e : events) {
+    switch (e.What) {
+      case kivo::PadEvent::Kind::South:
+        // Over a result box or the quit question, south answers it as Enter would; in the
+        // match it is Enter.
+        if (!kivo::PressDefaultButtonOfOpenBox(this) && IsForeground()) match.FormKeyPress('\r');
+        break;
+      case kivo::PadEvent::Kind::Start:
+        if (IsForeground()) match.FormKeyPress('P');
+        break;
+      case kivo::PadEvent::Kind::Unplugged:
+        // A player whose pad is gone cannot play on: a local match waits for them, paused as
+        // by a right click. A pad that drove no paddle changes nothing.
+        if (isVisible() && !match.Networked &&
+            kivo::PaddleOfPad(match, e.Slot) != kivo::PadPaddle::None) {
+          match.FormMouseUp(true);
+        }
+        break;
+    }
+  }
 }
 
 void Tfrm::SaveGame1Click() {

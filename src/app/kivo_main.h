@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "game_pads.h"
 #include "keyboard_state.h"
 #include "match.h"
 #include "qt_canvas.h"
@@ -77,6 +78,8 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   CourtWidget* Court = nullptr;
 
   kivo::QtCanvas& CourtCanvas() { return canvas_; }
+  // The gamepads, read at the start of every tick.
+  kivo::GamePads& Pads() { return *pads_; }
   // Ticks run since the window was created.
   std::int64_t TicksRun() const { return ticksRun_; }
   // While the window is hidden (and not in a network match) Timer1 fires every
@@ -111,7 +114,8 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   int Top() const override;
   kivo::ICanvas& Canvas() override { return canvas_; }
   bool IsForeground() const override;
-  void GetKeyboardState(kivo::KeyboardState& state) const override { keys_.Get(state); }
+  // The keys held on the keyboard, and the movement keys that the pads stand in for.
+  void GetKeyboardState(kivo::KeyboardState& state) const override;
   int CursorY() const override;
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& question) override;
@@ -142,7 +146,11 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
 
  private:
   kivo::KeyboardStateTracker& keys_;
+  std::shared_ptr<kivo::GamePads> pads_ = kivo::GamePads::ForProcess();
   kivo::QtCanvas canvas_;
+  // What the pads did since the last tick: their buttons act as keys typed in this window, a
+  // pad pulled out pauses a local match.
+  void HandlePads(const std::vector<kivo::PadEvent>& events);
   // Timer1's event: one tick, or a batch of them while hidden.
   void Timer1Due();
   void SetTickPace();

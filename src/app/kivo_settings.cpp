@@ -150,6 +150,14 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
       QStringLiteral("While Kivo listens for network games it asks the home router (NAT-PMP or "
                      "UPnP) to forward its port to this machine, for an hour at a time, renewed "
                      "while it runs and removed when it ends."));
+  // Under the window's own controls and the router's box, which keep their places: the window
+  // grows to hold it.
+  PadsLabel = MakeLabel(this,
+                        frm_->Pads().Available() ? PadsText(frm_->Pads().Count())
+                                                 : QStringLiteral("Gamepads not available"),
+                        {8, kClientHeight + 21, 150, 13});
+  connect(&frm_->Pads(), &kivo::GamePads::CountChanged, this,
+          [this](int count) { PadsLabel->setText(PadsText(count)); });
 
   ColorDialog1 = new QColorDialog(this);
   // Qt's own dialog everywhere, so it behaves the same on every desktop.
@@ -211,7 +219,7 @@ void TForm17::LayOut() {
   // Every caption reads whole: a control that needs more room grows to the right.
   for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6,
                                                     Label7, CheckBox1, RadioButton1, RadioButton2,
-                                                    RadioButton3, PortMappingBox}) {
+                                                    RadioButton3, PortMappingBox, PadsLabel}) {
     kivo::FitCaption(w);
   }
   FitButtonCaption(Button1);
@@ -238,6 +246,11 @@ void TForm17::LayOut() {
 }
 
 kivo::Match& TForm17::match() { return frm_->match; }
+
+QString TForm17::PadsText(int count) {
+  if (count == 1) return QStringLiteral("1 gamepad connected");
+  return QStringLiteral("%1 gamepads connected").arg(count);
+}
 
 void TForm17::FormCreate() { SettingsRegistry = std::make_unique<kivo::RegistryKey>(); }
 

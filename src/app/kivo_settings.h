@@ -15,6 +15,7 @@
 //                                       RadioButton1..3 118,24/47/70 95x17
 //
 //   PortMappingBox 8,257 "Open the network port on the router", below everything else
+//   PadsLabel 8,278 how many gamepads are connected, on a line of its own below that
 //
 // Tab order: SpinEdit1, Button1, GroupBox1 (CheckBox1, Panel1, Button2), SpinEdit2, GroupBox2
 // (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3), PortMappingBox.
@@ -101,6 +102,9 @@ class TForm17 : public QWidget {
   // The command line turned the router request off for this run: the box shows the stored
   // choice, greyed, and cannot be changed.
   void LockPortMapping();
+  QLabel* PadsLabel = nullptr;
+  // The text of PadsLabel for `count` pads connected.
+  static QString PadsText(int count);
   // Serves the stored winning score; lives as long as the window.
   std::unique_ptr<kivo::RegistryKey> SettingsRegistry;
 

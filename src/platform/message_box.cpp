@@ -1,6 +1,8 @@
 #include "message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kivo {
 
@@ -40,6 +42,23 @@ void ShowErrorBox(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Kivo"), ForDisplay(text), QMessageBox::Ok,
                   parent);
   box.exec();
+}
+
+bool PressDefaultButtonOfOpenBox(const QWidget* parent) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr || box->parentWidget() != parent) return false;
+  // Enter presses the visible default button; before the box has picked one, its own choice.
+  for (QPushButton* b : box->findChildren<QPushButton*>()) {
+    if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+      b->click();
+      return true;
+    }
+  }
+  if (QPushButton* b = box->defaultButton(); b != nullptr && b->isEnabled()) {
+    b->click();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace kivo

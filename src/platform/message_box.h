@@ -22,4 +22,8 @@ void ShowMessageBox(QWidget* parent, const QString& text);
 bool AskYesNoBox(QWidget* parent, const QString& question);
 void ShowErrorBox(QWidget* parent, const QString& text);
 
+// When the application's open modal window is one of these boxes shown over `parent`, presses
+// its default button (the one Enter presses) and returns true; otherwise does nothing.
+bool PressDefaultButtonOfOpenBox(const QWidget* parent);
+
 }  // namespace kivo

@@ -130,15 +130,9 @@ expect_pixel() {
   [ "$got" = "$4" ] || fail "pixel ($2,$3) of $1 is $got, expected $4"
 }
 
-# Clicks "Play Single Player Kivo" (the launcher's button at (8, 8), 249 x 33) and waits for the
-# game window. Sets LAUNCHER and its top row LAUNCHER_WY, GAME, the game window's geometry (WX WY WW WH) and MENU, the menu
-# bar's height above the 545-row court.
-open_single_player() { open_match 24; }
-
-# The same with "Play Two Player Kivo" (the button below it, at (8, 71)).
-open_two_player() { open_match 87; }
-
-# Clicks the launcher's button at row Y and waits for the game window, as above.
+# Clicks the launcher's mode button whose middle row is ROW and waits for the game window. Sets
+# LAUNCHER and its top row LAUNCHER_WY, GAME, the game window's geometry (WX WY WW WH) and MENU,
+# the menu bar's height above the 545-row court.
 open_match() {
   LAUNCHER=$(wait_window Kivo)
   geometry "$LAUNCHER"
@@ -154,6 +148,11 @@ open_match() {
   MENU=$((WH - 545))
   [ "$MENU" -gt 0 ] && [ "$MENU" -lt 60 ] || fail "unexpected menu bar height $MENU"
 }
+
+# "Play Single Player Kivo": the launcher's button at (8, 8), 249 x 33.
+open_single_player() { open_match 24; }
+# "Play Two Player Kivo": the launcher's button at (8, 71), 249 x 33.
+open_two_player() { open_match 87; }
 
 # Chooses the game window's menu item N (0: "Save Game", 1: "Load Game", 4: "Settings",
 # 6: "About") from the keyboard: Alt, then Right N times, then Return.
