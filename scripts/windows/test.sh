@@ -6,7 +6,8 @@
 #  3. end to end under Wine on Xvfb: play, save to and load from the registry; the movement keys
 #     with German and French keyboard layouts;
 #  4. a network match across systems: the Windows build hosts and the Linux build connects,
-#     then the other way round (the Linux build is build/dev's, built if missing);
+#     then the other way round (the Linux build is build/dev's, built if missing), then both
+#     again through the link emulator at 60 ms each way (tests/e2e/link_relay);
 #  5. behind a home router in network namespaces (tests/net/router.sh): kivo.exe under Wine
 #     gets its port forwarded and is reached from outside;
 #  6. bench_tick under Wine beside the Linux build's;
@@ -67,6 +68,15 @@ fi
 linux=$root/build/dev/src/app/kivo
 E2E_HOST_BOX_TEXT="You Won! Game Over." timeout 300 tests/e2e/play_network.sh "$runner" "$linux"
 timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
+step "the same matches through the link emulator at 60 ms each way"
+if [ ! -x build/dev/tests/e2e/link_relay ]; then
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target link_relay -j"$(nproc)"
+fi
+E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
+  E2E_HOST_BOX_TEXT="You Won! Game Over." timeout 300 tests/e2e/play_network.sh "$runner" "$linux"
+E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
+  timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
 
 step "behind a home router: kivo.exe under Wine in a network namespace maps its port (UPnP)"
 # The prefix's wineserver is started afresh inside the home namespace, so that what Wine asks of

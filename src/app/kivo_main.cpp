@@ -135,6 +135,19 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   ABout1 = bar->addAction(QStringLiteral("Settings"), this, &Tfrm::ABout1Click);
   About2 = bar->addAction(QStringLiteral("Sound Off"), this, &Tfrm::About2Click);
   About3 = bar->addAction(QStringLiteral("About"), this, &Tfrm::About3Click);
+  // Small and no taller than the menu's own captions, so that showing it moves nothing.
+  LinkLabel = new QLabel(bar);
+  QFont small = bar->font();
+  small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+  LinkLabel->setFont(small);
+  LinkLabel->setContentsMargins(0, 0, 6, 0);
+  LinkLabel->setMaximumHeight(bar->sizeHint().height());
+  bar->setCornerWidget(LinkLabel, Qt::TopRightCorner);
+  LinkLabel->hide();
+  linkTimer_ = new QTimer(this);
+  linkTimer_->setInterval(kLinkRefreshMs);
+  connect(linkTimer_, &QTimer::timeout, this, &Tfrm::ShowLink);
+  linkTimer_->start();
 
   Court = new CourtWidget(this, &canvas_);
   setCentralWidget(Court);
@@ -328,6 +341,19 @@ void Tfrm::HandlePads(const std::vector<kivo::PadEvent>& events) {
         break;
     }
   }
+}
+
+void Tfrm::ShowLink() {
+  const kivo::KivoLink* link = match.Link;
+  const bool inMatch = match.Networked && link != nullptr && link->Connected;
+  const std::string text =
+      inMatch ? kivo::LinkCaption(link->Playout.Figures(link->NowUs())) : std::string();
+  if (text.empty()) {
+    LinkLabel->hide();
+    return;
+  }
+  LinkLabel->setText(QString::fromStdString(text));
+  LinkLabel->show();
 }
 
 void Tfrm::SaveGame1Click() {

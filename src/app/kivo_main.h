@@ -76,6 +76,11 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   QAction* About3 = nullptr;
   QLabel* Label1 = nullptr;
   CourtWidget* Court = nullptr;
+  // How the link looks while a network match runs, in the menu bar's right-hand corner, out of
+  // the court: refreshed every kLinkRefreshMs from the link's own figures; hidden otherwise.
+  QLabel* LinkLabel = nullptr;
+  static constexpr int kLinkRefreshMs = 1000;
+  void ShowLink();
 
   kivo::QtCanvas& CourtCanvas() { return canvas_; }
   // The gamepads, read at the start of every tick.
@@ -155,6 +160,7 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void Timer1Due();
   void SetTickPace();
 
+  QTimer* linkTimer_ = nullptr;
   bool inTick_ = false;  // Timer1Timer is on the stack
   std::int64_t ticksRun_ = 0;
   bool sizeable_ = true;

@@ -221,6 +221,8 @@ void TKivoSocket::SendData(std::int32_t pos) {
   kivo::KivoDataPacket p;
   p.Cmd = kivo::Command::Data;
   p.Pos = pos;
+  // The reply to this packet is the court's state for a later tick (see playout.h).
+  if (ClientOpen() && !IsHost) Playout.Sent(NowUs());
   Send(p);
 }
 
@@ -350,8 +352,12 @@ void TKivoSocket::PeerClosed(const ConnectionPtr& connection) {
   // The match goes on as it stands: each player ends it on their side by closing the game
   // window. Only the player is told, once.
   if (tell && inMatch) {
-    kivo::ReportError(kErrorPrefix +
-                      QStringLiteral("the connection to the other player was lost."));
+    // How the link looked just before: a break after a slow spell reads differently from one
+    // out of the blue.
+    const std::string before = kivo::LinkBeforeBreak(Playout.Figures(NowUs()));
+    kivo::ReportError(
+        kErrorPrefix + QStringLiteral("the connection to the other player was lost.") +
+        (before.empty() ? QString() : QStringLiteral("\r") + QString::fromStdString(before)));
   } else if (tell) {
     kivo::ReportError(kErrorPrefix +
                       QStringLiteral("the other program closed the connection before the game "

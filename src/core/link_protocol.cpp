@@ -65,6 +65,7 @@ void ClientRead(KivoLink& link, ILinkSide& side, const KivoDataPacket& packet) {
       link.Connected = true;
       link.IsHost = false;
       link.MatchConnection = 0;  // a connection left from hosting an earlier match has no say now
+      link.Playout.Reset();
       side.SetWinScore(packet.Pos);
       side.OpenNetworked();
     }
@@ -72,6 +73,7 @@ void ClientRead(KivoLink& link, ILinkSide& side, const KivoDataPacket& packet) {
   }
   switch (packet.Cmd) {
     case Command::Resize:
+      link.Playout.ReceivedWithoutState(link.NowUs());  // in place of a "data" reply
       side.ResizeGameWindow(packet.LeftScore, packet.RightScore);
       break;
     case Command::Play:
@@ -82,6 +84,7 @@ void ClientRead(KivoLink& link, ILinkSide& side, const KivoDataPacket& packet) {
       break;
     case Command::Data:
       link.Inbox[0] = packet;
+      link.Playout.Received(packet, link.NowUs());
       break;
     case Command::Win:
       EndMatch(link, side, kWonText);
@@ -105,6 +108,7 @@ ReadOutcome ServerClientRead(KivoLink& link, ILinkSide& side, std::uint64_t from
       link.Connected = true;
       link.IsHost = true;
       link.MatchConnection = from;
+      link.Playout.Reset();
       KivoDataPacket connected;
       connected.Cmd = Command::Connected;
       connected.Pos = side.WinScore();
@@ -136,6 +140,7 @@ ReadOutcome ServerClientRead(KivoLink& link, ILinkSide& side, std::uint64_t from
     EndMatch(link, side, kWonText);
   } else if (packet.Cmd == Command::Data) {
     link.Inbox[1] = packet;
+    link.Playout.DataArrived(link.NowUs());
     if (!replied) reply(HostReply(link, side));
   }
   return ReadOutcome::Handled;

@@ -2,9 +2,11 @@
 // send. The sockets are in the program's link (TKivoSocket).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "packet.h"
+#include "playout.h"
 
 namespace kivo {
 
@@ -24,9 +26,25 @@ class KivoLink {
   // While this side is in a match, packets from every other accepted connection are ignored.
   std::uint64_t MatchConnection = 0;
 
+  // What the client's court shows of the host's replies, and how the link looks; the link
+  // feeds it what it sends and receives in a match.
+  kivo::Playout Playout;
+
   // When connected, the last "data" packet from the peer; otherwise `packet` is left untouched.
   void ReadInbox(KivoDataPacket& packet) const {
     if (Connected) packet = Inbox[IsHost ? 1 : 0];
+  }
+  // What a client's court shows in this tick: the playout buffer's state once a reply has come
+  // through it in this match, else what ReadInbox gives.
+  void ReadShown(KivoDataPacket& packet) {
+    if (Connected && !IsHost && Playout.Take(packet, NowUs())) return;
+    ReadInbox(packet);
+  }
+  // The clock the playout buffer's times are read from, in microseconds.
+  virtual std::int64_t NowUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
   }
 
   virtual void SendConnect() {}

@@ -71,7 +71,7 @@ void Match::Timer1Timer() {
 
     if (Networked && !host) {
       KivoDataPacket packet;
-      Link->ReadInbox(packet);
+      Link->ReadShown(packet);
       PlayerSide->Pos = packet.Pos;
       Ball->SetPos({packet.BallX, packet.BallY});
       PlayerSide->Score = packet.RightScore;

@@ -309,8 +309,12 @@ class TestNetplay : public QObject {
       QTest::qWait(5);
     }
     QTRY_VERIFY(!p.client.link.ClientOpen());
-    QCOMPARE(errors.texts,
-             QStringList{"Network error: the connection to the other player was lost."});
+    // Said once, with how the link looked before (the client has measured a round trip).
+    QCOMPARE(errors.texts.size(), 1);
+    QVERIFY2(errors.texts[0].startsWith(
+                 "Network error: the connection to the other player was lost.\rJust before, "
+                 "the round trip took "),
+             qPrintable(errors.texts[0]));
     QVERIFY(p.client.link.Connected);  // the court stands still until the player closes it
     QVERIFY(p.client.f.window.messages.empty());
   }

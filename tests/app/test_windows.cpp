@@ -5,6 +5,7 @@
 
 #include "kivo_app.h"
 #include "kivo_application.h"
+#include "kivo_networking.h"
 #include "message_box.h"
 
 using namespace kivo;
@@ -105,6 +106,42 @@ class TestWindows : public QObject {
     m.Networked = false;
     m.GameOver = true;
     p.frm->close();
+  }
+
+  // While a network match runs, the link's round trip and jitter show small in the menu
+  // bar's right-hand corner, about once a second; the court and the menu stay as they are.
+  void linkShowsInTheMenuBarCorner() {
+    KivoProgram p;
+    WaitForTick(*p.frm);
+    Tfrm& frm = *p.frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QVERIFY(!frm.LinkLabel->isVisible());
+    const QSize court = frm.Court->size();
+    Match& m = frm.match;
+    TKivoSocket& link = *p.Form1->Link;
+    m.Networked = true;
+    link.Connected = true;
+    for (int n = 0; n < 3; ++n) {  // three round trips of 50 ms
+      link.Playout.Sent(n * 10000);
+      KivoDataPacket reply;
+      reply.Cmd = Command::Data;
+      link.Playout.Received(reply, n * 10000 + 50000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(frm.LinkLabel->isVisible(), 3000);
+    QCOMPARE(frm.LinkLabel->text(), QString("RTT 50 ms, jitter 0 ms"));
+    QCOMPARE(frm.Court->size(), court);
+    const QRect label(frm.LinkLabel->mapTo(&frm, QPoint(0, 0)), frm.LinkLabel->size());
+    QVERIFY(!label.intersects(frm.Court->geometry()));
+    QStringList captions;
+    for (QAction* a : frm.menuBar()->actions()) captions << a->text();
+    QCOMPARE(captions.size(), 7);
+    link.Connected = false;  // the match is over: the figures go
+    QTRY_VERIFY_WITH_TIMEOUT(!frm.LinkLabel->isVisible(), 3000);
+    QCOMPARE(frm.Court->size(), court);
+    m.Networked = false;
+    m.GameOver = true;
+    frm.close();
   }
 
   void launcherLayoutKeepsPositionsAndWholeCaptions() {

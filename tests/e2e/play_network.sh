@@ -12,7 +12,9 @@
 # offer) and its text must contain that. The client types E2E_HOST_ADDRESS (127.0.0.1 unless
 # set) and the host's port; E2E_HOST_NETNS names the network namespace the host listens in, and
 # E2E_HOST_PORT its port, and E2E_HOST_READY a shell command that succeeds once the host can be
-# reached (all set by tests/net/router.sh, which puts the host behind a router).
+# reached (all set by tests/net/router.sh, which puts the host behind a router). With E2E_LINK_RELAY (the link_relay program) and
+# E2E_LINK_DELAY_MS set, the client connects through that relay, as over a link of that one-way
+# delay (plus up to E2E_LINK_JITTER_MS of jitter).
 . "$(dirname "$0")/lib.sh"
 HOST_KIVO=$1
 CLIENT_KIVO=${2:-$1}
@@ -107,11 +109,20 @@ host_listens() {
 }
 await "the host does not listen on port $HOST_PORT" host_listens
 [ -z "${E2E_HOST_READY:-}" ] || await "the host is not ready: $E2E_HOST_READY" bash -c "$E2E_HOST_READY"
+CONNECT_PORT=$HOST_PORT
+if [ -n "${E2E_LINK_RELAY:-}" ]; then
+  "$E2E_LINK_RELAY" "$HOST_PORT" "${E2E_LINK_DELAY_MS:?}" "${E2E_LINK_JITTER_MS:-0}" \
+    >"$E2E_TMP/relay.port" 2>"$E2E_TMP/relay.log" &
+  E2E_PIDS+=($!)
+  relay_ready() { [ -s "$E2E_TMP/relay.port" ]; }
+  await "the link relay did not start" relay_ready
+  CONNECT_PORT=$(head -n1 "$E2E_TMP/relay.port")
+fi
 
 # The client's launcher: the address into the edit box (8, 151), then "Connect" (159, 151).
 xdotool windowactivate --sync "$CLIENT_LAUNCHER"
 xdotool mousemove --window "$CLIENT_LAUNCHER" 60 161 click 1
-xdotool type --delay 20 "${E2E_HOST_ADDRESS:-127.0.0.1}:$HOST_PORT"
+xdotool type --delay 20 "${E2E_HOST_ADDRESS:-127.0.0.1}:$CONNECT_PORT"
 xdotool mousemove --window "$CLIENT_LAUNCHER" 200 161 click 1
 # The network button (8, 112) shows its red caption once it is enabled.
 origin "$CLIENT_LAUNCHER"

@@ -14,7 +14,7 @@ namespace kivo::test {
 
 // The launcher's start of a network match without its countdown; visibility and resize are
 // recorded.
-class TestSide final : public MatchLinkSide {
+class TestSide : public MatchLinkSide {
  public:
   explicit TestSide(Match& m) : MatchLinkSide(m) {}
   void OpenNetworked() override {

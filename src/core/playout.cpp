@@ -1,0 +1,217 @@
+// The client's playout buffer (see playout.h).
+#include "playout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+bool SameState(const KivoDataPacket& a, const KivoDataPacket& b) {
+  return a.Pos == b.Pos && a.BallX == b.BallX && a.BallY == b.BallY && a.LeftScore == b.LeftScore &&
+         a.RightScore == b.RightScore;
+}
+
+std::int32_t Between(std::int32_t a, std::int32_t b, double u) {
+  return static_cast<std::int32_t>(
+      std::lround(static_cast<double>(a) + (static_cast<double>(b) - a) * u));
+}
+
+}  // namespace
+
+void Playout::Reset() {
+  const bool enabled = Enabled;
+  *this = Playout();
+  Enabled = enabled;
+}
+
+void Playout::Sent(std::int64_t nowUs) {
+  sendTimes_.emplace_back(sent_, nowUs);
+  if (sendTimes_.size() > kMaxUnanswered) sendTimes_.pop_front();
+  ++sent_;
+}
+
+void Playout::Received(const KivoDataPacket& reply, std::int64_t nowUs) { Arrived(&reply, nowUs); }
+
+void Playout::ReceivedWithoutState(std::int64_t nowUs) { Arrived(nullptr, nowUs); }
+
+void Playout::Arrived(const KivoDataPacket* reply, std::int64_t nowUs) {
+  const std::int64_t index = received_;
+  while (!sendTimes_.empty() && sendTimes_.front().first < index) sendTimes_.pop_front();
+  if (!sendTimes_.empty() && sendTimes_.front().first == index) {
+    const std::int64_t rtt = nowUs - sendTimes_.front().second;
+    sendTimes_.pop_front();
+    rtts_.push_back(rtt);
+    if (rtts_.size() > kRttSamples) rtts_.pop_front();
+    if (lastRttUs_ >= 0) {
+      const double d = std::abs(static_cast<double>(rtt - lastRttUs_));
+      jitterUs_ += (d - jitterUs_) / 16.0;  // as RTP's interarrival jitter
+    }
+    lastRttUs_ = rtt;
+  }
+  ++received_;
+
+  if (reply == nullptr || (!states_.empty() && SameState(states_.back().packet, *reply))) {
+    // The same state again (a reply without one keeps the state before it).
+    if (!states_.empty() && reply != nullptr && reply->Sound > 0) {
+      states_.back().sound = reply->Sound;
+    }
+    return;
+  }
+  State s;
+  s.packet = *reply;
+  s.first = index;
+  s.sound = reply->Sound;
+  s.tick = static_cast<double>(index);
+  if (!states_.empty()) {
+    const State& before = states_.back();
+    std::int64_t ticks = std::max<std::int64_t>(1, index - before.first);
+    if (before.packet.LeftScore == s.packet.LeftScore &&
+        before.packet.RightScore == s.packet.RightScore) {
+      const double step = std::abs(static_cast<double>(s.packet.BallX) - before.packet.BallX);
+      if (step > 0) {
+        if (!steps_.empty()) {
+          // The usual step of one tick: most steps between states are one tick, but on a
+          // jittery link many are two or three; a step cut short by a paddle hit is rare.
+          std::vector<double> sorted(steps_.begin(), steps_.end());
+          const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 4);
+          std::nth_element(sorted.begin(), low, sorted.end());
+          ticks = std::max<std::int64_t>(1, std::llround(step / *low));
+        }
+        steps_.push_back(step);
+        if (steps_.size() > kSteps) steps_.pop_front();
+      }
+    }
+    s.tick = before.tick + static_cast<double>(ticks);
+  }
+  states_.push_back(s);
+  while (states_.size() > kMaxHeld) {
+    states_.pop_front();
+    ++statesDropped_;
+  }
+}
+
+double Playout::Lead() const {
+  if (leads_.empty()) return 1;
+  std::vector<double> sorted(leads_.begin(), leads_.end());
+  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  return *middle;
+}
+
+bool Playout::Take(KivoDataPacket& shown, std::int64_t nowUs) {
+  if (!Enabled || states_.empty()) return false;
+  const double newest = states_.back().tick;
+  double x = newest - 1;
+  if (started_) {
+    x = position_ + 1;
+    const double lead = newest - x;
+    const double usual = std::max(1.0, Lead());
+    if (lead > usual + kSkipTicks) {
+      x = newest - usual;  // the held states of a stall have come
+    } else if (lead < 1) {
+      x -= kSlowerPerTick;
+    } else if (!leads_.empty() && *std::min_element(leads_.begin(), leads_.end()) > kCalmLead) {
+      x += kFasterPerTick;
+    }
+  }
+  started_ = true;
+  if (x > newest) {
+    // The state this tick should show has not come: the court waits on the newest one.
+    x = newest;
+    ++holds_;
+    lastHoldUs_ = nowUs;
+  } else {
+    leads_.push_back(newest - x);
+    if (leads_.size() > kWindow) leads_.pop_front();
+  }
+  x = std::max({x, position_, states_.front().tick});
+  position_ = x;
+  // The last state at or before x, and the next one to slide towards.
+  std::size_t j = 0;
+  while (j + 1 < states_.size() && states_[j + 1].tick <= x) ++j;
+  const State& at = states_[j];
+  shown = at.packet;
+  shown.Cmd = Command::Data;
+  if (j + 1 < states_.size()) {
+    const State& to = states_[j + 1];
+    if (to.packet.LeftScore == at.packet.LeftScore &&
+        to.packet.RightScore == at.packet.RightScore && x > at.tick) {
+      const double u = (x - at.tick) / (to.tick - at.tick);
+      shown.Pos = Between(at.packet.Pos, to.packet.Pos, u);
+      shown.BallX = Between(at.packet.BallX, to.packet.BallX, u);
+      shown.BallY = Between(at.packet.BallY, to.packet.BallY, u);
+    }
+  }
+  // The tone of every state reached since the last tick, once.
+  shown.Sound = 0;
+  const std::int64_t number = statesDropped_ + static_cast<std::int64_t>(j);
+  for (std::int64_t k = std::max(soundUpTo_ + 1, statesDropped_); k <= number; ++k) {
+    const State& s = states_[static_cast<std::size_t>(k - statesDropped_)];
+    if (s.sound > 0) shown.Sound = s.sound;
+  }
+  soundUpTo_ = std::max(soundUpTo_, number);
+  // States the court has passed are no longer needed.
+  for (; j > 0; --j) {
+    states_.pop_front();
+    ++statesDropped_;
+  }
+  return true;
+}
+
+void Playout::DataArrived(std::int64_t nowUs) {
+  if (lastDataUs_ >= 0) {
+    const std::int64_t gap = nowUs - lastDataUs_;
+    const double d = std::abs(static_cast<double>(gap - kTickUs));
+    jitterUs_ += (d - jitterUs_) / 16.0;
+    ++gaps_;
+    if (gap >= kSlowGapUs) lastSlowGapUs_ = nowUs;
+  }
+  lastDataUs_ = nowUs;
+}
+
+LinkFigures Playout::Figures(std::int64_t nowUs) const {
+  LinkFigures f;
+  if (rtts_.empty()) {
+    if (gaps_ == 0) return f;
+    f.Measured = true;
+    f.JitterMs = static_cast<std::int32_t>(std::lround(jitterUs_ / 1000.0));
+    f.Slow = lastSlowGapUs_ >= 0 && nowUs - lastSlowGapUs_ < kSlowHoldUs;
+    return f;
+  }
+  f.Measured = true;
+  f.HasRtt = true;
+  std::vector<std::int64_t> sorted(rtts_.begin(), rtts_.end());
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                   sorted.end());
+  f.RttMs = static_cast<std::int32_t>((sorted[sorted.size() / 2] + 500) / 1000);
+  f.JitterMs = static_cast<std::int32_t>(std::lround(jitterUs_ / 1000.0));
+  f.Slow = Lead() >= kMaxLead || (lastHoldUs_ >= 0 && nowUs - lastHoldUs_ < kSlowHoldUs);
+  return f;
+}
+
+std::string LinkCaption(const LinkFigures& f) {
+  if (!f.Measured) return {};
+  std::string text;
+  if (f.HasRtt) text = "RTT " + std::to_string(f.RttMs) + " ms, ";
+  text += "jitter " + std::to_string(f.JitterMs) + " ms";
+  if (f.Slow) text += ", slow link";
+  return text;
+}
+
+std::string LinkBeforeBreak(const LinkFigures& f) {
+  if (!f.Measured) return {};
+  std::string text = "Just before, ";
+  if (f.HasRtt) {
+    text += "the round trip took " + std::to_string(f.RttMs) + " ms with " +
+            std::to_string(f.JitterMs) + " ms of jitter";
+  } else {
+    text += "the other player's packets came with " + std::to_string(f.JitterMs) + " ms of jitter";
+  }
+  text += f.Slow ? ", and the link was slow." : ".";
+  return text;
+}
+
+}  // namespace kivo
