@@ -70,8 +70,22 @@ void Playout::Arrived(const KivoDataPacket* reply, std::int64_t nowUs) {
     std::int64_t ticks = std::max<std::int64_t>(1, index - before.first);
     if (before.packet.LeftScore == s.packet.LeftScore &&
         before.packet.RightScore == s.packet.RightScore) {
-      const double step = std::abs(static_cast<double>(s.packet.BallX) - before.packet.BallX);
+      double step = std::abs(static_cast<double>(s.packet.BallX) - before.packet.BallX);
       if (step > 0) {
+        s.direction = s.packet.BallX > before.packet.BallX ? 1 : -1;
+        bool turned = false;
+        if (hasTurns_ && before.direction != 0 && s.direction != before.direction) {
+          // The ball turned between the two states. Unless the first already shows it at its
+          // paddle, the turn lies between them: the path goes out to the paddle and back.
+          const double turn = before.direction < 0 ? turnLeft_ : turnRight_;
+          const double out = (turn - before.packet.BallX) * before.direction;
+          if (out > 0) {
+            s.turned = true;
+            s.turn = turn;
+            step = out + std::abs(static_cast<double>(s.packet.BallX) - turn);
+          }
+          turned = true;
+        }
         if (!steps_.empty()) {
           // The usual step of one tick: most steps between states are one tick, but on a
           // jittery link many are two or three; a step cut short by a paddle hit is rare.
@@ -80,8 +94,11 @@ void Playout::Arrived(const KivoDataPacket* reply, std::int64_t nowUs) {
           std::nth_element(sorted.begin(), low, sorted.end());
           ticks = std::max<std::int64_t>(1, std::llround(step / *low));
         }
-        steps_.push_back(step);
-        if (steps_.size() > kSteps) steps_.pop_front();
+        // A step with a turn in it is cut short by the hit, and says little of the speed.
+        if (!turned) {
+          steps_.push_back(step);
+          if (steps_.size() > kSteps) steps_.pop_front();
+        }
       }
     }
     s.tick = before.tick + static_cast<double>(ticks);
@@ -111,6 +128,7 @@ bool Playout::Take(KivoDataPacket& shown, std::int64_t nowUs) {
     const double usual = std::max(1.0, Lead());
     if (lead > usual + kSkipTicks) {
       x = newest - usual;  // the held states of a stall have come
+      ++skips_;
     } else if (lead < 1) {
       x -= kSlowerPerTick;
     } else if (!leads_.empty() && *std::min_element(leads_.begin(), leads_.end()) > kCalmLead) {
@@ -135,13 +153,21 @@ bool Playout::Take(KivoDataPacket& shown, std::int64_t nowUs) {
   const State& at = states_[j];
   shown = at.packet;
   shown.Cmd = Command::Data;
-  if (j + 1 < states_.size()) {
+  if (j + 1 < states_.size() && position_ > at.tick) {
     const State& to = states_[j + 1];
     if (to.packet.LeftScore == at.packet.LeftScore &&
-        to.packet.RightScore == at.packet.RightScore && x > at.tick) {
-      const double u = (x - at.tick) / (to.tick - at.tick);
+        to.packet.RightScore == at.packet.RightScore) {
+      const double u = (position_ - at.tick) / (to.tick - at.tick);
       shown.Pos = Between(at.packet.Pos, to.packet.Pos, u);
       shown.BallX = Between(at.packet.BallX, to.packet.BallX, u);
+      if (to.turned) {
+        // Out to the paddle and back, at one speed.
+        const double out = std::abs(to.turn - at.packet.BallX);
+        const double travelled = u * (out + std::abs(to.packet.BallX - to.turn));
+        const double sign = to.turn > at.packet.BallX ? 1 : -1;
+        shown.BallX = static_cast<std::int32_t>(std::lround(
+            travelled <= out ? at.packet.BallX + sign * travelled : to.turn - sign * (travelled - out)));
+      }
       shown.BallY = Between(at.packet.BallY, to.packet.BallY, u);
     }
   }

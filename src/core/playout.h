@@ -23,6 +23,11 @@
 //   the court waiting on the newest state; when the held states come and the newest is more
 //   than kSkipTicks ahead of the usual lead, the court goes straight to the usual lead behind
 //   it, so a stall neither grows the delay nor leaves the court behind.
+// - The ball turns at the paddles. Two states on either side of a turn that neither shows (a
+//   stall leaves the host's states of its length unsent) are numbered by the path out to the
+//   paddle and back, and the court slides along that path: a straight slide between them would
+//   turn the ball short of the paddle, in mid-court. The paddles' columns are the court's
+//   (SetTurns); without them the court slides straight.
 // - A hit's tone and a score come with the state that carries them: the tone of any state the
 //   court passes plays once, the scores are those of the state reached, and the court never
 //   slides into a state with other scores.
@@ -80,6 +85,12 @@ class Playout {
 
   // A new match: nothing sent, nothing received.
   void Reset();
+  // Where the ball turns: the ball's X at the left paddle's face and at the right one's.
+  void SetTurns(std::int32_t left, std::int32_t right) {
+    hasTurns_ = true;
+    turnLeft_ = left;
+    turnRight_ = right;
+  }
   // The client sent its tick's "data".
   void Sent(std::int64_t nowUs);
   // The host's reply to the oldest "data" not yet answered. A reply without a state (the
@@ -96,6 +107,8 @@ class Playout {
   // How far behind the newest state the court runs lately (the median lead), in ticks.
   double Lead() const;
   std::int64_t HeldTicks() const { return holds_; }  // ticks that found their reply missing
+  // Ticks in which the court skipped ahead to the held states of a stall.
+  std::int64_t SkippedTicks() const { return skips_; }
   std::size_t HeldStates() const { return states_.size(); }
 
  private:
@@ -106,6 +119,9 @@ class Playout {
     std::int64_t first = 0;
     double tick = 0;
     std::int16_t sound = 0;
+    int direction = 0;  // the ball's horizontal direction from the state before (0: unknown)
+    bool turned = false;  // the ball turned at a paddle, in column `turn`, since the state before
+    double turn = 0;
   };
   void Arrived(const KivoDataPacket* reply, std::int64_t nowUs);
 
@@ -120,6 +136,10 @@ class Playout {
   double position_ = 0;          // the host tick the court showed last (fractional between states)
   std::int64_t soundUpTo_ = -1;  // states whose tone has been played (by number)
   std::int64_t holds_ = 0;
+  std::int64_t skips_ = 0;
+  bool hasTurns_ = false;
+  double turnLeft_ = 0;
+  double turnRight_ = 0;
   std::int64_t lastHoldUs_ = -1;
   std::deque<std::int64_t> rtts_;
   std::int64_t lastRttUs_ = -1;

@@ -71,6 +71,9 @@ void Match::Timer1Timer() {
 
     if (Networked && !host) {
       KivoDataPacket packet;
+      // The ball turns where the host's rules turn it: at the paddles' faces.
+      Link->Playout.SetTurns(AISide->Bitmap.Width,
+                             w.ClientWidth() - PlayerSide->Bitmap.Width - Ball->Bitmap.Width);
       Link->ReadShown(packet);
       PlayerSide->Pos = packet.Pos;
       Ball->SetPos({packet.BallX, packet.BallY});

@@ -94,7 +94,9 @@ class TestPortMappingWindows : public QObject {
 
   // The command line's no for this run: the box shows the stored choice and cannot change it.
   void optionLocksTheBox() {
-    KivoOptions options;
+    // The environment's options (a free port, never 23, which another program may hold) with
+    // the command line's no.
+    KivoOptions options = EnvironmentKivoOptions();
     options.PortMapping = false;
     KivoProgram p(options);
     QVERIFY(p.Form17->PortMappingBox->isChecked());

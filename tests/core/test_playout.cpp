@@ -25,6 +25,7 @@ struct Run {
   std::vector<std::int32_t> shownX;  // per client tick, from the first one that showed a state
   std::vector<std::int16_t> sounds;
   std::vector<std::int32_t> leftScores;
+  std::vector<std::int64_t> skips;  // the buffer's skipped ticks so far, per shown tick
   std::int64_t holds = 0;
   Playout playout;
 };
@@ -51,11 +52,14 @@ class Direction {
 };
 
 // The host's ball at time t: one step a tick; `hit` names ticks that carry a paddle hit and
-// `pointAt` the tick from which the left score is 1 and the ball starts again at 0.
+// `pointAt` the tick from which the left score is 1 and the ball starts again at 0. With
+// `turnEvery` the ball runs between two paddles instead, at 0 and kStep * turnEvery, turning at
+// each.
 struct Host {
   std::int64_t phaseUs = 3700;
   int pointAt = -1;
   int hitAt = -1;
+  int turnEvery = -1;
   std::int64_t TickAt(std::int64_t t) const { return t < phaseUs ? -1 : (t - phaseUs) / kTickUs; }
   KivoDataPacket StateAt(std::int64_t tick) const {
     KivoDataPacket p;
@@ -63,6 +67,10 @@ struct Host {
     const bool scored = pointAt >= 0 && tick >= pointAt;
     p.LeftScore = scored ? 1 : 0;
     p.BallX = static_cast<std::int32_t>(kStep * (scored ? tick - pointAt : tick));
+    if (turnEvery > 0) {
+      const std::int64_t phase = tick % (2 * turnEvery);
+      p.BallX = static_cast<std::int32_t>(kStep * (phase <= turnEvery ? phase : 2 * turnEvery - phase));
+    }
     p.BallY = 200;
     return p;
   }
@@ -79,6 +87,7 @@ Run Simulate(const LinkCase& c, int ticks, Host host = {}, std::uint32_t seed = 
   std::size_t delivered = 0;
   std::int64_t soundSentUpTo = -1;
   Run run;
+  if (host.turnEvery > 0) run.playout.SetTurns(0, kStep * host.turnEvery);
   for (int n = 0; n < ticks; ++n) {
     const std::int64_t now = n * kTickUs;
     while (delivered < replies.size() && replies[delivered].at <= now) {
@@ -101,6 +110,7 @@ Run Simulate(const LinkCase& c, int ticks, Host host = {}, std::uint32_t seed = 
       run.shownX.push_back(shown.BallX);
       run.sounds.push_back(shown.Sound);
       run.leftScores.push_back(shown.LeftScore);
+      run.skips.push_back(run.playout.SkippedTicks());
     }
   }
   run.holds = run.playout.HeldTicks();
@@ -186,6 +196,37 @@ class TestPlayout : public QObject {
     QVERIFY2(
         r.playout.Lead() <= calm.playout.Lead() + 1,
         qPrintable(QStringLiteral("%1 against %2").arg(r.playout.Lead()).arg(calm.playout.Lead())));
+  }
+
+  // Stalls that hide a paddle hit: the host's states around the hit are never sent (the held
+  // "data" all reach the host at once and get one answer). The court turns the ball only where
+  // the host's ball turns, at a paddle (or skips past the turn with the stall's held states),
+  // and never short of the paddle by sliding straight from a state before the hit to one after.
+  void turnsOnlyAtThePaddles() {
+    Host host;
+    host.turnEvery = 40;  // a paddle at 0 and one at 240
+    const std::int32_t far = kStep * host.turnEvery;
+    // Stalls starting across a whole rally (80 ticks): several of them hide a hit.
+    for (int stallAt = 300; stallAt < 380; stallAt += 7) {
+      LinkCase c;
+      c.delayMs = 30;
+      c.jitterMs = 5;
+      c.stallAtTick = stallAt;
+      const Run r = Simulate(c, 700, host);
+      for (std::size_t i = 2; i < r.shownX.size(); ++i) {
+        const std::int32_t before = r.shownX[i - 1] - r.shownX[i - 2];
+        const std::int32_t after = r.shownX[i] - r.shownX[i - 1];
+        if (before == 0 || after == 0 || (before > 0) == (after > 0)) continue;
+        const std::int32_t turn = r.shownX[i - 1];
+        const bool atPaddle = turn < kStep || turn > far - kStep;
+        const bool skipped = r.skips[i] != r.skips[i - 1] || r.skips[i - 1] != r.skips[i - 2];
+        QVERIFY2(atPaddle || skipped,
+                 qPrintable(QStringLiteral("stall at %1: the ball turned at %2 in tick %3")
+                                .arg(stallAt)
+                                .arg(turn)
+                                .arg(i)));
+      }
+    }
   }
 
   // A hit's tone sounds once, in the tick that shows the state after the hit, however many
