@@ -25,7 +25,9 @@ the same display, and the two take turns in slices of --slice-seconds: the one w
 runs while the other is stopped (SIGSTOP), the game's window in front and Enter pressed every
 half second throughout, so both slices see the same key presses. Each slice's CPU is the
 program's plus the X server's; the ratio game/reference is printed per alternation, then its
-median, minimum and maximum. A shared machine moves both sides of a ratio alike.
+median, minimum and maximum. A shared machine moves both sides of a ratio alike. The
+reference logs its wakeups as the game does (--tick-log), and the wakeup intervals and mean rate
+of each program over its own slices are printed beside the ratio.
 
 Needs Xvfb and xdotool (scripts/deps.sh installs them) and python3. Figures are printed, never
 judged: other work on the machine moves them.
@@ -106,6 +108,31 @@ def percentile(sorted_values, p):
     return sorted_values[k]
 
 
+def wakeups_inside(ticks, t0, t1):
+    """The times of the timer's wakeups logged between t0 and t1. Ticks less than 2 ms apart
+    came from one wakeup: while the game window is hidden its ticks run ten at a time, every
+    100 ms. Also the number of ticks inside."""
+    inside = [t for t, _ in ticks if t0 <= t <= t1]
+    starts = [t for i, t in enumerate(inside) if i == 0 or t - inside[i - 1] >= 2000]
+    return starts, len(inside)
+
+
+def pace(spans):
+    """Wakeup intervals (ms, sorted) and the mean tick rate over (starts, ticks per wakeup)
+    spans, each a run of wakeups of its own (a slice); intervals never bridge two spans."""
+    intervals = []
+    periods = 0
+    seconds = 0.0
+    for starts in spans:
+        if len(starts) < 2:
+            continue
+        intervals += [(b - a) / 1000 for a, b in zip(starts, starts[1:])]
+        periods += len(starts) - 1
+        seconds += (starts[-1] - starts[0]) / 1e6
+    intervals.sort()
+    return intervals, (periods / seconds if seconds > 0 else float("nan"))
+
+
 def report(name, ticks, t0, t1, cpu):
     inside = [(t, px) for t, px in ticks if t0 <= t <= t1]
     seconds = (t1 - t0) / 1e6
@@ -118,25 +145,18 @@ def report(name, ticks, t0, t1, cpu):
     pixels = sum(px for _, px in inside[1:])
     print(f"  image to the display:    {pixels * 4 / seconds / 1e6:.3f} MB/s "
           f"({pixels / (len(inside) - 1):.0f} pixels a tick)")
-    # Ticks less than 2 ms apart came from one wakeup of the timer: while the game window is
-    # hidden its ticks run ten at a time, every 100 ms. Intervals are between wakeups; the rate
-    # counts the ticks from the first wakeup to the last.
-    wakeups = [0]
-    for i in range(1, len(inside)):
-        if inside[i][0] - inside[i - 1][0] >= 2000:
-            wakeups.append(i)
-    if len(wakeups) < 2:
+    starts, count = wakeups_inside(ticks, t0, t1)
+    if len(starts) < 2:
         print("  fewer than two wakeups logged")
         return
-    starts = [inside[i][0] for i in wakeups]
-    intervals = sorted((b - a) / 1000 for a, b in zip(starts, starts[1:]))
-    span = (starts[-1] - starts[0]) / 1e6
-    rate = (wakeups[-1] - wakeups[0]) / span
-    print(f"  ticks per wakeup:        {len(inside) / len(wakeups):.1f} ({len(wakeups)} wakeups)")
+    intervals, wakeup_rate = pace([starts])
+    # The rate counts ticks, ten to a wakeup while hidden.
+    rate = wakeup_rate * count / len(starts)
+    print(f"  ticks per wakeup:        {count / len(starts):.1f} ({len(starts)} wakeups)")
     print(f"  wakeup interval, ms:     p50 {percentile(intervals, 50):.3f}   "
           f"p99 {percentile(intervals, 99):.3f}   max {intervals[-1]:.3f}")
     print(f"  mean rate:               {rate:.2f} Hz ({(rate / 100 - 1) * 100:+.2f} % of 100 Hz), "
-          f"{len(inside)} ticks")
+          f"{count} ticks")
 
 
 def measure(pids, seconds, during=None):
@@ -154,10 +174,12 @@ def measure(pids, seconds, during=None):
     return t0, t1, [(b - a) / elapsed * 100 for a, b in zip(start, stop)]
 
 
-def alternate(args, game, xvfb, court, reference, env, started):
-    """The match and the reference in turns on one display; prints the CPU ratio per turn."""
-    ref = subprocess.Popen([reference], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+def alternate(args, game, xvfb, court, reference, env, started, game_log, tmp):
+    """The match and the reference in turns on one display; prints the CPU ratio per turn and
+    the pace of each program's frames over its own slices."""
+    ref_log = os.path.join(tmp, "reference.log")
+    ref = subprocess.Popen([reference, "--tick-log", ref_log], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     started.append(ref)
     wait_for("the reference window", lambda: visible_windows("Reference court"))
     presses = int(args.alternations * 2 * (args.slice_seconds + 1) * 2) + 4
@@ -173,11 +195,14 @@ def alternate(args, game, xvfb, court, reference, env, started):
                 os.kill(runner.pid, signal.SIGCONT)
                 xdotool("windowfocus", "--sync", court, check=False)
                 time.sleep(1)  # the resumed program catches up before its slice counts
-                turns[name] = measure([runner.pid, xvfb.pid], args.slice_seconds)[2]
+                t0, t1, cpu = measure([runner.pid, xvfb.pid], args.slice_seconds)
+                turns[name] = cpu
+                turns[name + " span"] = (t0, t1)
             rows.append(turns)
     finally:
         os.kill(game.pid, signal.SIGCONT)
         os.kill(ref.pid, signal.SIGCONT)
+    time.sleep(1.5)  # both logs write a chunk a second
     print(f"match against the reference ({reference}), {args.alternations} alternations of "
           f"{args.slice_seconds:.0f} s each:")
     print("  CPU, % of one core:      match (game + X)      reference (widget + X)    ratio")
@@ -192,6 +217,17 @@ def alternate(args, game, xvfb, court, reference, env, started):
     ratios.sort()
     print(f"  ratio match/reference:   median {percentile(ratios, 50):.2f}   "
           f"min {ratios[0]:.2f}   max {ratios[-1]:.2f}")
+    print("  frames over the slices:  wakeup interval p50, p99, max (ms), mean rate")
+    for name, log in (("match", game_log), ("reference", ref_log)):
+        ticks = read_log(log) if os.path.exists(log) else []
+        spans = [wakeups_inside(ticks, *turns[name + " span"])[0] for turns in rows]
+        intervals, rate = pace(spans)
+        if not intervals:
+            print(f"    {name:10s} no frames logged")
+            continue
+        print(f"    {name:10s} p50 {percentile(intervals, 50):.3f}   "
+              f"p99 {percentile(intervals, 99):.3f}   max {intervals[-1]:.3f}   "
+              f"{rate:.2f} Hz ({(rate / 100 - 1) * 100:+.2f} %)")
 
 
 def main():
@@ -284,7 +320,7 @@ def main():
         report("launcher alone", ticks, l0, l1, lcpu)
         report("two-player match", ticks, m0, m1, mcpu)
         if reference:
-            alternate(args, game, xvfb, court, reference, env, started)
+            alternate(args, game, xvfb, court, reference, env, started, log, tmp)
     finally:
         for p in reversed(started):
             if p.poll() is None:

@@ -42,6 +42,7 @@ QtCanvas::QtCanvas(QSize size)
   image_.setDotsPerMeterX(kDotsPerMeter);
   image_.setDotsPerMeterY(kDotsPerMeter);
   rowSerial_.assign(static_cast<std::size_t>(image_.height()), 0);
+  blockSerial_.assign(static_cast<std::size_t>(image_.height()) / kBlockRows + 1, 0);
 }
 
 QImage& QtCanvas::WritableImage() {
@@ -52,13 +53,15 @@ QImage& QtCanvas::WritableImage() {
 void QtCanvas::ForgetPixels() {
   ++serial_;
   rowSerial_.assign(static_cast<std::size_t>(image_.height()), serial_);
+  blockSerial_.assign(static_cast<std::size_t>(image_.height()) / kBlockRows + 1, serial_);
   memos_ = {};
+  textMemos_ = {};
 }
 
 void QtCanvas::Wrote(int first, int last, std::uint64_t serial) {
   first = std::max(first, 0);
   last = std::min(last, image_.height() - 1);
-  for (int y = first; y <= last; ++y) rowSerial_[static_cast<std::size_t>(y)] = serial;
+  for (int y = first; y <= last; ++y) Stamp(y, serial);
 }
 
 std::uint64_t QtCanvas::Remembered(QRect area, std::uint64_t content) const {
@@ -108,14 +111,20 @@ void QtCanvas::Changed(QRect r) {
   // covers (the trail's squares, a moving paddle's band and sprite): each rectangle of the
   // region costs a copy call and a request to the display, worth about a thousand pixels.
   constexpr long long kExtraPixels = 1024;
-  const auto area = [](const QRect& q) { return static_cast<long long>(q.width()) * q.height(); };
+  // Edges as plain numbers (right and bottom excluded): this runs for every changed span.
+  const int rl = r.x(), rt = r.y(), rr = rl + r.width(), rb = rt + r.height();
+  const long long rArea = static_cast<long long>(r.width()) * r.height();
   const std::size_t recent = std::min<std::size_t>(changes_.size(), 8);
   for (std::size_t i = changes_.size() - recent; i < changes_.size(); ++i) {
     QRect& c = changes_[i];
-    const long long covered = area(c) + area(r) - area(c & r);
-    const QRect both = c | r;
-    if (area(both) - covered <= kExtraPixels) {
-      c = both;
+    const int cl = c.x(), ct = c.y(), cr = cl + c.width(), cb = ct + c.height();
+    const long long common = static_cast<long long>(std::max(0, std::min(cr, rr) - std::max(cl, rl))) *
+                             std::max(0, std::min(cb, rb) - std::max(ct, rt));
+    const long long covered = static_cast<long long>(c.width()) * c.height() + rArea - common;
+    const int bl = std::min(cl, rl), bt = std::min(ct, rt);
+    const int br = std::max(cr, rr), bb = std::max(cb, rb);
+    if (static_cast<long long>(br - bl) * (bb - bt) - covered <= kExtraPixels) {
+      c = QRect(bl, bt, br - bl, bb - bt);
       return;
     }
   }
@@ -148,6 +157,7 @@ void QtCanvas::SetFont(const QFont& font) {
   if (font == font_ && font.family() == font_.family()) return;
   font_ = font;
   text_.SetFont(font);
+  textMemos_ = {};
 }
 
 void QtCanvas::ResetFont() { SetFont(DefaultFont()); }
@@ -176,7 +186,8 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
   r = std::min(r, image_.width());
   b = std::min(b, image_.height());
   if (r <= l || b <= t) return;
-  const QRgb rgb = ToQColor(c).rgb();
+  const QRgb rgb = qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                        static_cast<int>((c >> 16) & 0xFF));
   const QRect area(l, t, r - l, b - t);
   const bool tall = area.height() >= kMemoRows;
   const std::uint64_t since = tall ? Remembered(area, rgb) : 0;
@@ -197,17 +208,25 @@ void QtCanvas::Fill(int l, int t, int r, int b, TColor c) {
     runTop = -1;
   };
   for (int y = t; y < b; ++y) {
-    if (since != 0 && !WrittenSince(y, since)) continue;
+    if (since != 0) {
+      y = NextWrittenSince(y, b, since);
+      if (y == b) break;
+    }
     auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
-    QRgb differs = 0;  // a branch-free test the compiler turns into vector code
-    for (int x = l; x < r; ++x) differs |= line[x] ^ rgb;
-    if (differs == 0) continue;
     int from = l;
-    while (line[from] == rgb) ++from;
+    // A row whose first pixel already differs (a trail square taking its next shade) needs no
+    // test of the rest; otherwise a branch-free test, which the compiler turns into vector
+    // code, passes over rows that hold the colour throughout.
+    if (line[l] == rgb) {
+      QRgb differs = 0;
+      for (int x = l + 1; x < r; ++x) differs |= line[x] ^ rgb;
+      if (differs == 0) continue;
+      while (line[from] == rgb) ++from;
+    }
     int to = r;
     while (line[to - 1] == rgb) --to;
     std::fill(line + from, line + to, rgb);
-    rowSerial_[static_cast<std::size_t>(y)] = op;
+    Stamp(y, op);
     if (runTop >= 0 && from == runLeft && to == runRight && y == runBottom + 1) {
       runBottom = y;
     } else {
@@ -289,7 +308,27 @@ void QtCanvas::LineTo(int x, int y) {
   penY_ = y;
 }
 
+void QtCanvas::RememberText(int x, int y, const std::string& text, QRect box) {
+  for (TextMemo& m : textMemos_) {
+    if (m.X == x && m.Y == y) {
+      m = {x, y, text, brush_, fontColor_, box, serial_};
+      return;
+    }
+  }
+  textMemos_[nextTextMemo_] = {x, y, text, brush_, fontColor_, box, serial_};
+  nextTextMemo_ = (nextTextMemo_ + 1) % textMemos_.size();
+}
+
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
+  for (const TextMemo& m : textMemos_) {
+    if (m.Serial == 0 || m.X != x || m.Y != y) continue;
+    if (m.Text == text && m.Brush == brush_ && m.FontColor == fontColor_ &&
+        NextWrittenSince(m.Box.top(), m.Box.bottom() + 1, m.Serial) > m.Box.bottom()) {
+      ++textCellCopies_;
+      return;
+    }
+    break;
+  }
   const QString s = QString::fromStdString(text);
   const TextCells::TextShape& shape = text_.ShapeOf(s);
   if (!shape.Box.isEmpty()) {
@@ -302,14 +341,11 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     const bool tall = box.height() >= kMemoRows;
     const auto stillThere = [&](std::uint64_t id) {
       const std::uint64_t since = Remembered(box, id);
-      if (since == 0) return false;
-      for (int row = box.top(); row <= box.bottom(); ++row) {
-        if (WrittenSince(row, since)) return false;
-      }
-      return true;
+      return since != 0 && NextWrittenSince(box.top(), box.bottom() + 1, since) > box.bottom();
     };
     if (tall && text_.AnyRendered(s, brush_, fontColor_, stillThere)) {
       ++textCellCopies_;
+      RememberText(x, y, text, box);
       return;
     }
     if (const std::optional<QRgb> around = ColourAround(image_, box, cell)) {
@@ -331,12 +367,13 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
                     static_cast<std::size_t>(box.left()) * 4;
         if (std::memcmp(to, from, rowBytes) == 0) continue;
         std::memcpy(to, from, rowBytes);
-        rowSerial_[static_cast<std::size_t>(row)] = op;
+        Stamp(row, op);
         if (first < 0) first = row;
         last = row;
       }
       if (first >= 0) Changed(QRect(box.left(), first, box.width(), last - first + 1));
       if (tall) Remember(box, rendered.Id, op);
+      RememberText(x, y, text, box);
       return;
     }
   }

@@ -98,6 +98,25 @@ class QtCanvas final : public ICanvas {
   bool WrittenSince(int y, std::uint64_t serial) const {
     return rowSerial_[static_cast<std::size_t>(y)] > serial;
   }
+  // The first row from `y` on (up to `end`, excluded) that may have been written after
+  // `serial`, or `end`: whole blocks of rows untouched since are passed over at once.
+  int NextWrittenSince(int y, int end, std::uint64_t serial) const {
+    while (y < end) {
+      const auto block = static_cast<std::size_t>(y) / kBlockRows;
+      if (blockSerial_[block] <= serial) {
+        y = static_cast<int>((block + 1) * kBlockRows);
+        continue;
+      }
+      if (WrittenSince(y, serial)) return y;
+      ++y;
+    }
+    return end;
+  }
+  // Row `y` was written by the operation `serial`, the newest so far.
+  void Stamp(int y, std::uint64_t serial) {
+    rowSerial_[static_cast<std::size_t>(y)] = serial;
+    blockSerial_[static_cast<std::size_t>(y) / kBlockRows] = serial;
+  }
   // Rows first..last were written (or may have been) by the operation `serial`.
   void Wrote(int first, int last, std::uint64_t serial);
   void ForgetPixels();
@@ -115,12 +134,31 @@ class QtCanvas final : public ICanvas {
   bool allChanged_ = false;
   std::uint64_t serial_ = 0;
   std::vector<std::uint64_t> rowSerial_;
+  // The newest serial of each block of kBlockRows rows: a still paddle's column or the centre
+  // line is checked a block at a time, not a row at a time.
+  static constexpr std::size_t kBlockRows = 16;
+  std::vector<std::uint64_t> blockSerial_;
   // Fills shorter than this read their few rows; the memos are kept for the tall areas a still
   // frame repaints (paddle columns, centre line, scores), which a trail's many small squares
   // must not push out.
   static constexpr int kMemoRows = 24;
   std::array<Memo, 16> memos_{};
   std::size_t nextMemo_ = 0;
+  // The last texts painted through their cells, where they were painted: the same text in the
+  // same colours and font at the same place again, with none of its box's rows written since,
+  // is still there, and is known without converting or measuring it (the scores, every tick).
+  struct TextMemo {
+    int X = 0;
+    int Y = 0;
+    std::string Text;
+    TColor Brush = 0;
+    TColor FontColor = 0;
+    QRect Box;
+    std::uint64_t Serial = 0;
+  };
+  std::array<TextMemo, 4> textMemos_{};
+  std::size_t nextTextMemo_ = 0;
+  void RememberText(int x, int y, const std::string& text, QRect box);
   TextCells text_;
   std::string fontName_;  // the name last set, while the font still has it
   int textCellCopies_ = 0;

@@ -1,6 +1,7 @@
 #include "tick_log.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,10 +43,15 @@ void TickLog::Tick(std::int64_t paintedPixels) {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
                       std::chrono::steady_clock::now().time_since_epoch())
                       .count();
+  // Two 64-bit numbers take at most 20 characters each. Not snprintf: its format parsing cost
+  // more than the rest of a tick's bookkeeping.
   char line[48];
-  const int n = std::snprintf(line, sizeof line, "%lld %lld\n", static_cast<long long>(us),
-                              static_cast<long long>(paintedPixels));
-  pending_.append(line, static_cast<std::size_t>(n));
+  char* const space = std::to_chars(line, line + 21, static_cast<long long>(us)).ptr;
+  *space = ' ';
+  char* const newline =
+      std::to_chars(space + 1, space + 22, static_cast<long long>(paintedPixels)).ptr;
+  *newline = '\n';
+  pending_.append(line, newline + 1);
   if (++pendingTicks_ >= kTicksPerChunk) Flush();
 }
 

@@ -239,6 +239,20 @@ class TestFrameChanges : public QObject {
     QTest::newRow("the image itself") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
       c.WritableImage().setPixel(20, 20, qRgb(1, 2, 3));
     });
+    // The score's own place, straight after it was painted there: nothing but the text or a
+    // colour tells the new request from the one remembered.
+    const auto scorePlace = [](const char* text, TColor brush, TColor font) {
+      return std::function<void(QtCanvas&)>([=](QtCanvas& c) {
+        c.SetFontSize(30);
+        c.SetFontName("Arial");
+        c.SetFontColor(font);
+        c.SetBrushColor(brush);
+        c.TextOut(4, 6, text);
+      });
+    };
+    QTest::newRow("another text in the score's place") << scorePlace("5", RGB(0, 0, 90), kWhite);
+    QTest::newRow("the score in another brush") << scorePlace("4", kRed, kWhite);
+    QTest::newRow("the score in another font colour") << scorePlace("4", RGB(0, 0, 90), kRed);
   }
   void repaintingAnAreaCoversWhatWasPaintedOverIt() {
     QFETCH(std::function<void(QtCanvas&)>, overpaint);
