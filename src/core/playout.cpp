@@ -165,8 +165,9 @@ bool Playout::Take(KivoDataPacket& shown, std::int64_t nowUs) {
         const double out = std::abs(to.turn - at.packet.BallX);
         const double travelled = u * (out + std::abs(to.packet.BallX - to.turn));
         const double sign = to.turn > at.packet.BallX ? 1 : -1;
-        shown.BallX = static_cast<std::int32_t>(std::lround(
-            travelled <= out ? at.packet.BallX + sign * travelled : to.turn - sign * (travelled - out)));
+        shown.BallX = static_cast<std::int32_t>(
+            std::lround(travelled <= out ? at.packet.BallX + sign * travelled
+                                         : to.turn - sign * (travelled - out)));
       }
       shown.BallY = Between(at.packet.BallY, to.packet.BallY, u);
     }

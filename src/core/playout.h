@@ -119,7 +119,7 @@ class Playout {
     std::int64_t first = 0;
     double tick = 0;
     std::int16_t sound = 0;
-    int direction = 0;  // the ball's horizontal direction from the state before (0: unknown)
+    int direction = 0;    // the ball's horizontal direction from the state before (0: unknown)
     bool turned = false;  // the ball turned at a paddle, in column `turn`, since the state before
     double turn = 0;
   };

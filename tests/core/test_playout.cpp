@@ -69,7 +69,8 @@ struct Host {
     p.BallX = static_cast<std::int32_t>(kStep * (scored ? tick - pointAt : tick));
     if (turnEvery > 0) {
       const std::int64_t phase = tick % (2 * turnEvery);
-      p.BallX = static_cast<std::int32_t>(kStep * (phase <= turnEvery ? phase : 2 * turnEvery - phase));
+      p.BallX =
+          static_cast<std::int32_t>(kStep * (phase <= turnEvery ? phase : 2 * turnEvery - phase));
     }
     p.BallY = 200;
     return p;
