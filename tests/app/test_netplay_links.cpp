@@ -15,6 +15,7 @@ namespace {
 struct Frame {
   std::int32_t x;
   std::int64_t holds;  // ticks so far in which the court had to wait for a late state
+  std::int64_t skips;  // ticks so far in which the court skipped ahead to a stall's states
 };
 
 }  // namespace
@@ -74,7 +75,9 @@ class TestNetplayLinks : public QObject {
       Match& c = client.m();
       const bool running = c.Ball->Running;
       c.Timer1Timer();
-      if (running) frames.push_back({c.Ball->X, client.link.Playout.HeldTicks()});
+      if (running)
+        frames.push_back(
+            {c.Ball->X, client.link.Playout.HeldTicks(), client.link.Playout.SkippedTicks()});
     });
     hostTick.start();
     clientTick.start();
@@ -87,19 +90,20 @@ class TestNetplayLinks : public QObject {
     int back = 0;
     int moving = 0;
     int direction = 0;
-    std::size_t lastWait = 0;
+    std::size_t lastWaitOrSkip = 0;
     for (std::size_t i = 100; i < frames.size(); ++i) {  // after the first second
       const std::int32_t step = frames[i].x - frames[i - 1].x;
       const bool waited = frames[i].holds != frames[i - 1].holds;
+      const bool skipped = frames[i].skips != frames[i - 1].skips;
       // Away from the paddles, where the ball turns.
       const bool midCourt = frames[i].x > 60 && frames[i].x < courtWidth - 80;
-      if (waited) lastWait = i;
+      if (waited || skipped) lastWaitOrSkip = i;
       if (step == 0 && !waited && midCourt) ++still;
       if (step != 0) {
         const int d = step > 0 ? 1 : -1;
-        // Right after a wait the court skips ahead, possibly past a paddle hit: a turn there
-        // is the host's, not a step back.
-        if (direction != 0 && d != direction && midCourt && i > lastWait + 2) ++back;
+        // Right after a wait, or in a skip to the states a stall held back, the court may pass
+        // a paddle hit it never showed: a turn there is the host's, not a step back.
+        if (direction != 0 && d != direction && midCourt && i > lastWaitOrSkip + 2) ++back;
         direction = d;
         ++moving;
       }
