@@ -18,14 +18,9 @@
 #include <functional>
 #include <vector>
 
+#include "bench_system.h"
 #include "kivo_app.h"
 #include "virtual_pads.h"
-
-#ifdef Q_OS_WIN
-#include <windows.h>  // last: its macros would clash with the game's names
-#else
-#include <ctime>
-#endif
 
 namespace {
 
@@ -118,25 +113,6 @@ Latency PressToStep(Match2& g, kivo::PadScript* pads, int trials) {
   return result;
 }
 
-// CPU time the process has used, in seconds. (The C library's clock() counts wall time on
-// Windows.)
-double ProcessCpuSeconds() {
-#ifdef Q_OS_WIN
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  const auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
-                               t.dwLowDateTime) /
-           1e7;
-  };
-  return seconds(kernel) + seconds(user);
-#else
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-#endif
-}
-
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
@@ -160,13 +136,13 @@ double MatchCpu(Match2& g, kivo::PadScript* pads, int seconds) {
       Key(g.frm, QEvent::KeyPress, up ? Qt::Key_W : Qt::Key_S);
     }
   };
-  const double cpu0 = ProcessCpuSeconds();
+  const double cpu0 = kivo::bench::ProcessCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   QEventLoop loop;
   QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
   loop.exec();
-  const double cpu = ProcessCpuSeconds() - cpu0;
+  const double cpu = kivo::bench::ProcessCpuSeconds() - cpu0;
   g.afterTick = nullptr;
   return 100.0 * cpu / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
 }
@@ -174,9 +150,7 @@ double MatchCpu(Match2& g, kivo::PadScript* pads, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifndef Q_OS_WIN
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
+  kivo::bench::UseCourtPlatform();
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   constexpr int kTrials = 200;

@@ -1,19 +1,17 @@
-// A benchmark program's main: Qt's offscreen platform and application object, then Google
-// Benchmark with the program's arguments. Windows keeps its own platform: its offscreen one
-// finds no fonts but those in QT_QPA_FONTDIR, and the court's text would measure otherwise
-// than in the game.
+// A benchmark program's main: the court's Qt platform (bench_system.h) and application object,
+// then Google Benchmark with the program's arguments.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
+#include "bench_system.h"
+
 namespace kivo::bench {
 
 inline int RunOffscreen(int argc, char** argv) {
-#ifndef Q_OS_WIN
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
+  UseCourtPlatform();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

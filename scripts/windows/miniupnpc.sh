@@ -4,9 +4,6 @@
 # build, kept outside the tree and reused while its stamp matches:
 #   ${KIVO_MINIUPNPC_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/kivo/miniupnpc-2.2.4-mingw64}
 # Prints that folder on its last line of standard output.
-#
-# (libnatpmp, the NAT-PMP half on Linux, is not built: Debian's archive answers 404 for its
-# source, libnatpmp_20150609.orig.tar.gz. The Windows build asks routers over UPnP only.)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 version=2.2.4

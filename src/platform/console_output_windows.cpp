@@ -12,11 +12,10 @@
 //
 // With no console to attach to (started from Explorer or a shortcut) a missing stream's text
 // goes nowhere, as any windowed program's would.
-#include <windows.h>
-
 #include <QByteArray>
 
 #include "console_output.h"
+#include "win32.h"
 
 namespace kivo {
 

@@ -2,11 +2,10 @@
 // the US one, punctuation sits on other keys (the German "-" is where the US "/" is, with that
 // key's code VK_OEM_MINUS) and letters outside A-Z have keys of their own (the German "ö" is
 // VK_OEM_3); only the system knows which.
-#include <windows.h>
-
 #include <QKeyEvent>
 
 #include "keyboard_layout.h"
+#include "win32.h"
 
 namespace kivo {
 

@@ -1,18 +1,14 @@
-// The NAT-PMP half of the router client (RFC 6886), through Debian's libnatpmp.
+// The NAT-PMP half of the router client (RFC 6886), through libnatpmp (Debian's, or built
+// from Debian's source for Windows). The same file on both systems: natpmp.h brings each
+// system's socket headers, and the wait below needs no call of the system's own.
 #include "router_natpmp.h"
 
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <sys/select.h>
-#endif
 #include <natpmp.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace kivo::natpmp {
 
@@ -21,6 +17,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kTimedOut = -1000;
 constexpr int kRemoveMs = 1000;
+// How often an answer is looked for. The library's socket does not block; a router answers
+// within milliseconds or not for seconds, so a few milliseconds more cost nothing, and the
+// worker thread that asks does nothing else meanwhile.
+constexpr auto kPoll = std::chrono::milliseconds(5);
 
 // Waits for the answer to the request just sent, letting the library resend on its schedule,
 // until `deadline`. Returns the library's result, or kTimedOut.
@@ -28,20 +28,17 @@ int AwaitNatPmp(natpmp_t& n, natpmpresp_t& response, Clock::time_point deadline)
   for (;;) {
     const int rc = readnatpmpresponseorretry(&n, &response);
     if (rc != NATPMP_TRYAGAIN) return rc;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return kTimedOut;
-    timeval wait{};
-    if (getnatpmprequesttimeout(&n, &wait) < 0) return kTimedOut;
-    const long long libraryUs = static_cast<long long>(wait.tv_sec) * 1000000 + wait.tv_usec;
-    const long long us = std::max(0LL, std::min(libraryUs, static_cast<long long>(left.count())));
-    wait.tv_sec = static_cast<decltype(wait.tv_sec)>(us / 1000000);
-    wait.tv_usec = static_cast<decltype(wait.tv_usec)>(us % 1000000);
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(n.s, &readable);
-    select(n.s + 1, &readable, nullptr, nullptr, &wait);
+    const auto now = Clock::now();
+    if (now >= deadline) return kTimedOut;
+    std::this_thread::sleep_for(std::min<Clock::duration>(kPoll, deadline - now));
   }
+}
+
+// The dotted form of an IPv4 address as the library gives it (network byte order in memory).
+std::string DottedQuad(const in_addr& address) {
+  const auto* b = reinterpret_cast<const unsigned char*>(&address);
+  return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+         std::to_string(b[3]);
 }
 
 // The NAT-PMP result code (RFC 6886) behind one of the library's refusals; 0 for its other
@@ -79,10 +76,7 @@ PortMappingOutcome Map(std::uint16_t port, std::uint32_t leaseSeconds, int budge
   int rc = sendpublicaddressrequest(&n);
   if (rc >= 0) rc = AwaitNatPmp(n, response, deadline);
   if (rc >= 0 && response.type == NATPMP_RESPTYPE_PUBLICADDRESS) {
-    char text[INET_ADDRSTRLEN] = {};
-    if (inet_ntop(AF_INET, &response.pnu.publicaddress.addr, text, sizeof text) != nullptr) {
-      outcome.outsideAddress = text;
-    }
+    outcome.outsideAddress = DottedQuad(response.pnu.publicaddress.addr);
     answered = true;
     rc = sendnewportmappingrequest(&n, NATPMP_PROTOCOL_TCP, port, port, leaseSeconds);
     if (rc >= 0) rc = AwaitNatPmp(n, response, deadline);

@@ -1,7 +1,7 @@
-// The router client's NAT-PMP half, one file per build: router_natpmp.cpp over Debian's
-// libnatpmp, router_natpmp_none.cpp where the build has no libnatpmp (the Windows build:
-// Debian's archive does not serve its source), which never finds a router, so that UPnP is
-// asked alone. src/platform/CMakeLists.txt chooses.
+// The router client's NAT-PMP half, one file per build: router_natpmp.cpp over libnatpmp
+// (Debian's on Linux, cross-built from Debian's source for Windows), router_natpmp_none.cpp
+// where the build has no libnatpmp (a native Windows build with Qt's kits alone), which never
+// finds a router, so that UPnP is asked alone. src/platform/CMakeLists.txt chooses.
 #pragma once
 
 #include <cstdint>

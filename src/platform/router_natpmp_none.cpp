@@ -1,4 +1,5 @@
-// No NAT-PMP in this build: no router ever answers, and the client asks over UPnP alone.
+// No libnatpmp in this build: no router ever answers over NAT-PMP, and the client asks over
+// UPnP alone.
 #include "router_natpmp.h"
 
 namespace kivo::natpmp {

@@ -6,12 +6,7 @@
 
 #include "error_report.h"
 #include "netplay_peers.h"
-
-#ifdef Q_OS_WIN
-#include "win32.h"
-#else
-#include <sys/socket.h>
-#endif
+#include "socket_reset.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -292,15 +287,7 @@ class TestNetplay : public QObject {
     const QList<QTcpSocket*> accepted = p.host.link.Server->findChildren<QTcpSocket*>();
     QCOMPARE(accepted.size(), 1);
     QTcpSocket* hostSide = accepted[0];
-    const linger l{1, 0};
-#ifdef Q_OS_WIN
-    using Descriptor = SOCKET;
-#else
-    using Descriptor = int;
-#endif
-    QCOMPARE(::setsockopt(static_cast<Descriptor>(hostSide->socketDescriptor()), SOL_SOCKET,
-                          SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l),
-             0);
+    QVERIFY(ResetOnClose(hostSide->socketDescriptor()));
     QObject::disconnect(hostSide, nullptr, &p.host.link, nullptr);  // the host's program is gone
     hostSide->abort();
     for (int i = 0; i < 30; ++i) {

@@ -14,9 +14,9 @@
 #
 # router.sh KIVO [CASE...]: runs every case, or the ones named: upnp natpmp both (the mapping is
 # made and a match is played from outside through it), silent (no daemon), deny, held, quit,
-# kill, off, paint; and reach (the mapping alone, for another build) when named. Needs root
-# (namespaces); skipped with status 77 without it. Prints the times it measures as
-# "TIME name: N ms". Everything it builds is taken down when it ends, failed or not.
+# kill, off, paint; and reach (the mapping alone, over each protocol, for another build) when
+# named. Needs root (namespaces); skipped with status 77 without it. Prints the times it
+# measures as "TIME name: N ms". Everything it builds is taken down when it ends, failed or not.
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
 shift
@@ -390,18 +390,23 @@ case_off() {
 }
 
 # Another build of the program (the Windows one under Wine: tests/windows/kivo-wine) gets its
-# mapping from the same router over UPnP, and is reached through it from outside. Checked on the
-# router itself, whatever the program's standard error shows.
+# mapping from the same router, once over NAT-PMP alone and once over UPnP alone, and is
+# reached through it from outside. Checked on the router itself, whatever the program's
+# standard error shows.
 case_reach() {
-  start_daemon no yes "${ALLOW_HOME[@]}"
-  fresh_display
-  run_home reach
-  for _ in $(seq 600); do forwarded_to && break; sleep 0.1; done
-  forwarded_to || fail "the program got no forwarding from the router within 60 s"
-  echo "TIME mapping (reach, UPnP): $(($(now_ms) - STARTED)) ms"
-  outside_connects || fail "the program cannot be reached from outside"
-  stop_program "$PID"
-  echo "PASS: reach: the program mapped its port and is reached from outside"
+  local protocol natpmp upnp
+  for protocol in NAT-PMP UPnP; do
+    if [ "$protocol" = NAT-PMP ]; then natpmp=yes upnp=no; else natpmp=no upnp=yes; fi
+    start_daemon "$natpmp" "$upnp" "${ALLOW_HOME[@]}"
+    fresh_display
+    run_home "reach-$protocol"
+    for _ in $(seq 600); do forwarded_to && break; sleep 0.1; done
+    forwarded_to || fail "$protocol: the program got no forwarding from the router within 60 s"
+    echo "TIME mapping (reach, $protocol): $(($(now_ms) - STARTED)) ms"
+    outside_connects || fail "$protocol: the program cannot be reached from outside"
+    stop_program "$PID"  # its forwarding goes with the router's rules at the next start
+  done
+  echo "PASS: reach: the program mapped its port over NAT-PMP and over UPnP and is reached from outside"
 }
 
 # First paint with the router asked (UPnP only, the slowest answer) and not asked, side by side:
