@@ -9,7 +9,8 @@
 #     then the other way round (the Linux build is build/dev's, built if missing), then both
 #     again through the link emulator at 60 ms each way (tests/e2e/link_relay);
 #  5. behind a home router in network namespaces (tests/net/router.sh): kivo.exe under Wine
-#     gets its port forwarded over NAT-PMP and over UPnP and is reached from outside;
+#     hosts at home, gets its port forwarded over NAT-PMP and over UPnP, and the Linux build
+#     plays a match against it from outside;
 #  6. bench_tick under Wine beside the Linux build's;
 #  7. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
@@ -78,13 +79,13 @@ E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
 E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
   timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
 
-step "behind a home router: kivo.exe under Wine in a network namespace maps its port (NAT-PMP, UPnP)"
+step "behind a home router: kivo.exe under Wine hosts, maps its port (NAT-PMP, UPnP), plays the Linux build outside"
 # The prefix's wineserver is started afresh inside the home namespace, so that what Wine asks of
 # the network (interfaces, routes) is the namespace's; and ended again after. Without root the
 # script skips (77).
 wine_stop
 router=0
-timeout 300 tests/net/router.sh "$runner" reach || router=$?
+ROUTER_CLIENT_KIVO=$linux timeout 400 tests/net/router.sh "$runner" natpmp upnp twice || router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
 wine_stop
 step "bench_tick: Linux, then Windows under Wine (release builds)"

@@ -22,11 +22,19 @@ constexpr int kRemoveMs = 1000;
 // worker thread that asks does nothing else meanwhile.
 constexpr auto kPoll = std::chrono::milliseconds(5);
 
-// Waits for the answer to the request just sent, letting the library resend on its schedule,
-// until `deadline`. Returns the library's result, or kTimedOut.
-int AwaitNatPmp(natpmp_t& n, natpmpresp_t& response, Clock::time_point deadline) {
+// Waits for the answer of type `expected` (NATPMP_RESPTYPE_*) to the request just sent, letting
+// the library resend on its schedule, until `deadline`. Returns the library's result, or
+// kTimedOut. The library takes any answer for the pending request's: a second answer to the
+// address request (it was resent because its first answer was slow, or the network doubled
+// it) can arrive after the mapping request went out. Such an answer is passed over, and the
+// mapping request stays pending with its schedule.
+int AwaitNatPmp(natpmp_t& n, natpmpresp_t& response, int expected, Clock::time_point deadline) {
   for (;;) {
     const int rc = readnatpmpresponseorretry(&n, &response);
+    if (rc >= 0 && response.type != expected) {
+      n.has_pending_request = 1;
+      continue;
+    }
     if (rc != NATPMP_TRYAGAIN) return rc;
     const auto now = Clock::now();
     if (now >= deadline) return kTimedOut;
@@ -74,12 +82,12 @@ PortMappingOutcome Map(std::uint16_t port, std::uint32_t leaseSeconds, int budge
   const auto deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
   natpmpresp_t response{};
   int rc = sendpublicaddressrequest(&n);
-  if (rc >= 0) rc = AwaitNatPmp(n, response, deadline);
+  if (rc >= 0) rc = AwaitNatPmp(n, response, NATPMP_RESPTYPE_PUBLICADDRESS, deadline);
   if (rc >= 0 && response.type == NATPMP_RESPTYPE_PUBLICADDRESS) {
     outcome.outsideAddress = DottedQuad(response.pnu.publicaddress.addr);
     answered = true;
     rc = sendnewportmappingrequest(&n, NATPMP_PROTOCOL_TCP, port, port, leaseSeconds);
-    if (rc >= 0) rc = AwaitNatPmp(n, response, deadline);
+    if (rc >= 0) rc = AwaitNatPmp(n, response, NATPMP_RESPTYPE_TCPPORTMAPPING, deadline);
   }
   closenatpmp(&n);
   if (rc >= 0 && response.type == NATPMP_RESPTYPE_TCPPORTMAPPING) {
@@ -107,7 +115,8 @@ void Remove(std::uint16_t port) {
   natpmpresp_t response{};
   // A lifetime of 0 deletes the mapping of this private port.
   if (sendnewportmappingrequest(&n, NATPMP_PROTOCOL_TCP, port, 0, 0) >= 0) {
-    AwaitNatPmp(n, response, Clock::now() + std::chrono::milliseconds(kRemoveMs));
+    AwaitNatPmp(n, response, NATPMP_RESPTYPE_TCPPORTMAPPING,
+                Clock::now() + std::chrono::milliseconds(kRemoveMs));
   }
   closenatpmp(&n);
 }

@@ -13,15 +13,17 @@
 # never sent to; the other player connects to the router's outside interface itself.
 #
 # router.sh KIVO [CASE...]: runs every case, or the ones named: upnp natpmp both (the mapping is
-# made and a match is played from outside through it), silent (no daemon), deny, held, quit,
-# kill, off, paint; and reach (the mapping alone, over each protocol, for another build) when
-# named. Needs root (namespaces); skipped with status 77 without it. Prints the times it
-# measures as "TIME name: N ms". Everything it builds is taken down when it ends, failed or not.
+# made and a match is played from outside through it), silent (no daemon), deny, held, twice,
+# quit, kill, off, paint. Needs root (namespaces); skipped with status 77 without it. Prints
+# the times it measures as "TIME name: N ms". Everything it builds is taken down when it ends,
+# failed or not. ROUTER_CLIENT_KIVO names the outside player's program in the matches (KIVO
+# unless set: the Windows checks put kivo.exe under Wine at home and the Linux build outside).
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
+CLIENT_KIVO=${ROUTER_CLIENT_KIVO:-$1}
 shift
 CASES=("$@")
-[ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held quit kill off paint)
+[ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held twice quit kill off paint)
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
@@ -226,7 +228,7 @@ EOF
   # The client has no router to ask; its launcher stays as it is while the test types into it.
   cat >"$E2E_TMP/client-kivo" <<EOF
 #!/bin/sh
-exec ip netns exec $O "$KIVO" --no-port-mapping "\$@"
+exec ip netns exec $O "$CLIENT_KIVO" --no-port-mapping "\$@"
 EOF
   chmod +x "$E2E_TMP/host-kivo" "$E2E_TMP/client-kivo"
   : >"$E2E_TMP/host-words.log"
@@ -280,6 +282,28 @@ case_deny() {
   not_forwarded || fail "a forwarding exists after a refusal"
   stop_program "$PID"
   echo "PASS: refused: $(grep -o 'refused[^)]*)' "$E2E_TMP/deny.log" | head -n1)"
+}
+
+# Every NAT-PMP answer reaches the host twice, as after a request that was resent because its
+# answer was slow, or a datagram that the network doubled: the second answer to the address
+# request, read after the mapping request went out, is not taken for the mapping's answer.
+case_twice() {
+  start_daemon yes no "${ALLOW_HOME[@]}"
+  in_router nft -f - <<EOF
+    table ip twice {
+      chain out {
+        type filter hook output priority 0; policy accept;
+        oifname "br0" udp sport 5351 dup to $HOME_IP device "br0"
+      }
+    }
+EOF
+  fresh_display
+  run_home twice
+  await_line twice "Reachable from the internet at $REPORTED:23" 15
+  forwarded_to || fail "answers twice: no forwarding on the router"
+  stop_program "$PID"
+  in_router nft delete table ip twice
+  echo "PASS: twice: every answer came twice, the mapping was made and said"
 }
 
 # Another machine of the home holds port 23: left as it is, and said.
@@ -389,26 +413,6 @@ case_off() {
   echo "PASS: --no-port-mapping and the stored choice: the router is never asked"
 }
 
-# Another build of the program (the Windows one under Wine: tests/windows/kivo-wine) gets its
-# mapping from the same router, once over NAT-PMP alone and once over UPnP alone, and is
-# reached through it from outside. Checked on the router itself, whatever the program's
-# standard error shows.
-case_reach() {
-  local protocol natpmp upnp
-  for protocol in NAT-PMP UPnP; do
-    if [ "$protocol" = NAT-PMP ]; then natpmp=yes upnp=no; else natpmp=no upnp=yes; fi
-    start_daemon "$natpmp" "$upnp" "${ALLOW_HOME[@]}"
-    fresh_display
-    run_home "reach-$protocol"
-    for _ in $(seq 600); do forwarded_to && break; sleep 0.1; done
-    forwarded_to || fail "$protocol: the program got no forwarding from the router within 60 s"
-    echo "TIME mapping (reach, $protocol): $(($(now_ms) - STARTED)) ms"
-    outside_connects || fail "$protocol: the program cannot be reached from outside"
-    stop_program "$PID"  # its forwarding goes with the router's rules at the next start
-  done
-  echo "PASS: reach: the program mapped its port over NAT-PMP and over UPnP and is reached from outside"
-}
-
 # First paint with the router asked (UPnP only, the slowest answer) and not asked, side by side:
 # from the start to the launcher's window on screen.
 case_paint() {
@@ -435,7 +439,7 @@ for c in "${CASES[@]}"; do
     upnp) case_mapped upnp no yes ;;
     natpmp) case_mapped natpmp yes no ;;
     both) case_mapped both yes yes ;;
-    silent | deny | held | quit | kill | off | paint | reach) "case_$c" ;;
+    silent | deny | held | twice | quit | kill | off | paint) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done
