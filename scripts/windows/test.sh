@@ -85,7 +85,7 @@ step "behind a home router: kivo.exe under Wine hosts, maps its port (NAT-PMP, U
 # script skips (77).
 wine_stop
 router=0
-ROUTER_CLIENT_KIVO=$linux timeout 400 tests/net/router.sh "$runner" natpmp upnp twice || router=$?
+ROUTER_CLIENT_KIVO=$linux timeout 400 tests/net/router.sh "$runner" natpmp upnp twice renew || router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
 wine_stop
 step "bench_tick: Linux, then Windows under Wine (release builds)"

@@ -49,6 +49,7 @@ void PortMapper::Stop() {
 }
 
 void PortMapper::Ask() {
+  askedAt_ = std::chrono::steady_clock::now();
   const std::uint64_t generation = ++generation_;
   const std::uint16_t port = port_;
   const std::uint32_t lease = lease_;
@@ -67,9 +68,22 @@ void PortMapper::Ask() {
 void PortMapper::Deliver(std::uint64_t generation, const PortMappingOutcome& outcome,
                          const QString& ipv6) {
   if (generation != generation_ || !active_) return;
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  const bool unanswered =
+      outcome.state == MappingState::NoRouter || outcome.state == MappingState::RouterFault;
+  if (unanswered && outcome_.state == MappingState::Mapped) {
+    const auto left = duration_cast<milliseconds>(heldUntil_ - now).count();
+    if (left >= 2000) {
+      renewal_.start(static_cast<int>(std::min<qint64>(left / 2, 24LL * 3600 * 1000)));
+      return;
+    }
+  }
   outcome_ = outcome;
   ipv6_ = ipv6;
+  heldUntil_ = {};
   if (outcome.state == MappingState::Mapped && outcome.leaseSeconds > 0) {
+    heldUntil_ = askedAt_ + seconds(outcome.leaseSeconds);
     // Half the lease leaves the router time to answer a renewal, and the renewal time to be
     // tried afresh, before the mapping lapses.
     const auto ms = std::max<qint64>(qint64{outcome.leaseSeconds} * 500, 500);

@@ -2,7 +2,11 @@
 //
 // Start asks at once on a thread of its own: the window's thread never waits for the router,
 // so nothing of this delays the first paint or play. A granted mapping is renewed at half its
-// lease; an answer that gives no mapping ends the asking until the next Start. Stop, and the
+// lease. A renewal that goes unanswered (the router is rebooting, a datagram was lost) leaves
+// the mapping as it was said, for the router forwards the port until the lease it granted
+// ends, and is tried again at half the time left; only when the lease is as good as over is
+// the failure said. Any other answer that gives no mapping ends the asking until the next
+// Start. Stop, and the
 // destructor, take the mapping away; a program that dies without either leaves a mapping that
 // lapses with its lease. The destructor waits for the router (a few seconds at the most) so
 // that the mapping is gone when the program has ended.
@@ -14,6 +18,7 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 
 #include "port_mapping.h"
@@ -60,6 +65,10 @@ class PortMapper : public QObject {
   bool active_ = false;
   std::uint16_t port_ = 0;
   std::uint32_t lease_ = kDefaultLeaseSeconds;
+  // When the latest request went out, and when the lease the router granted ends at the
+  // earliest (counted from that request); the epoch while no lease is held.
+  std::chrono::steady_clock::time_point askedAt_{};
+  std::chrono::steady_clock::time_point heldUntil_{};
   PortMappingOutcome outcome_;
   QString ipv6_;
 };

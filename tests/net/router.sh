@@ -14,16 +14,18 @@
 #
 # router.sh KIVO [CASE...]: runs every case, or the ones named: upnp natpmp both (the mapping is
 # made and a match is played from outside through it), silent (no daemon), deny, held, twice,
-# quit, kill, off, paint. Needs root (namespaces); skipped with status 77 without it. Prints
-# the times it measures as "TIME name: N ms". Everything it builds is taken down when it ends,
-# failed or not. ROUTER_CLIENT_KIVO names the outside player's program in the matches (KIVO
-# unless set: the Windows checks put kivo.exe under Wine at home and the Linux build outside).
+# quit, renew, kill, off, paint. Needs root (namespaces); skipped with status 77 without it.
+# Prints the times it measures as "TIME name: N ms". Everything it builds is taken down when it
+# ends, failed or not. ROUTER_CLIENT_KIVO names the outside player's program in the matches
+# (KIVO unless set: the Windows checks put kivo.exe under Wine at home and the Linux build
+# outside).
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
 CLIENT_KIVO=${ROUTER_CLIENT_KIVO:-$1}
 shift
 CASES=("$@")
-[ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held twice quit kill off paint)
+[ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held twice quit renew kill off
+  paint)
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
@@ -359,6 +361,35 @@ case_quit() {
   echo "PASS: quit: renewed while running, removed at once on quit"
 }
 
+# The router goes away while the host holds a mapping, and comes back within the lease (a
+# reboot, which loses its forwardings): the renewal that goes unanswered is tried again, the
+# launcher keeps its words meanwhile, and the forwarding is back without a restart of the
+# program. Lease 20 s: the first renewal at 10 s finds no router and ends about 3 s later;
+# the router is back at 14 s, before the next try.
+case_renew() {
+  start_daemon yes yes "${ALLOW_HOME[@]}"
+  fresh_display
+  KIVO_PORT_MAPPING_LEASE=20 run_home renew
+  await_line renew "Reachable from the internet" 15
+  local mapped=$ELAPSED
+  await "renew: no forwarding on the router" forwarded_to
+  stop_daemon
+  in_router nft flush chain inet nat prerouting_miniupnpd
+  in_router nft flush chain inet filter miniupnpd
+  sleep "$(((mapped + 14000 - ($(now_ms) - STARTED)) / 1000))"
+  ! grep -qF "No router answered" "$E2E_TMP/renew.log" ||
+    fail "renew: a renewal left unanswered was said as the end of the mapping"
+  start_daemon yes yes "${ALLOW_HOME[@]}"
+  for _ in $(seq 150); do forwarded_to && break; sleep 0.1; done
+  forwarded_to || fail "renew: the forwarding did not come back after the router did"
+  ! grep -qF "No router answered" "$E2E_TMP/renew.log" ||
+    fail "renew: the launcher said no router answered: $(cat "$E2E_TMP/renew.log")"
+  echo "TIME forwarding back after the router, from the mapping: $(($(now_ms) - STARTED - mapped))" \
+    "ms"
+  stop_program "$PID"
+  echo "PASS: renew: a renewal the router missed was tried again, and the forwarding came back"
+}
+
 # kill -9: nothing removes the forwarding, and it lapses with its lease.
 case_kill() {
   start_daemon yes yes "${ALLOW_HOME[@]}"
@@ -439,7 +470,7 @@ for c in "${CASES[@]}"; do
     upnp) case_mapped upnp no yes ;;
     natpmp) case_mapped natpmp yes no ;;
     both) case_mapped both yes yes ;;
-    silent | deny | held | twice | quit | kill | off | paint) "case_$c" ;;
+    silent | deny | held | twice | quit | renew | kill | off | paint) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done
