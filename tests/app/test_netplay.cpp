@@ -370,6 +370,26 @@ class TestNetplay : public QObject {
   }
 
   // A name that resolves (from the hosts file) connects like an address.
+  // The launcher offers a host's global IPv6 address as "[address]:port": a client that types
+  // it plays the match over IPv6 (the host listens on both families).
+  void matchOverIPv6() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6, 0)) QSKIP("this machine has no IPv6 loopback");
+    probe.close();
+    Peer host;
+    Peer client;
+    host.m().WinScore = 9;
+    client.link.Connect(QStringLiteral("[::1]:%1").arg(host.link.ListeningPort()));
+    QTRY_VERIFY(client.link.ClientOpen());
+    QCOMPARE(client.link.ClientSocket()->peerAddress(), QHostAddress(QHostAddress::LocalHostIPv6));
+    client.link.SendConnect();
+    QTRY_VERIFY(client.link.Connected && host.link.Connected);
+    QCOMPARE(client.m().WinScore, 9);
+    host.m().Ball->X = 321;
+    client.link.SendData(0);
+    QTRY_COMPARE(client.link.Inbox[0].BallX, 321);
+  }
+
   void connectsByName() {
     Peer host;
     Peer client;
