@@ -6,10 +6,9 @@
 // the mapping as it was said, for the router forwards the port until the lease it granted
 // ends, and is tried again at half the time left; only when the lease is as good as over is
 // the failure said. Any other answer that gives no mapping ends the asking until the next
-// Start. Stop, and the
-// destructor, take the mapping away; a program that dies without either leaves a mapping that
-// lapses with its lease. The destructor waits for the router (a few seconds at the most) so
-// that the mapping is gone when the program has ended.
+// Start. Stop, and the destructor, take the mapping away; a program that dies without either
+// leaves a mapping that lapses with its lease. The destructor waits for the router (a few
+// seconds at the most) so that the mapping is gone when the program has ended.
 //
 // The router's answers reach the window's thread as Outcome() and the signal Changed.
 #pragma once

@@ -31,14 +31,16 @@ constexpr auto kPoll = std::chrono::milliseconds(5);
 int AwaitNatPmp(natpmp_t& n, natpmpresp_t& response, int expected, Clock::time_point deadline) {
   for (;;) {
     const int rc = readnatpmpresponseorretry(&n, &response);
-    if (rc >= 0 && response.type != expected) {
+    const bool stale = rc >= 0 && response.type != expected;
+    if (stale) {
       n.has_pending_request = 1;
-      continue;
+    } else if (rc != NATPMP_TRYAGAIN) {
+      return rc;
     }
-    if (rc != NATPMP_TRYAGAIN) return rc;
     const auto now = Clock::now();
     if (now >= deadline) return kTimedOut;
-    std::this_thread::sleep_for(std::min<Clock::duration>(kPoll, deadline - now));
+    // A stale answer may have another behind it: read on at once.
+    if (!stale) std::this_thread::sleep_for(std::min<Clock::duration>(kPoll, deadline - now));
   }
 }
 
