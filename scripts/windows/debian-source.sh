@@ -79,7 +79,8 @@ debian_upstream_source() {
   echo "fetching Debian's $package $upstream source ($suite)" >&2
   debian_source_lists "$suite" "$work"
   rm -rf "$work/fetch" && mkdir "$work/fetch"
-  (cd "$work/fetch" && apt-get "${APTOPTS[@]}" source --download-only "$package" >/dev/null 2>&1) || true
+  (cd "$work/fetch" &&
+    apt-get "${APTOPTS[@]}" source --download-only "$package" >/dev/null 2>&1) || true
   [ -f "$tarball" ] || { echo "Debian's archive did not give ${tarball##*/}" >&2; return 1; }
   echo "$sha256  $tarball" | sha256sum -c --quiet - >&2 ||
     { echo "${tarball##*/} is not the one expected" >&2; return 1; }

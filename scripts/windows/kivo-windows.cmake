@@ -1,7 +1,7 @@
 # The `windows` preset's toolchain: Debian's MinGW-w64 cross compilers (toolchain-mingw64.cmake,
 # which Qt was built with), the Qt, SDL, Google Benchmark, miniupnpc and libnatpmp that
-# scripts/windows/qt.sh, sdl2.sh, benchmark.sh, miniupnpc.sh and natpmp.sh keep in the cache, Debian's own Qt 6 tools (moc, rcc, uic), and
-# Wine to run what was built (the tests under CTest).
+# scripts/windows/qt.sh, sdl2.sh, benchmark.sh, miniupnpc.sh and natpmp.sh keep in the cache,
+# Debian's own Qt 6 tools (moc, rcc, uic), and Wine to run what was built (the tests under CTest).
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw64.cmake)
 
 if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")

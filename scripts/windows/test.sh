@@ -79,13 +79,14 @@ E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
 E2E_LINK_RELAY=$root/build/dev/tests/e2e/link_relay E2E_LINK_DELAY_MS=60 \
   timeout 300 tests/e2e/play_network.sh "$linux" "$runner"
 
-step "behind a home router: kivo.exe under Wine hosts, maps its port (NAT-PMP, UPnP), plays the Linux build outside"
+step "behind a home router: kivo.exe under Wine hosts (NAT-PMP, UPnP), the Linux build plays it"
 # The prefix's wineserver is started afresh inside the home namespace, so that what Wine asks of
 # the network (interfaces, routes) is the namespace's; and ended again after. Without root the
 # script skips (77).
 wine_stop
 router=0
-ROUTER_CLIENT_KIVO=$linux timeout 400 tests/net/router.sh "$runner" natpmp upnp twice renew || router=$?
+ROUTER_CLIENT_KIVO=$linux timeout 400 tests/net/router.sh "$runner" natpmp upnp twice renew ||
+  router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
 wine_stop
 step "bench_tick: Linux, then Windows under Wine (release builds)"

@@ -376,7 +376,8 @@ case_renew() {
   stop_daemon
   in_router nft flush chain inet nat prerouting_miniupnpd
   in_router nft flush chain inet filter miniupnpd
-  sleep "$(((mapped + 14000 - ($(now_ms) - STARTED)) / 1000))"
+  local wait_ms=$((mapped + 14000 - ($(now_ms) - STARTED)))
+  [ "$wait_ms" -le 0 ] || sleep "$((wait_ms / 1000)).$(printf '%03d' $((wait_ms % 1000)))"
   ! grep -qF "No router answered" "$E2E_TMP/renew.log" ||
     fail "renew: a renewal left unanswered was said as the end of the mapping"
   start_daemon yes yes "${ALLOW_HOME[@]}"
