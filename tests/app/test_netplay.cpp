@@ -369,7 +369,6 @@ class TestNetplay : public QObject {
     QCOMPARE(int(p), port);
   }
 
-  // A name that resolves (from the hosts file) connects like an address.
   // The launcher offers a host's global IPv6 address as "[address]:port": a client that types
   // it plays the match over IPv6 (the host listens on both families).
   void matchOverIPv6() {
@@ -390,6 +389,7 @@ class TestNetplay : public QObject {
     QTRY_COMPARE(client.link.Inbox[0].BallX, 321);
   }
 
+  // A name that resolves (from the hosts file) connects like an address.
   void connectsByName() {
     Peer host;
     Peer client;
