@@ -3,9 +3,9 @@
 # (build/windows/bin, beside the libraries they load), and the two packages:
 #   build/windows/kivo-5.2-win64.zip        the program and everything it loads, in one folder
 #   build/windows/kivo-5.2-win64-setup.exe  the installer (Start-menu entry, uninstaller)
-# Qt for Windows, SDL, miniupnpc, libnatpmp and Google Benchmark are built from Debian's sources
-# the first time (scripts/windows/qt.sh, about 16 minutes on 2 cores; sdl2.sh, miniupnpc.sh,
-# natpmp.sh, benchmark.sh) and kept in ~/.cache/kivo.
+# Qt for Windows, SDL and Google Benchmark are built from Debian's sources the first time
+# (scripts/windows/qt.sh, about 16 minutes on 2 cores; sdl2.sh, benchmark.sh) and kept in
+# ~/.cache/kivo.
 # With KIVO_SIGN_CERT and KIVO_SIGN_KEY (see data/windows/sign.cmake) kivo.exe, in both
 # packages, and the installer are signed; without them nothing is, and the build says so.
 set -euo pipefail
@@ -14,10 +14,7 @@ scripts/windows/deps.sh
 KIVO_QT_WINDOWS=$(scripts/windows/qt.sh | tail -n1)
 KIVO_SDL2_WINDOWS=$(scripts/windows/sdl2.sh | tail -n1)
 KIVO_BENCHMARK_WINDOWS=$(scripts/windows/benchmark.sh | tail -n1)
-KIVO_MINIUPNPC_WINDOWS=$(scripts/windows/miniupnpc.sh | tail -n1)
-KIVO_NATPMP_WINDOWS=$(scripts/windows/natpmp.sh | tail -n1)
-export KIVO_QT_WINDOWS KIVO_SDL2_WINDOWS KIVO_BENCHMARK_WINDOWS KIVO_MINIUPNPC_WINDOWS \
-  KIVO_NATPMP_WINDOWS
+export KIVO_QT_WINDOWS KIVO_SDL2_WINDOWS KIVO_BENCHMARK_WINDOWS
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 rm -f build/windows/kivo-*-win64.zip build/windows/kivo-*-win64-setup.exe

@@ -64,27 +64,3 @@ debian_source_lists() {
            -o "Dir::State::Lists=$lists" -o APT::Get::List-Cleanup=0 -o APT::Sandbox::User=root)
   apt-get "${APTOPTS[@]}" update -qq
 }
-
-# Fetches the upstream tarball of Debian's PACKAGE source in SUITE (PACKAGE_UPSTREAM.orig.tar.gz,
-# the source Debian builds from; apt checks it against the suite's signed index) into WORK, and
-# unpacks it into DEST unless DEST already holds it. Fails unless the tarball's SHA-256 is SHA256.
-# For a package whose Debian files the archive does not serve while its upstream tarball is
-# there: apt-get's own failure to fetch the rest is passed over, the checksum decides.
-#
-#   debian_upstream_source PACKAGE UPSTREAM SHA256 SUITE WORK DEST
-debian_upstream_source() {
-  local package=$1 upstream=$2 sha256=$3 suite=$4 work=$5 dest=$6
-  [ -d "$dest" ] && [ -n "$(ls -A "$dest")" ] && return 0
-  local tarball=$work/fetch/${package}_$upstream.orig.tar.gz
-  echo "fetching Debian's $package $upstream source ($suite)" >&2
-  debian_source_lists "$suite" "$work"
-  rm -rf "$work/fetch" && mkdir "$work/fetch"
-  (cd "$work/fetch" &&
-    apt-get "${APTOPTS[@]}" source --download-only "$package" >/dev/null 2>&1) || true
-  [ -f "$tarball" ] || { echo "Debian's archive did not give ${tarball##*/}" >&2; return 1; }
-  echo "$sha256  $tarball" | sha256sum -c --quiet - >&2 ||
-    { echo "${tarball##*/} is not the one expected" >&2; return 1; }
-  mkdir "$work/fetch/unpacked"
-  tar -xzf "$tarball" -C "$work/fetch/unpacked" --strip-components=1
-  rm -rf "$dest" && mv "$work/fetch/unpacked" "$dest" && rm -rf "$work/fetch"
-}

@@ -1,6 +1,6 @@
 # The `windows` preset's toolchain: Debian's MinGW-w64 cross compilers (toolchain-mingw64.cmake,
-# which Qt was built with), the Qt, SDL, Google Benchmark, miniupnpc and libnatpmp that
-# scripts/windows/qt.sh, sdl2.sh, benchmark.sh, miniupnpc.sh and natpmp.sh keep in the cache,
+# which Qt was built with), the Qt, SDL and Google Benchmark that scripts/windows/qt.sh, sdl2.sh
+# and benchmark.sh keep in the cache,
 # Debian's own Qt 6 tools (moc, rcc, uic), and Wine to run what was built (the tests under CTest).
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw64.cmake)
 
@@ -11,9 +11,7 @@ else()
 endif()
 foreach(kivo_library IN ITEMS "KIVO_QT_WINDOWS;qt-6.4.2-mingw64"
                               "KIVO_SDL2_WINDOWS;sdl2-2.26.5-mingw64"
-                              "KIVO_BENCHMARK_WINDOWS;benchmark-1.7.1-mingw64"
-                              "KIVO_MINIUPNPC_WINDOWS;miniupnpc-2.2.4-mingw64"
-                              "KIVO_NATPMP_WINDOWS;natpmp-20230423-mingw64")
+                              "KIVO_BENCHMARK_WINDOWS;benchmark-1.7.1-mingw64")
   list(GET kivo_library 0 kivo_variable)
   list(GET kivo_library 1 kivo_folder)
   if(DEFINED ENV{${kivo_variable}} AND NOT "$ENV{${kivo_variable}}" STREQUAL "")

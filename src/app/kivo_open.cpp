@@ -74,9 +74,13 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   Label1->adjustSize();
   Label1->resize(std::max(Label1->width(), 143), 13);
   PortMappingLabel = new QLabel(this);
+  // The router's words may carry what a device of the home network chose to say: never markup.
+  PortMappingLabel->setTextFormat(Qt::PlainText);
   PortMappingLabel->setWordWrap(true);
-  PortMappingLabel->setGeometry(8, 187, 249, 13);
+  PortMappingLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PortMappingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  PortMappingLabel->setGeometry(8, 187, 249, 13);
+  PortMappingLabel->setFixedHeight(RoomForRouterWords(*PortMappingLabel));
   PortMappingLabel->hide();
   FitWindow();
   kivo::CentreOnScreen(this);
@@ -134,12 +138,43 @@ void TForm1::ShowPortMappingStatus(const QString& text) {
   if (!PortMappingLabel->isHidden() && PortMappingLabel->text() == text) return;
   PortMappingLabel->setText(text);
   PortMappingLabel->setToolTip(text);
-  PortMappingLabel->resize(PortMappingLabel->width(),
-                           PortMappingLabel->heightForWidth(PortMappingLabel->width()));
-  PortMappingLabel->show();
-  FitWindow();
+  if (PortMappingLabel->isHidden()) {
+    PortMappingLabel->show();
+    FitWindow();
+  }
   // Also on standard error, for a player who started Kivo from a terminal and for scripts.
   std::fprintf(stderr, "kivo: %s\n", text.toLocal8Bit().constData());
+}
+
+int TForm1::RoomForRouterWords(const QLabel& label) {
+  // The longest words each answer can give: every text a router supplies at the length it is
+  // cut to, the longest port, and an IPv6 address offered beside.
+  const std::string longText(200, 'W');
+  const std::string ipv6 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
+  int room = label.fontMetrics().height();
+  for (const kivo::MappingState state :
+       {kivo::MappingState::Asking, kivo::MappingState::Mapped, kivo::MappingState::NoRouter,
+        kivo::MappingState::Refused, kivo::MappingState::HeldByOther,
+        kivo::MappingState::RouterFault}) {
+    for (const char* outside : {"255.255.255.255", "100.64.255.255", "192.168.255.255", "x"}) {
+      kivo::PortMappingOutcome o;
+      o.state = state;
+      o.protocol = kivo::MappingProtocol::NatPmp;
+      o.port = 65535;
+      o.outsidePort = 65534;
+      o.outsideAddress = outside == std::string("x") ? longText : outside;
+      o.code = 65535;
+      o.reason = o.holder = o.device = longText;
+      const QString words = QString::fromStdString(kivo::DescribePortMapping(o, ipv6));
+      QLabel probe;
+      probe.setFont(label.font());
+      probe.setWordWrap(true);
+      probe.setTextFormat(Qt::PlainText);
+      probe.setText(words);
+      room = std::max(room, probe.heightForWidth(label.width()));
+    }
+  }
+  return room;
 }
 
 void TForm1::FormCreate() {
@@ -157,6 +192,7 @@ TForm1::~TForm1() {
   // The mapping goes before the program ends: its destructor waits for the router, a few
   // seconds at the most, with the window already out of the player's way.
   hide();
+  if (Mapper != nullptr) Mapper->Finish(std::chrono::milliseconds(700));
   delete Mapper;
   Mapper = nullptr;
 }

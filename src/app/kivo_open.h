@@ -45,8 +45,9 @@ class TForm1 : public QWidget {
   QLineEdit* Edit1 = nullptr;
   QPushButton* Button4 = nullptr;
   QLabel* Label1 = nullptr;
-  // Below the address: what the home router answered, in the player's words (also its tooltip).
-  // Hidden while the router is not asked; the window grows to hold it.
+  // Below the address: what the home router answered, in the player's words (also its tooltip),
+  // as plain text. Hidden while the router is not asked; while it is asked the window has room
+  // for the longest answer, so that it never changes size when the answer comes.
   QLabel* PortMappingLabel = nullptr;
   kivo::PortMapper* Mapper = nullptr;  // from the first time the router is asked
 
@@ -82,6 +83,9 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The height that holds the longest words any answer of the router can give, at `label`'s
+  // width and font.
+  static int RoomForRouterWords(const QLabel& label);
   // Fixes the window's size to hold every control that is not hidden, with the margins.
   void FitWindow();
 

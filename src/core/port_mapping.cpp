@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "router_wire.h"
+
 namespace kivo {
 
 namespace {
@@ -98,7 +100,45 @@ std::string NatPmpResultText(int code) {
   }
 }
 
-std::string DescribePortMapping(const PortMappingOutcome& o, std::string_view globalIPv6) {
+std::string UpnpErrorText(int code) {
+  switch (code) {
+    case 402:
+      return "Invalid Args";
+    case 501:
+      return "Action Failed";
+    case 606:
+      return "Action not authorized";
+    case 714:
+      return "NoSuchEntryInArray";
+    case 715:
+      return "WildCardNotPermittedInSrcIP";
+    case 716:
+      return "WildCardNotPermittedInExtPort";
+    case 718:
+      return "ConflictInMappingEntry";
+    case 724:
+      return "SamePortValuesRequired";
+    case 725:
+      return "OnlyPermanentLeasesSupported";
+    case 726:
+      return "RemoteHostOnlySupportsWildcard";
+    case 727:
+      return "ExternalPortOnlySupportsWildcard";
+    case 728:
+      return "NoPortMapsAvailable";
+    case 729:
+      return "ConflictWithOtherMechanisms";
+    default:
+      return {};
+  }
+}
+
+std::string DescribePortMapping(const PortMappingOutcome& raw, std::string_view globalIPv6) {
+  PortMappingOutcome o = raw;
+  o.outsideAddress = PlainDeviceText(raw.outsideAddress, 40);
+  o.reason = PlainDeviceText(raw.reason);
+  o.holder = PlainDeviceText(raw.holder, 40);
+  o.device = PlainDeviceText(raw.device, 40);
   const std::string port = std::to_string(o.port);
   const std::string ipv6 = IPv6Offer(globalIPv6, o.port);
   const std::string hostsInstead = ipv6.empty() ? " The other player should host." : ipv6;
@@ -130,10 +170,15 @@ std::string DescribePortMapping(const PortMappingOutcome& o, std::string_view gl
       if (o.outsidePort != o.port) {
         text += " (The router's port " + port + " goes to another machine.)";
       }
+      if (!o.device.empty()) {
+        text += " (The UPnP device at " + o.device +
+                " forwards it: the default gateway offers no port forwarding.)";
+      }
       return text + ipv6;
     }
     case MappingState::NoRouter:
-      return "No router answered: players outside this network cannot reach this machine unless "
+      return "No router answered in time: players outside this network cannot reach this machine "
+             "unless "
              "port " +
              port + " is forwarded to it by hand, or the other player hosts." + ipv6;
     case MappingState::Refused: {

@@ -58,14 +58,22 @@ struct PortMappingOutcome {
   int code = 0;                    // Refused: the UPnP error code or the NAT-PMP result code
   std::string reason;              // Refused, RouterFault: the router's or the library's words
   std::string holder;              // HeldByOther: the machine that holds the port, when known
+  // UPnP: the address of the device that answered for the router when it is not the default
+  // gateway (which serves none); empty when the gateway answered.
+  std::string device;
 };
+
+// The meaning of a UPnP port-mapping error code (the IGD's WANIPConnection errors), as the
+// player reads it; empty for a code it does not define.
+std::string UpnpErrorText(int code);
 
 // The meaning of a NAT-PMP result code (RFC 6886), as the player reads it.
 std::string NatPmpResultText(int code);
 
-// The launcher's words for an outcome. `globalIPv6` is this machine's global IPv6 address
-// (without brackets) when it has one, else empty: it is offered to the other player in every
-// state except Asking, since it needs no router.
+// The launcher's words for an outcome. Every text a router or device supplied (addresses,
+// holder, reasons) is shown through PlainDeviceText: escaped and cut short. `globalIPv6` is this
+// machine's global IPv6 address (without brackets) when it has one, else empty: it is offered to
+// the other player in every state except Asking, since it needs no router.
 std::string DescribePortMapping(const PortMappingOutcome& outcome, std::string_view globalIPv6);
 
 }  // namespace kivo

@@ -1,45 +1,84 @@
-// Keeps the listening port forwarded by the home router while the program listens.
+// Keeps the listening port forwarded by the home router while the program listens, and shuts
+// that door again however the program ends.
 //
-// Start asks at once on a thread of its own: the window's thread never waits for the router,
-// so nothing of this delays the first paint or play. A granted mapping is renewed at half its
-// lease. A renewal that goes unanswered (the router is rebooting, a datagram was lost) leaves
-// the mapping as it was said, for the router forwards the port until the lease it granted
-// ends, and is tried again at half the time left; only when the lease is as good as over is
-// the failure said. Any other answer that gives no mapping ends the asking until the next
-// Start. Stop, and the destructor, take the mapping away; a program that dies without either
-// leaves a mapping that lapses with its lease. The destructor waits for the router (a few
-// seconds at the most) so that the mapping is gone when the program has ended.
+// Everything runs on the window's thread through its event loop, without blocking: nothing here
+// delays a paint or a tick, and nothing is left running that the end of the program would have
+// to wait for.
 //
-// The router's answers reach the window's thread as Outcome() and the signal Changed.
+// Asking. Start asks the default gateway over NAT-PMP and searches for UPnP gateways at once.
+// A NAT-PMP mapping wins; otherwise the gateway's own UPnP IGD is used, and another device of
+// the home only when the gateway offers none (the launcher then names it). The whole asking,
+// searches, descriptions and requests together, has one deadline (kDeadline); after it the
+// launcher says that no router answered in time. What any device sends is read up to a small
+// limit (router_upnp.h).
+//
+// Latest wish wins. Start and Stop replace whatever is under way; a burst of them costs one
+// asking or one removal, never a queue.
+//
+// Renewals. A granted mapping is asked for again at half its lease, for the outside port the
+// router gave (a router that moved the host to another port keeps it there). A renewal that goes
+// unanswered leaves the mapping as it was said, and is tried again at half the time left.
+//
+// Holding. From the moment a mapping is asked for until the router says it is gone, the mapping
+// counts as held: an unanswered request or removal never makes Kivo forget it, so the next
+// removal (Stop, Finish, the setting turned off) asks again. A permanent mapping that this
+// machine's Kivo left behind for another port (a crash on a router that grants only permanent
+// ones) is removed when the router is next found over UPnP.
+//
+// Ending. Finish removes the mapping, waiting for the router at most the time it is given; the
+// destructor abandons whatever is under way at once (a lease bounds what is left).
 #pragma once
 
+#include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "port_mapping.h"
-#include "router_client.h"
+#include "router_natpmp.h"
+#include "router_upnp.h"
 
 namespace kivo {
+
+// Where the router is looked for. The program uses the defaults; tests point them at devices
+// of their own on loopback.
+struct RouterPlaces {
+  std::optional<QHostAddress> gateway;  // nullopt: the system's default IPv4 gateway
+  quint16 natPmpPort = kNatPmpPort;
+  QHostAddress ssdpGroup = QHostAddress(QStringLiteral("239.255.255.250"));
+  quint16 ssdpPort = 1900;
+  // The whole asking, from Start to the router's answer.
+  std::chrono::milliseconds deadline{4000};
+  // How long other devices' answers are waited for before one that is not the gateway is taken.
+  std::chrono::milliseconds searchWindow{2000};
+};
 
 class PortMapper : public QObject {
   Q_OBJECT
  public:
   static constexpr std::uint32_t kDefaultLeaseSeconds = 3600;
 
-  explicit PortMapper(QObject* parent = nullptr);
+  explicit PortMapper(QObject* parent = nullptr, RouterPlaces places = {});
   ~PortMapper() override;
 
-  // Asks for `port`, replacing what an earlier Start asked for. Outcome() is Asking until the
-  // router's answer comes.
+  // Asks for `port`, replacing whatever is under way. Outcome() is Asking until the router
+  // answers or the deadline passes.
   void Start(std::uint16_t port, std::uint32_t leaseSeconds = kDefaultLeaseSeconds);
-  // Takes the mapping away (on the worker thread) and stops renewing; Outcome() keeps the last
-  // answer.
+  // Stops asking and renewing, and asks the router to remove what it may hold, without waiting;
+  // Outcome() keeps the last answer.
   void Stop();
+  // Stop, then waits at most `budget` (running the event loop) for the router to confirm the
+  // removal. Returns at once when nothing is held.
+  void Finish(std::chrono::milliseconds budget);
   bool Active() const { return active_; }
+  // The router may forward the port to this machine: asked for, and not yet said to be gone.
+  bool Holding() const { return held_.has_value(); }
 
   const PortMappingOutcome& Outcome() const { return outcome_; }
   // The words for Outcome(), offering this machine's global IPv6 address when it has one.
@@ -51,25 +90,81 @@ class PortMapper : public QObject {
 
  signals:
   void Changed();
+  // A removal ended: `gone` when the router confirmed it (or nothing was held).
+  void Removed(bool gone);
 
  private:
-  void Ask();
-  void Deliver(std::uint64_t generation, const PortMappingOutcome& outcome, const QString& ipv6);
+  // What the router may be forwarding for this program, and where to ask about it.
+  struct Held {
+    MappingProtocol protocol = MappingProtocol::None;
+    std::uint16_t port = 0;
+    std::uint16_t outsidePort = 0;
+    QHostAddress gateway;  // NAT-PMP
+    IgdService service;    // UPnP
+    QString lanAddress;    // UPnP: this machine as the router knows it
+    bool granted = false;  // false: asked for, the answer still unknown
+  };
+  // The UPnP gateway found for this asking.
+  struct Igd {
+    QHostAddress device;
+    IgdService service;
+    QString lanAddress;
+  };
+  using SoapDone = std::function<void(bool answered, int status, const SoapAnswer&)>;
 
-  QThread thread_;
-  QObject* worker_ = nullptr;  // lives on thread_; its queued calls run there in order
-  RouterClient client_;        // used on thread_ only
-  QTimer renewal_;
-  std::uint64_t generation_ = 0;  // answers to an earlier Start or a Stop are dropped
+  void Ask();
+  void Cancel();
+  void Conclude(PortMappingOutcome outcome);
+  void Unanswered(PortMappingOutcome outcome);
+  void Granted(PortMappingOutcome outcome, const Held& held);
+  void Decide();
+  void AskNatPmp(const QHostAddress& gateway, bool renewal);
+  void NatPmpDone(const PortMappingOutcome& outcome, bool answered);
+  void Search();
+  void Found(const UpnpSearch::Device& device);
+  void FetchNext();
+  void Described(const UpnpSearch::Device& device, const HttpExchange::Result& result);
+  void UpnpDone(const PortMappingOutcome& outcome);
+  void AddUpnp(std::uint32_t lease);
+  void RemoveLeftovers(int index);
+  void Remove();
+  void Soap(const IgdService& service, const char* action,
+            std::vector<std::pair<std::string, std::string>> arguments, SoapDone done);
+  PortMappingOutcome Blank(MappingProtocol protocol) const;
+
+  RouterPlaces places_;
   bool active_ = false;
   std::uint16_t port_ = 0;
   std::uint32_t lease_ = kDefaultLeaseSeconds;
-  // When the latest request went out, and when the lease the router granted ends at the
-  // earliest (counted from that request); the epoch while no lease is held.
-  std::chrono::steady_clock::time_point askedAt_{};
-  std::chrono::steady_clock::time_point heldUntil_{};
+  std::optional<Held> held_;
   PortMappingOutcome outcome_;
   QString ipv6_;
+  QTimer renewal_;
+  QTimer deadline_;
+  QTimer searchWindow_;
+  std::uint64_t round_ = 0;  // answers to an earlier asking or removal are dropped
+  RouterClock::time_point due_{};
+  RouterClock::time_point askedAt_{};
+  RouterClock::time_point heldUntil_{};
+
+  // This asking's state.
+  std::optional<QHostAddress> gateway_;
+  bool natDone_ = false;
+  bool natAnswered_ = false;
+  PortMappingOutcome natOutcome_;
+  bool upnpDone_ = false;
+  bool upnpReady_ = false;  // the gateway is known and the port free for us: the add may go
+  bool adding_ = false;
+  bool renewing_ = false;
+  std::optional<PortMappingOutcome> upnpOutcome_;
+  std::vector<UpnpSearch::Device> waiting_;  // devices not yet asked for their description
+  bool fetching_ = false;
+  std::optional<Igd> igd_;
+  std::string outsideAddress_;
+
+  QPointer<NatPmpExchange> natpmp_;
+  QPointer<UpnpSearch> search_;
+  std::vector<QPointer<HttpExchange>> http_;
 };
 
 }  // namespace kivo

@@ -1,20 +1,52 @@
-// The router client's NAT-PMP half, one file per build: router_natpmp.cpp over libnatpmp
-// (Debian's on Linux, cross-built from Debian's source for Windows), router_natpmp_none.cpp
-// where the build has no libnatpmp (a native Windows build with Qt's kits alone), which never
-// finds a router, so that UPnP is asked alone. src/platform/CMakeLists.txt chooses.
+// One NAT-PMP request to the default gateway (RFC 6886) and its answer, without blocking: the
+// request is sent at once and again after 250 ms, 500 ms, 1 s, ... (the RFC's schedule) until
+// an answer to it comes or the deadline passes. Only the gateway's answers count (the socket is
+// connected to it), and only a well-formed answer to this request's opcode: a late answer to an
+// earlier request is passed over. A gateway that serves no NAT-PMP usually says so at once with
+// an ICMP message, which ends the request as Unserved (where the system reports it).
 #pragma once
 
-#include <cstdint>
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
 
-#include "port_mapping.h"
+#include "router_wire.h"
 
-namespace kivo::natpmp {
+namespace kivo {
 
-// Asks the default gateway to forward TCP `port` for `leaseSeconds`, waiting at most `budgetMs`
-// for its answers. `answered` tells whether a NAT-PMP router answered at all.
-PortMappingOutcome Map(std::uint16_t port, std::uint32_t leaseSeconds, int budgetMs,
-                       bool& answered);
-// Takes the forwarding of `port` away, waiting a second at the most for the router.
-void Remove(std::uint16_t port);
+class NatPmpExchange : public QObject {
+  Q_OBJECT
+ public:
+  enum class End { Answered, Unserved, TimedOut };
+  using Done = std::function<void(End, const std::optional<NatPmpAnswer>&)>;
 
-}  // namespace kivo::natpmp
+  // Sends `request` (opcode `opcode`) to `gateway`:`port` now. `done` runs once, from the event
+  // loop, unless Cancel() comes first.
+  NatPmpExchange(const QHostAddress& gateway, quint16 port, std::string request,
+                 std::uint8_t opcode, RouterClock::time_point deadline, Done done, QObject* parent);
+  // No `done` after this, and nothing more is sent.
+  void Cancel();
+
+ private:
+  void Quiet();
+  void Send();
+  void Read();
+  void Finish(End end, const std::optional<NatPmpAnswer>& answer);
+
+  QUdpSocket socket_;
+  QTimer resend_;
+  QTimer deadline_;
+  std::string request_;
+  std::uint8_t opcode_;
+  int interval_ = 250;
+  bool finished_ = false;
+  bool cancelled_ = false;
+  Done done_;
+};
+
+}  // namespace kivo

@@ -1,0 +1,102 @@
+// The UPnP half of asking the router, without blocking and with a bound on everything a device
+// of the home network can make Kivo read or wait for:
+//  - UpnpSearch: SSDP searches for an Internet Gateway Device (versions 1 and 2), sent a few
+//    times in case a datagram is lost; each answer whose description lies at the address that
+//    answered is reported once, at most kMaxDevices of them, however many datagrams come.
+//  - HttpExchange: one HTTP request (a description, a SOAP action) and its answer, read up to a
+//    byte limit and a deadline.
+//  - ReadIgdDescription, ReadSoapAnswer: what counts in those answers.
+// All on the thread that creates them, through its event loop.
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "router_wire.h"
+
+namespace kivo {
+
+class UpnpSearch : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxDevices = 16;
+  struct Device {
+    QHostAddress address;  // the device that answered
+    HttpUrl location;      // its description, at that same address
+  };
+  using Found = std::function<void(const Device&)>;
+
+  // Searches at once by sending to `group`:`port` (the SSDP group, or a test's own address).
+  UpnpSearch(const QHostAddress& group, quint16 port, Found found, QObject* parent);
+  void Cancel();
+
+ private:
+  void Send();
+  void Read();
+
+  QUdpSocket socket_;
+  QTimer resend_;
+  QHostAddress group_;
+  quint16 port_;
+  int sent_ = 0;
+  bool cancelled_ = false;
+  std::vector<std::string> seen_;  // locations already reported
+  Found found_;
+};
+
+class HttpExchange : public QObject {
+  Q_OBJECT
+ public:
+  struct Result {
+    bool ok = false;  // a whole answer came, of any status
+    int status = 0;
+    std::string body;
+    std::string error;          // when !ok: what went wrong, in words for a log
+    QHostAddress localAddress;  // this machine's address toward the device
+  };
+  using Done = std::function<void(const Result&)>;
+
+  HttpExchange(const HttpUrl& url, std::string request, std::size_t maxBytes,
+               RouterClock::time_point deadline, Done done, QObject* parent);
+  void Cancel();
+
+ private:
+  void Take();  // reads what has come, and finishes once the answer is whole or refused
+  void Finish(Result result);
+
+  QTcpSocket socket_;
+  QTimer deadline_;
+  HttpResponseReader reader_;
+  std::string request_;
+  QHostAddress localAddress_;
+  bool finished_ = false;
+  bool cancelled_ = false;
+  Done done_;
+};
+
+struct IgdService {
+  std::string serviceType;  // urn:schemas-upnp-org:service:WANIPConnection:2, ...
+  HttpUrl control;
+};
+// The WAN connection service of a device description (WANIPConnection 2, then 1, then
+// WANPPPConnection 1), whose control URL lies on the description's own device; nullopt when
+// there is none or the text is no description.
+std::optional<IgdService> ReadIgdDescription(const std::string& xml, const HttpUrl& location);
+
+struct SoapAnswer {
+  std::map<std::string, std::string> values;  // the action's out arguments by name
+  int errorCode = 0;                          // a UPnP fault's code, 0 without one
+  std::string errorDescription;
+};
+SoapAnswer ReadSoapAnswer(const std::string& xml);
+
+}  // namespace kivo
