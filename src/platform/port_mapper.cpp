@@ -125,7 +125,7 @@ void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
     const std::uint16_t suggested =
         held_->protocol == MappingProtocol::NatPmp && held_->granted ? held_->outsidePort : port_;
     natpmp_ = new NatPmpExchange(
-        gateway, places_.natPmpPort, NatPmpMapRequest(port_, suggested, lease_), 2, due_,
+        gateway, places_.natPmpPort, NatPmpMapRequest(port_, suggested, lease_), 2, natDue_,
         [this, round, gateway](NatPmpExchange::End end, const std::optional<NatPmpAnswer>& a) {
           if (round != round_) return;
           PortMappingOutcome o = Blank(MappingProtocol::NatPmp);
@@ -161,13 +161,17 @@ void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
         this);
   };
   if (renewal) {
+    natDue_ = due_;
     outsideAddress_ = outcome_.outsideAddress;
     natAnswered_ = true;
     map();
     return;
   }
+  // A gateway that neither serves NAT-PMP nor says so gets half the time, so that UPnP, which
+  // waits for NAT-PMP's answer before it maps, has the other half.
+  natDue_ = renewal ? due_ : askedAt_ + places_.deadline / 2;
   natpmp_ = new NatPmpExchange(
-      gateway, places_.natPmpPort, NatPmpAddressRequest(), 0, due_,
+      gateway, places_.natPmpPort, NatPmpAddressRequest(), 0, natDue_,
       [this, round, map](NatPmpExchange::End end, const std::optional<NatPmpAnswer>& a) {
         if (round != round_) return;
         PortMappingOutcome o = Blank(MappingProtocol::NatPmp);
@@ -185,6 +189,7 @@ void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
           return;
         }
         outsideAddress_ = DottedQuad(a->address);
+        natDue_ = due_;  // a NAT-PMP router: the mapping's answer may take the whole time
         map();
       },
       this);

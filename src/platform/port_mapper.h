@@ -143,7 +143,8 @@ class PortMapper : public QObject {
   QTimer deadline_;
   QTimer searchWindow_;
   std::uint64_t round_ = 0;  // answers to an earlier asking or removal are dropped
-  RouterClock::time_point due_{};
+  RouterClock::time_point due_{};     // the asking's deadline
+  RouterClock::time_point natDue_{};  // NAT-PMP's, within it
   RouterClock::time_point askedAt_{};
   RouterClock::time_point heldUntil_{};
 

@@ -3,8 +3,9 @@
 #include <QtTest>
 
 #include "kivo_app.h"
-#include "recorded_errors.h"
+#include "port_mapping.h"
 #include "raw_store.h"
+#include "recorded_errors.h"
 
 using namespace kivo;
 
@@ -27,8 +28,9 @@ class TestPortMappingWindows : public QObject {
  private slots:
   void init() { test::ForgetStore(); }
 
-  // The answer goes below the address, whole, and the window grows to hold it; no control of
-  // the launcher moves. Turning the request off takes the line away again.
+  // The answer goes below the address as plain text, and the room for the longest answer is
+  // there from the moment the router is asked: no control moves and the window keeps its size
+  // whatever the router says. Turning the request off takes the line away again.
   void launcherShowsTheAnswerBelowTheAddress() {
     KivoProgram p;
     TForm1& f = *p.Form1;
@@ -36,24 +38,39 @@ class TestPortMappingWindows : public QObject {
     const QSize before = f.size();
     const QList<QRect> controls = LauncherControls(f);
 
-    const QString text = QStringLiteral(
-        "No router answered: players outside this network cannot reach this machine unless port "
-        "23 is forwarded to it by hand, or the other player hosts.");
-    f.ShowPortMappingStatus(text);
-    QVERIFY(!f.PortMappingLabel->isHidden());
-    QCOMPARE(f.PortMappingLabel->text(), text);
-    QCOMPARE(f.PortMappingLabel->toolTip(), text);
-    QCOMPARE(LauncherControls(f), controls);
+    f.ShowPortMappingStatus(
+        QStringLiteral("Asking the router to forward port 23 to this machine..."));
+    const QSize asking = f.size();
+    QVERIFY(asking.height() > before.height());
+    QCOMPARE(asking.width(), before.width());
     const QRect label = f.PortMappingLabel->geometry();
     QVERIFY(label.top() > f.Label1->geometry().bottom());
-    QVERIFY(label.height() >= f.PortMappingLabel->heightForWidth(label.width()));
-    QVERIFY2(label.height() > f.Label1->height(), "a long answer wraps onto more lines");
     QVERIFY(f.rect().contains(label));
-    QCOMPARE(f.width(), before.width());
 
-    f.ShowPortMappingStatus(QStringLiteral("Reachable from the internet at 8.8.4.4:23."));
-    QVERIFY(f.PortMappingLabel->height() < label.height());
-    QVERIFY(f.height() < label.bottom() + 1 + 4);
+    // The longest words each answer gives, with every router-supplied text at its longest and
+    // markup in it: each fits the room, shown literally.
+    const std::string longText = "<h1>" + std::string(300, 'W') + "</h1>\n";
+    for (const MappingState state :
+         {MappingState::Mapped, MappingState::NoRouter, MappingState::Refused,
+          MappingState::HeldByOther, MappingState::RouterFault}) {
+      PortMappingOutcome o;
+      o.state = state;
+      o.port = 65535;
+      o.outsidePort = 1;
+      o.code = 65535;
+      o.outsideAddress = o.reason = o.holder = o.device = longText;
+      const QString text =
+          QString::fromStdString(DescribePortMapping(o, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"));
+      f.ShowPortMappingStatus(text);
+      QCOMPARE(f.PortMappingLabel->text(), text);
+      QCOMPARE(f.PortMappingLabel->toolTip(), text);
+      QCOMPARE(f.PortMappingLabel->textFormat(), Qt::PlainText);
+      QVERIFY2(f.PortMappingLabel->heightForWidth(label.width()) <= label.height(),
+               qPrintable(text));
+      QCOMPARE(f.size(), asking);
+      QCOMPARE(f.PortMappingLabel->geometry(), label);
+      QCOMPARE(LauncherControls(f), controls);
+    }
 
     f.SetPortMapping(false, 3600);
     QVERIFY(f.PortMappingLabel->isHidden());

@@ -1,0 +1,314 @@
+// What routers and the devices of a home network send, read strictly: NAT-PMP datagrams, SSDP
+// answers, URLs, HTTP answers, the route table, and device text made safe to show.
+#include <QtTest>
+
+#include "router_wire.h"
+
+using namespace kivo;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (const int c : b) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+}  // namespace
+
+class TestRouterWire : public QObject {
+  Q_OBJECT
+ private slots:
+  void natPmpRequests() {
+    QCOMPARE(NatPmpAddressRequest(), Bytes({0, 0}));
+    QCOMPARE(NatPmpMapRequest(23, 24, 3600), Bytes({0, 2, 0, 0, 0, 23, 0, 24, 0, 0, 0x0e, 0x10}));
+    QCOMPARE(NatPmpMapRequest(65535, 0, 0), Bytes({0, 2, 0, 0, 0xff, 0xff, 0, 0, 0, 0, 0, 0}));
+  }
+
+  void natPmpAnswers_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("outsidePort");
+    QTest::addColumn<uint>("lifetime");
+    const auto d = [](std::initializer_list<int> b) {
+      const std::string s = Bytes(b);
+      return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    QTest::newRow("address") << d({0, 128, 0, 0, 0, 0, 1, 0, 100, 63, 0, 7}) << true << 0 << 0
+                             << "100.63.0.7" << 0 << 0u;
+    QTest::newRow("mapping") << d({0, 130, 0, 0, 0, 0, 1, 0, 0, 23, 0, 24, 0, 0, 0x0e, 0x10})
+                             << true << 2 << 0 << "0.0.0.0" << 24 << 3600u;
+    QTest::newRow("refusal, short")
+        << d({0, 130, 0, 2, 0, 0, 0, 9}) << true << 2 << 2 << "0.0.0.0" << 0 << 0u;
+    QTest::newRow("version 1") << d({1, 128, 0, 0, 0, 0, 1, 0, 1, 2, 3, 4}) << false << 0 << 0 << ""
+                               << 0 << 0u;
+    QTest::newRow("a request, not an answer")
+        << d({0, 2, 0, 0, 0, 23, 0, 24, 0, 0, 0, 1}) << false << 0 << 0 << "" << 0 << 0u;
+    QTest::newRow("UDP mapping") << d({0, 129, 0, 0, 0, 0, 1, 0, 0, 23, 0, 24, 0, 0, 0, 1}) << false
+                                 << 0 << 0 << "" << 0 << 0u;
+    QTest::newRow("address answer too long")
+        << d({0, 128, 0, 0, 0, 0, 1, 0, 1, 2, 3, 4, 5}) << false << 0 << 0 << "" << 0 << 0u;
+    QTest::newRow("mapping answer cut")
+        << d({0, 130, 0, 0, 0, 0, 1, 0, 0, 23, 0, 24}) << false << 0 << 0 << "" << 0 << 0u;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << "" << 0 << 0u;
+  }
+  void natPmpAnswers() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, valid);
+    const auto a = ReadNatPmpAnswer(
+        std::string_view(datagram.constData(), static_cast<std::size_t>(datagram.size())));
+    QCOMPARE(a.has_value(), valid);
+    if (!valid) return;
+    QFETCH(int, opcode);
+    QFETCH(int, result);
+    QFETCH(QString, address);
+    QFETCH(int, outsidePort);
+    QFETCH(uint, lifetime);
+    QCOMPARE(int{a->opcode}, opcode);
+    QCOMPARE(int{a->result}, result);
+    QCOMPARE(QString::fromStdString(DottedQuad(a->address)), address);
+    QCOMPARE(int{a->outsidePort}, outsidePort);
+    QCOMPARE(a->lifetime, lifetime);
+  }
+
+  void ssdpAnswers_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("location");  // empty: refused
+    QTest::newRow("miniupnpd") << QByteArray(
+                                      "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=120\r\n"
+                                      "ST: urn:schemas-upnp-org:device:"
+                                      "InternetGatewayDevice:1\r\nLOCATION: "
+                                      "http://198.51.100.1:5000/rootDesc.xml\r\n\r\n")
+                               << "http://198.51.100.1:5000/rootDesc.xml";
+    QTest::newRow("lower case, bare newlines")
+        << QByteArray("HTTP/1.1 200 OK\nlocation:  http://10.0.0.1/d.xml \n\n")
+        << "http://10.0.0.1/d.xml";
+    QTest::newRow("no location") << QByteArray("HTTP/1.1 200 OK\r\nST: x\r\n\r\n") << "";
+    QTest::newRow("a search, not an answer")
+        << QByteArray("M-SEARCH * HTTP/1.1\r\nLOCATION: http://10.0.0.1/\r\n\r\n") << "";
+    QTest::newRow("not 200") << QByteArray("HTTP/1.1 404 No\r\nLOCATION: http://10.0.0.1/\r\n\r\n")
+                             << "";
+    QByteArray huge = "HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.1/\r\nX: ";
+    huge += QByteArray(3000, 'a') + "\r\n\r\n";
+    QTest::newRow("too large") << huge << "";
+  }
+  void ssdpAnswers() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, location);
+    const auto a = ReadSsdpAnswer(
+        std::string_view(datagram.constData(), static_cast<std::size_t>(datagram.size())));
+    QCOMPARE(a.has_value(), !location.isEmpty());
+    if (a) QCOMPARE(QString::fromStdString(a->location), location);
+  }
+
+  // Only plain http:// to a dotted IPv4 address; references resolve against the description.
+  void urls_data() {
+    QTest::addColumn<QString>("base");  // empty: parse `reference` alone
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("result");  // host:port path, or empty when refused
+    QTest::newRow("plain") << ""
+                           << "http://198.51.100.1:5000/rootDesc.xml"
+                           << "198.51.100.1:5000 /rootDesc.xml";
+    QTest::newRow("no port, no path") << ""
+                                      << "HTTP://10.0.0.1"
+                                      << "10.0.0.1:80 /";
+    QTest::newRow("https") << ""
+                           << "https://10.0.0.1/"
+                           << "";
+    QTest::newRow("a name") << ""
+                            << "http://router.local/d.xml"
+                            << "";
+    QTest::newRow("port 0") << ""
+                            << "http://10.0.0.1:0/"
+                            << "";
+    QTest::newRow("port too large") << ""
+                                    << "http://10.0.0.1:65536/"
+                                    << "";
+    QTest::newRow("space in path") << ""
+                                   << "http://10.0.0.1/a b"
+                                   << "";
+    QTest::newRow("address part too large") << ""
+                                            << "http://10.0.0.256/"
+                                            << "";
+    QTest::newRow("absolute path") << "http://10.0.0.1:5000/dir/desc.xml"
+                                   << "/ctl/IPConn"
+                                   << "10.0.0.1:5000 /ctl/IPConn";
+    QTest::newRow("relative path") << "http://10.0.0.1:5000/dir/desc.xml"
+                                   << "ctl"
+                                   << "10.0.0.1:5000 /dir/ctl";
+    QTest::newRow("absolute URL") << "http://10.0.0.1:5000/desc.xml"
+                                  << "http://10.0.0.9:80/c"
+                                  << "10.0.0.9:80 /c";
+    QTest::newRow("empty") << "http://10.0.0.1:5000/desc.xml"
+                           << ""
+                           << "";
+  }
+  void urls() {
+    QFETCH(QString, base);
+    QFETCH(QString, reference);
+    QFETCH(QString, result);
+    std::optional<HttpUrl> url;
+    if (base.isEmpty()) {
+      url = ParseHttpUrl(reference.toStdString());
+    } else {
+      const auto b = ParseHttpUrl(base.toStdString());
+      QVERIFY(b);
+      url = ResolveHttpUrl(*b, reference.toStdString());
+    }
+    QCOMPARE(url.has_value(), !result.isEmpty());
+    if (url) {
+      QCOMPARE(QStringLiteral("%1:%2 %3")
+                   .arg(QString::fromStdString(url->host))
+                   .arg(url->port)
+                   .arg(QString::fromStdString(url->path)),
+               result);
+    }
+  }
+
+  // An answer read as it comes, in any cuts, and never past its bound.
+  void httpAnswers_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("closeAfter");
+    QTest::addColumn<int>("state");  // HttpResponseReader::State
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    using S = HttpResponseReader::State;
+    QTest::newRow("length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello")
+                            << false << int(S::Done) << 200 << QByteArray("hello");
+    QTest::newRow("length, more after")
+        << QByteArray("HTTP/1.0 500 Err\r\nContent-Length: 2\r\n\r\nhello") << false << int(S::Done)
+        << 500 << QByteArray("he");
+    QTest::newRow("chunked")
+        << QByteArray(
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"
+               "3;x=y\r\n, w\r\n0\r\n\r\n")
+        << false << int(S::Done) << 200 << QByteArray("hello, w");
+    QTest::newRow("to the close") << QByteArray("HTTP/1.1 200 OK\r\n\r\nuntil close") << true
+                                  << int(S::Done) << 200 << QByteArray("until close");
+    QTest::newRow("cut short by a close")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nshort") << true
+        << int(S::Failed) << 200 << QByteArray();
+    QTest::newRow("still coming") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << false
+                                  << int(S::Reading) << 0 << QByteArray();
+    QTest::newRow("no HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << false << int(S::Failed)
+                             << 0 << QByteArray();
+    QTest::newRow("two lengths") << QByteArray(
+                                        "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n"
+                                        "Content-Length: 2\r\n\r\nab")
+                                 << false << int(S::Failed) << 200 << QByteArray();
+    QTest::newRow("bad chunk size")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n") << false
+        << int(S::Failed) << 200 << QByteArray();
+    QTest::newRow("over the bound")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n") + QByteArray(100, 'x')
+        << false << int(S::Failed) << 200 << QByteArray();
+  }
+  void httpAnswers() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, closeAfter);
+    QFETCH(int, state);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    // Whole, then a byte at a time: the cuts never change the result.
+    for (const qsizetype step : {bytes.size(), qsizetype{1}}) {
+      HttpResponseReader reader(128);
+      for (qsizetype at = 0; at < bytes.size(); at += step) {
+        const QByteArray part = bytes.mid(at, step);
+        reader.Feed(std::string_view(part.constData(), static_cast<std::size_t>(part.size())));
+      }
+      if (closeAfter) reader.Close();
+      QCOMPARE(int(reader.Current()), state);
+      if (state != int(HttpResponseReader::State::Failed)) QCOMPARE(reader.Status(), status);
+      if (state == int(HttpResponseReader::State::Done)) {
+        QCOMPARE(QByteArray::fromStdString(reader.Body()), body);
+      }
+    }
+  }
+
+  // An endless trickle ends at the bound, whatever its cuts.
+  void httpAnswerBoundedWhileTrickling() {
+    HttpResponseReader reader(4096);
+    reader.Feed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    int fed = 0;
+    while (reader.Current() == HttpResponseReader::State::Reading && fed < 100000) {
+      reader.Feed("1\r\nx\r\n");
+      ++fed;
+    }
+    QCOMPARE(reader.Current(), HttpResponseReader::State::Failed);
+    QVERIFY(fed * 6 <= 4096);
+  }
+
+  void defaultGateway_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("gateway");  // empty: none
+    const QString head =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    QTest::newRow("home") << head +
+                                 "eth0\t00000000\t0164A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+                                 "eth0\t0064A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
+                          << "192.168.100.1";
+    QTest::newRow("lowest metric wins")
+        << head +
+               "wlan0\t00000000\t0100000A\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+               "eth0\t00000000\t016433C6\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+        << "198.51.100.1";
+    QTest::newRow("down") << head + "eth0\t00000000\t0164A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n"
+                          << "";
+    QTest::newRow("no gateway flag")
+        << head + "eth0\t00000000\t0164A8C0\t0001\t0\t0\t100\t00000000\t0\t0\t0\n"
+        << "";
+    QTest::newRow("only a subnet")
+        << head + "eth0\t0064A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
+        << "";
+    QTest::newRow("garbage") << head + "eth0 zz 0164A8C0 3 0 0 x 0\n"
+                             << "";
+    QTest::newRow("empty") << QString() << "";
+  }
+  void defaultGateway() {
+    QFETCH(QString, table);
+    QFETCH(QString, gateway);
+    const auto g = DefaultGatewayFromRouteTable(table.toStdString());
+    QCOMPARE(g ? QString::fromStdString(DottedQuad(*g)) : QString(), gateway);
+  }
+
+  void plainDeviceText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "203.0.113.7" << 80 << "203.0.113.7";
+    QTest::newRow("markup stays literal") << "<h1>x</h1>" << 80 << "<h1>x</h1>";
+    QTest::newRow("controls escaped") << "a\nb\x1b[31m\\" << 80 << "a\\nb\\x1b[31m\\\\";
+    QTest::newRow("cut") << "abcdef" << 3 << "abc...";
+    QTest::newRow("a character is cut whole")
+        << QString::fromUtf8("äöü") << 2 << QString::fromUtf8("äö...");
+  }
+  void plainDeviceText() {
+    QFETCH(QString, text);
+    QFETCH(int, max);
+    QFETCH(QString, shown);
+    QCOMPARE(
+        QString::fromStdString(PlainDeviceText(text.toStdString(), static_cast<std::size_t>(max))),
+        shown);
+  }
+
+  // The SOAP request names its action twice, as devices check, and escapes what it carries.
+  void soapRequest() {
+    const auto url = ParseHttpUrl("http://10.0.0.1:5000/ctl/IPConn");
+    QVERIFY(url);
+    const std::string r = SoapRequest(*url, "urn:schemas-upnp-org:service:WANIPConnection:1",
+                                      "AddPortMapping", {{"NewPortMappingDescription", "<&>"}});
+    const QByteArray text = QByteArray::fromStdString(r);
+    QVERIFY(text.startsWith("POST /ctl/IPConn HTTP/1.1\r\nHost: 10.0.0.1:5000\r\n"));
+    QVERIFY(text.contains(
+        "SOAPAction: \"urn:schemas-upnp-org:service:WANIPConnection:1#AddPortMapping\"\r\n"));
+    QVERIFY(text.contains("<NewPortMappingDescription>&lt;&amp;&gt;</NewPortMappingDescription>"));
+    const qsizetype bodyAt = text.indexOf("\r\n\r\n") + 4;
+    QVERIFY(text.contains("Content-Length: " + QByteArray::number(text.size() - bodyAt) + "\r\n"));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestRouterWire)
+#include "test_router_wire.moc"
