@@ -7,12 +7,18 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_link -j"$(nproc)"
+cmake --build --preset fuzz --target fuzz_link fuzz_router_wire -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# New inputs go to the scratch folder; a crash leaves its input there and is printed.
-build/fuzz/fuzz/fuzz_link -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/" -print_final_stats=1 "$work" fuzz/corpus
-echo "fuzz_link: no failure in ${seconds} s"
+# New inputs go to a scratch folder per target; a crash leaves its input there and is printed.
+# The link starts from its seed corpus (fuzz/corpus); what routers send, from nothing.
+for target in fuzz_link fuzz_router_wire; do
+  mkdir "$work/$target"
+  seeds=()
+  [ "$target" != fuzz_link ] || seeds=(fuzz/corpus)
+  build/fuzz/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/$target/" -print_final_stats=1 "$work/$target" "${seeds[@]}"
+  echo "$target: no failure in ${seconds} s"
+done
