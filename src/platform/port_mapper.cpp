@@ -215,7 +215,7 @@ void PortMapper::NatPmpDone(const PortMappingOutcome& outcome, bool answered) {
 void PortMapper::Search() {
   const std::uint64_t round = round_;
   search_ = new UpnpSearch(
-      places_.ssdpGroup, places_.ssdpPort,
+      places_.ssdpGroup, places_.ssdpPort, gateway_,
       [this, round](const UpnpSearch::Device& device) {
         if (round == round_) Found(device);
       },

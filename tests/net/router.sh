@@ -1004,7 +1004,9 @@ case_flood() {
   await_status flood 15
   local took=$((ELAPSED - asked))
   echo "TIME word on the router while flooded, from the asking: $took ms"
-  grep -q "^flooded" "$FAKE_LOG" || fail "flood: the fake device never flooded: $(cat "$FAKE_LOG")"
+  # The flood of the first search is paced over a second and may end after the mapping.
+  flooded() { grep -q "^flooded" "$FAKE_LOG"; }
+  await "flood: the fake device never flooded: $(cat "$FAKE_LOG")" flooded
   [[ $STATUS == *"Reachable from the internet at $REPORTED:23"* ]] ||
     fail "flood: not mapped at the gateway: $STATUS"
   [ "$took" -le 5000 ] || fail "flood: mapped $took ms after the asking began, past the 4 s deadline"
