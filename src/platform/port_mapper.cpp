@@ -48,6 +48,12 @@ void PortMapper::Stop() {
       worker_, [this] { client_.Remove(); }, Qt::QueuedConnection);
 }
 
+void PortMapper::Finish(std::chrono::milliseconds /*budget*/) {
+  // So far this only queues the removal, as Stop does, and returns at once; the destructor
+  // still waits for the router until the removal has run.
+  Stop();
+}
+
 void PortMapper::Ask() {
   askedAt_ = std::chrono::steady_clock::now();
   const std::uint64_t generation = ++generation_;

@@ -39,6 +39,9 @@ class PortMapper : public QObject {
   // Takes the mapping away (on the worker thread) and stops renewing; Outcome() keeps the last
   // answer.
   void Stop();
+  // The program's end: takes the mapping away and stops renewing, waiting for the router at
+  // most `budget` (an event loop of its own runs meanwhile), then returns.
+  void Finish(std::chrono::milliseconds budget);
   bool Active() const { return active_; }
 
   const PortMappingOutcome& Outcome() const { return outcome_; }
