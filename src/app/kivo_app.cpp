@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "kivo_application.h"
 #include "system_words.h"
 
 namespace {
@@ -178,10 +179,20 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
 }
 
 KivoProgram::~KivoProgram() {
+  Form1->EndInOrder();
   // The game window's timers reach the other windows; stop them before anything goes.
   frm->Timer1->stop();
   frm->Timer2->stop();
   Form17.reset();
   frm.reset();
   Form1.reset();
+}
+
+void KivoProgram::EndOnRequest() {
+  kivo::KivoApplication::DecideEnd();
+  // The player's own way out: the launcher's close quits, and Qt closes the other windows.
+  Form1->close();
+  // A launcher already closing (its quit question on screen) ignores a second close; this ends
+  // every event loop, the question's too.
+  QCoreApplication::exit(0);
 }

@@ -59,7 +59,13 @@ QIcon KivoIcon();
 class KivoProgram {
  public:
   explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions());
+  // Runs the launcher's orderly end (TForm1::EndInOrder) first, if the end path has not.
   ~KivoProgram();
+
+  // An end asked for from outside the windows (a signal, the console): the program ends as when
+  // the player closes the launcher, except that nothing asks a question (the game window's
+  // quit question), and it ends even while a window is in the middle of closing.
+  void EndOnRequest();
 
   kivo::KeyboardStateTracker Keys;
   std::unique_ptr<KivoSoundEngine> Sounds;  // before the windows: the last to go
