@@ -190,9 +190,13 @@ KivoProgram::~KivoProgram() {
 
 void KivoProgram::EndOnRequest() {
   kivo::KivoApplication::DecideEnd();
-  // The player's own way out: the launcher's close quits, and Qt closes the other windows.
-  Form1->close();
-  // A launcher already closing (its quit question on screen) ignores a second close; this ends
-  // every event loop, the question's too.
+  // The windows go out of the way at once, as on a quit, but no window is closed: closing the
+  // game window would ask its question, and in a match would queue the client's "win", which
+  // the end then sends or drops depending on whether the event loop gets to write it first.
+  // Without it the other player always sees what a quit shows: the connection dropped.
+  Form17->hide();
+  frm->hide();
+  Form1->hide();
+  // Every event loop ends, a modal box's too, and none starts again; aboutToQuit follows.
   QCoreApplication::exit(0);
 }

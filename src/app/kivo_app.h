@@ -63,8 +63,9 @@ class KivoProgram {
   ~KivoProgram();
 
   // An end asked for from outside the windows (a signal, the console): the program ends as when
-  // the player closes the launcher, except that nothing asks a question (the game window's
-  // quit question), and it ends even while a window is in the middle of closing.
+  // the player closes the launcher (the windows hide, the event loop ends, the orderly end runs
+  // from aboutToQuit), except that nothing asks a question and nothing can refuse, not even a
+  // window in the middle of closing or a box on the screen.
   void EndOnRequest();
 
   kivo::KeyboardStateTracker Keys;
