@@ -19,8 +19,9 @@
 # quitbad (a quit while the router's side hangs), landevice (a device of the home that is not
 # the gateway), huge (a description of 512 MiB), richtext (markup and control characters in
 # the router's words), twohosts (two hosts behind one router keep their ports through
-# renewals), unanswered (a renewal that goes unanswered), flood (a device floods every search).
-# Needs root (namespaces); skipped with status 77 without it. Prints the times it measures as
+# renewals), unanswered (a renewal that goes unanswered), flood (a device floods every search);
+# and, for kivo.exe under Wine only (named, never run by default), endsession (the end of the
+# Windows session). Needs root (namespaces); skipped with status 77 without it. Prints the times it measures as
 # "TIME name: N ms" and asserts only the hard bounds: the listening port free within 100 ms of a
 # quit or signal, the program gone within 1 s, peak memory under 100 MB when fed hundreds of
 # megabytes, a mapping within the 4 s deadline. Everything it builds is taken down when it ends,
@@ -301,8 +302,10 @@ EOF
   }
   grep -qF "[2001:db8::5]:23" "$E2E_TMP/host-words.log" ||
     fail "$label: the launcher does not offer the IPv6 address: $(cat "$E2E_TMP/host-words.log")"
-  # play_network.sh ended the host with a signal: its mapping stays until its lease ends.
-  forwarded_to || fail "$label: the router shows no forwarding to the host after the match"
+  # play_network.sh ended the host with SIGTERM, which ends it in order: the mapping is gone.
+  not_forwarded || fail "$label: the router still forwards the port after the host ended"
+  grep -qF "kivo: the router no longer forwards port 23" "$E2E_TMP/host-words.log" ||
+    fail "$label: the host did not say the forwarding was removed: $(tail -n 3 "$E2E_TMP/host-words.log")"
 
   # Time to the mapping, from the launcher's start, with this router.
   fresh_display
@@ -717,6 +720,50 @@ case_signals() {
   echo "PASS: signals: TERM, INT and HUP each ended the program in order, the mapping removed"
 }
 
+# kivo.exe under Wine (ROUTER_WINE=1, WINEPREFIX set): the end of the Windows session, as
+# `wineboot --end-session` gives every window of the prefix WM_QUERYENDSESSION and
+# WM_ENDSESSION, ends it in order: the mapping removed and that confirmed, exit status 0. The
+# times run from wineboot's start, which is itself a Wine program: they are printed, and only
+# the program's end within 10 s is required (Windows waits about that long for a program at
+# the end of a session).
+case_endsession() {
+  [ "${ROUTER_WINE:-}" = 1 ] && [ -n "${WINEPREFIX:-}" ] ||
+    fail "endsession: for kivo.exe under Wine only (ROUTER_WINE=1 and WINEPREFIX)"
+  start_daemon yes yes "${ALLOW_HOME[@]}"
+  fresh_display
+  run_home endsession
+  local log="$E2E_TMP/endsession.log"
+  await_line endsession "Reachable from the internet at $REPORTED:23" 30
+  await "endsession: no forwarding on the router" forwarded_to
+  watch_port endsession
+  clock_ms
+  local t0=$CLOCK_MS
+  timeout 30 wineboot --end-session >"$E2E_TMP/wineboot.log" 2>&1 &
+  local wineboot=$!
+  local end_ms=""
+  for _ in $(seq 1000); do
+    if gone "$PID"; then
+      clock_ms
+      end_ms=$((CLOCK_MS - t0))
+      break
+    fi
+    nap 0.01
+  done
+  wait "$wineboot" || true
+  [ -n "$end_ms" ] || fail "endsession: kivo.exe still runs 10 s after the session's end"
+  local status=0
+  wait "$PID" || status=$?
+  reaped "$PID"
+  PORT_MS=$(cat "$PORT_FILE" 2>/dev/null || true)
+  echo "TIME end of session (wineboot's start) to port 23 free: ${PORT_MS:-?} ms"
+  echo "TIME end of session (wineboot's start) to program end: $end_ms ms"
+  [ "$status" = 0 ] || fail "endsession: exit status $status, not 0"
+  not_forwarded || fail "endsession: the router still forwards port 23 after the session ended"
+  grep -qF "kivo: the router no longer forwards port 23" "$log" ||
+    fail "endsession: no 'kivo: the router no longer forwards port 23' line"
+  echo "PASS: endsession: the end of the session removed the mapping, exit status 0"
+}
+
 # Quit while the router's side hangs: no daemon at all, a description that trickles in a byte
 # every 0.5 s, ten answers whose descriptions never come. The quit waits for none of them.
 case_quitbad() {
@@ -1030,6 +1077,7 @@ for c in "${CASES[@]}"; do
     natpmp) case_mapped natpmp yes no ;;
     both) case_mapped both yes yes ;;
     silent | deny | held | twice | quit | renew | kill | off | paint | signals | quitbad | \
+      endsession | \
       landevice | huge | richtext | twohosts | unanswered | flood) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
