@@ -10,7 +10,8 @@
 #     again through the link emulator at 60 ms each way (tests/e2e/link_relay);
 #  5. behind a home router in network namespaces (tests/net/router.sh): kivo.exe under Wine
 #     hosts at home, gets its port forwarded over NAT-PMP and over UPnP, and the Linux build
-#     plays a match against it from outside;
+#     plays a match against it from outside; a renewal left unanswered is still removed at the
+#     quit, and the end of the Windows session removes the mapping;
 #  6. bench_tick under Wine beside the Linux build's;
 #  7. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
@@ -85,8 +86,10 @@ step "behind a home router: kivo.exe under Wine hosts (NAT-PMP, UPnP), the Linux
 # script skips (77).
 wine_stop
 router=0
-ROUTER_CLIENT_KIVO=$linux timeout 400 tests/net/router.sh "$runner" natpmp upnp twice renew ||
-  router=$?
+# Then the router's door: a renewal left unanswered is still removed at the quit, and the end
+# of the Windows session (wineboot --end-session) removes the mapping.
+ROUTER_WINE=1 ROUTER_CLIENT_KIVO=$linux timeout 600 tests/net/router.sh "$runner" natpmp upnp \
+  twice renew unanswered endsession || router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
 wine_stop
 step "bench_tick: Linux, then Windows under Wine (release builds)"
