@@ -40,18 +40,20 @@ void NatPmpExchange::Send() {
 }
 
 void NatPmpExchange::Read() {
-  if (!socket_.hasPendingDatagrams()) {
-    // Readable without a datagram: the gateway's "port unreachable" came back (Qt's look for a
-    // datagram takes the error with it, so it is told by this alone). Nothing serves NAT-PMP.
-    Finish(End::Unserved, std::nullopt);
-    return;
-  }
-  // A handful of datagrams a turn: a gateway has no reason to send more, and a flood waits for
-  // the next turn of the event loop instead of holding it.
-  for (int i = 0; i < 16 && !finished_ && socket_.hasPendingDatagrams(); ++i) {
+  // Read without asking first whether a datagram waits: Qt's look for one takes a pending
+  // "port unreachable" with it, and a read notification answered without a read is the last
+  // one Qt gives. A handful of datagrams a turn: a gateway has no reason to send more, and a
+  // flood waits for the next turn of the event loop instead of holding it.
+  for (int i = 0; i < 16 && !finished_; ++i) {
     char buffer[64];
     const qint64 n = socket_.readDatagram(buffer, sizeof buffer);
-    if (n < 0) continue;
+    if (n < 0) {
+      // The gateway's ICMP "port unreachable": nothing serves NAT-PMP there.
+      if (socket_.error() == QAbstractSocket::ConnectionRefusedError) {
+        Finish(End::Unserved, std::nullopt);
+      }
+      return;
+    }
     const auto answer = ReadNatPmpAnswer(std::string_view(buffer, static_cast<std::size_t>(n)));
     if (answer && answer->opcode == opcode_) Finish(End::Answered, answer);
   }

@@ -51,14 +51,17 @@ void UpnpSearch::Send() {
 }
 
 void UpnpSearch::Read() {
-  for (int i = 0; i < kDatagramsPerTurn && !cancelled_ && socket_.hasPendingDatagrams(); ++i) {
+  // Read until nothing waits, without asking first: a read notification answered without a
+  // read is the last one Qt gives.
+  for (int i = 0; i < kDatagramsPerTurn && !cancelled_; ++i) {
     // One byte more than an answer may have: a larger datagram is cut, and refused for it.
     char buffer[kMaxSsdpAnswer + 1];
     QHostAddress from;
     const qint64 n = socket_.readDatagram(buffer, sizeof buffer, &from);
+    if (n < 0) return;
     bool v4 = false;
     const quint32 sender = from.toIPv4Address(&v4);
-    if (n <= 0 || !v4) continue;
+    if (n == 0 || !v4) continue;
     // One answer a device counts; the gateway's always has its place.
     if (std::find(seen_.begin(), seen_.end(), sender) != seen_.end()) continue;
     const bool gateway = gateway_ && from.isEqual(*gateway_);
