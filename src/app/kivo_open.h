@@ -2,20 +2,38 @@
 // local address and the connect controls. Closing it ends the program.
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
+#include "discovery.h"
 #include "kivo_networking.h"
 
 class Tfrm;
 class TForm17;
 namespace kivo {
 class PortMapper;
+class LanResponder;
+class LanBrowser;
 }
+
+// The launcher's address box: an editable combo box that says when its list is about to open.
+class AddressComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnPopup;
+  void showPopup() override {
+    if (OnPopup) OnPopup();
+    QComboBox::showPopup();
+  }
+};
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -42,7 +60,15 @@ class TForm1 : public QWidget {
   QRadioButton* RadioButton3 = nullptr;
   QRadioButton* RadioButton4 = nullptr;
   QPushButton* Button3 = nullptr;
+  // The address box: typed into as ever (Edit1 is its line edit), and its list offers the hosts
+  // found on this machine's networks ("name - address", "(in a match)" for a busy one), then
+  // the last addresses connected to, most recent first. Choosing one puts its address in
+  // Edit1. Everything shown is plain text.
+  AddressComboBox* AddressBox = nullptr;
   QLineEdit* Edit1 = nullptr;
+  // Beside the local address: copies an address to share to the clipboard, the router's
+  // outside address and port when it gave one, or this machine's own.
+  QPushButton* CopyButton = nullptr;
   QPushButton* Button4 = nullptr;
   QLabel* Label1 = nullptr;
   // Below the address: what the home router answered, in the player's words (also its tooltip),
@@ -50,6 +76,27 @@ class TForm1 : public QWidget {
   // for the longest answer, so that it never changes size when the answer comes.
   QLabel* PortMappingLabel = nullptr;
   kivo::PortMapper* Mapper = nullptr;  // from the first time the router is asked
+
+  // Finding each other on the local network: this side answers while it listens and the
+  // player lets it (SetDiscovery), and asks while the launcher is shown: when it shows, when
+  // the list opens, and every BrowseIntervalMs.
+  kivo::LanResponder* Responder = nullptr;
+  kivo::LanBrowser* Browser = nullptr;
+  QTimer* BrowseTimer = nullptr;
+  int BrowseIntervalMs = 3000;
+  QString LanName;  // the name in this side's answers; empty: the machine's host name
+  kivo::RecentAddresses Recent;
+  void SetDiscovery(bool on);
+  // Refills the address box's list from the hosts found and the last addresses, keeping what
+  // is typed.
+  void FillAddressList();
+  void AddressChosen(int index);
+  // Puts `address` first among the last addresses and stores the list.
+  void RememberAddress(const QString& address);
+  // The addresses another player can use to reach this side, best first, with their words:
+  // ("Outside address", "203.0.113.1:23"), ("Address on this network", "192.0.2.5:23").
+  QList<std::pair<QString, QString>> ShareableAddresses() const;
+  void CopyAddress(const QString& address);
 
   // Asks the home router to forward the port the link listens on (lease in seconds), or takes
   // the forwarding away. Nothing is asked when the link does not listen, or when this build has
@@ -80,6 +127,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -88,6 +136,9 @@ class TForm1 : public QWidget {
   static int RoomForRouterWords(const QLabel& label);
   // Fixes the window's size to hold every control that is not hidden, with the margins.
   void FitWindow();
+  void LoadAddresses();
+  // Whether a host found is this very program.
+  bool IsSelf(const kivo::LanHosts::Host& host) const;
 
   std::uint16_t port_;
   std::unique_ptr<kivo::ILinkSide> linkSide_;
