@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       kivo::DefaultGatewayFromRouteTable(data);
       break;
     default:
-      for (const unsigned char c : kivo::PlainDeviceText(data, bytes[1])) {
-        Check(c >= 0x20 && c != 0x7f);
+      for (const char c : kivo::PlainDeviceText(data, bytes[1])) {
+        const auto u = static_cast<unsigned char>(c);
+        Check(u >= 0x20 && u != 0x7f);
       }
   }
   return 0;

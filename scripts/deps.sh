@@ -13,8 +13,9 @@ packages=(
   xvfb xauth xdotool imagemagick openbox wmctrl
   pulseaudio pulseaudio-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils x11-xkb-utils g++-mingw-w64-x86-64
-  # a real home router in network namespaces for the port-mapping test, and tools to look at it
-  miniupnpd miniupnpd-nftables nftables miniupnpc natpmpc iproute2
+  # a real home router in network namespaces for the port-mapping test, tools to look at it,
+  # and Python for the fake devices of that test
+  miniupnpd miniupnpd-nftables nftables miniupnpc natpmpc iproute2 python3
 )
 
 packages+=("$@")

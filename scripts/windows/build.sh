@@ -11,12 +11,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/windows/deps.sh
-KIVO_QT_WINDOWS=$(scripts/windows/qt.sh | tail -n1)
-KIVO_SDL2_WINDOWS=$(scripts/windows/sdl2.sh | tail -n1)
-KIVO_BENCHMARK_WINDOWS=$(scripts/windows/benchmark.sh | tail -n1)
+# library SCRIPT: the library's prefix in the cache (built there the first time), with the time
+# it took on standard error.
+library() {
+  local t0 prefix
+  t0=$(date +%s)
+  prefix=$("scripts/windows/$1" | tail -n1)
+  echo "Windows library ${1%.sh}: $(($(date +%s) - t0)) s" >&2
+  echo "$prefix"
+}
+KIVO_QT_WINDOWS=$(library qt.sh)
+KIVO_SDL2_WINDOWS=$(library sdl2.sh)
+KIVO_BENCHMARK_WINDOWS=$(library benchmark.sh)
 export KIVO_QT_WINDOWS KIVO_SDL2_WINDOWS KIVO_BENCHMARK_WINDOWS
+t0=$(date +%s)
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
+echo "Windows build of Kivo: $(($(date +%s) - t0)) s" >&2
 rm -f build/windows/kivo-*-win64.zip build/windows/kivo-*-win64-setup.exe
 cpack --preset windows >/dev/null
 installer=$(ls build/windows/kivo-*-win64-setup.exe)

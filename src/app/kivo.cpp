@@ -1,8 +1,11 @@
 // Kivo: a two-paddle ball game. The program entry creates the launcher, the game window and the
-// settings window, shows the launcher and runs until the launcher is closed.
+// settings window, shows the launcher and runs until the launcher is closed, or a signal, the
+// console or the end of the session ends it; every end runs the same orderly end.
 #include <QtGlobal>
+#include <cstdio>
 
 #include "console_output.h"
+#include "end_requests.h"
 #include "kivo_app.h"
 #include "kivo_application.h"
 #include "window_fonts.h"
@@ -26,6 +29,19 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
   kivo::KivoApplication app(argc, argv);
+  // Watched from before the port is opened. A request is handled when an event loop runs: the
+  // main one, or a box's while the windows are being made (the listen error); then the end is
+  // decided, the box closes and the program ends as soon as the windows stand.
+  KivoProgram* running = nullptr;
+  kivo::EndRequests endRequests([&running](const QString& name) {
+    std::fprintf(stderr, "kivo: ending on %s\n", name.toLocal8Bit().constData());
+    if (running != nullptr) {
+      running->EndOnRequest();
+    } else {
+      kivo::KivoApplication::DecideEnd();
+      QCoreApplication::exit(0);
+    }
+  });
   QApplication::setApplicationName(QStringLiteral("Kivo"));
   QApplication::setOrganizationName(QStringLiteral("Omtu"));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -35,6 +51,15 @@ int main(int argc, char** argv) {
   kivo::LoadWindowFonts();
 
   KivoProgram program(commandLine.Options);
+  if (kivo::KivoApplication::EndDecided()) return 0;
+  running = &program;
+  // Every end passes here, once: the launcher's close and a signal when the event loop has
+  // ended, the end of the session on Windows from inside it (Windows may end the process as
+  // soon as that message has been handled).
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program, &endRequests] {
+    program.Form1->EndInOrder();
+    endRequests.Ended();
+  });
   program.Form1->show();
   return QApplication::exec();
 }

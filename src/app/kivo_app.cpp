@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "kivo_application.h"
 #include "system_words.h"
 
 namespace {
@@ -200,10 +201,24 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
 }
 
 KivoProgram::~KivoProgram() {
+  Form1->EndInOrder();
   // The game window's timers reach the other windows; stop them before anything goes.
   frm->Timer1->stop();
   frm->Timer2->stop();
   Form17.reset();
   frm.reset();
   Form1.reset();
+}
+
+void KivoProgram::EndOnRequest() {
+  kivo::KivoApplication::DecideEnd();
+  // The windows go out of the way at once, as on a quit, but no window is closed: closing the
+  // game window would ask its question, and in a match would queue the client's "win", which
+  // the end then sends or drops depending on whether the event loop gets to write it first.
+  // Without it the other player always sees what a quit shows: the connection dropped.
+  Form17->hide();
+  frm->hide();
+  Form1->hide();
+  // Every event loop ends, a modal box's too, and none starts again; aboutToQuit follows.
+  QCoreApplication::exit(0);
 }

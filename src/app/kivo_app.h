@@ -65,7 +65,14 @@ QIcon KivoIcon();
 class KivoProgram {
  public:
   explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions());
+  // Runs the launcher's orderly end (TForm1::EndInOrder) first, if the end path has not.
   ~KivoProgram();
+
+  // An end asked for from outside the windows (a signal, the console): the program ends as when
+  // the player closes the launcher (the windows hide, the event loop ends, the orderly end runs
+  // from aboutToQuit), except that nothing asks a question and nothing can refuse, not even a
+  // window in the middle of closing or a box on the screen.
+  void EndOnRequest();
 
   kivo::KeyboardStateTracker Keys;
   std::unique_ptr<KivoSoundEngine> Sounds;  // before the windows: the last to go

@@ -408,7 +408,10 @@ void Tfrm::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tfrm::closeEvent(QCloseEvent* event) {
-  if (!match.FormCloseQuery()) {
+  // Once the program is ending (a signal, the end of the session) the window closes without the
+  // quit question: nobody may be there to answer it, and the end must not wait.
+  const bool ending = Form1 != nullptr && Form1->Ending();
+  if (!ending && !match.FormCloseQuery()) {
     event->ignore();
     return;
   }

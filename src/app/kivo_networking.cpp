@@ -188,6 +188,24 @@ void TKivoSocket::Disconnect() {
   CloseClient();
 }
 
+void TKivoSocket::End() {
+  idleTimer_->stop();
+  if (Server != nullptr) {
+    QObject::disconnect(Server, nullptr, this, nullptr);
+    Server->close();
+  }
+  // Every socket of the link: the outgoing one, the accepted ones (the server's children), and
+  // those already closing or retired that are still waiting to be deleted.
+  QList<QTcpSocket*> sockets = findChildren<QTcpSocket*>();
+  if (Server != nullptr) sockets += Server->findChildren<QTcpSocket*>();
+  for (QTcpSocket* s : sockets) {
+    QObject::disconnect(s, nullptr, this, nullptr);
+    s->abort();
+  }
+  client_.reset();
+  accepted_.clear();
+}
+
 void TKivoSocket::Write(const ConnectionPtr& connection, const kivo::KivoDataPacket& packet) {
   QTcpSocket* socket = connection ? connection->socket.data() : nullptr;
   if (socket == nullptr || connection->retired ||

@@ -55,6 +55,11 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   // resolve; a failure found later is reported once and then OnConnectFailed runs.
   void Connect(const QString& address);
   void Disconnect() override;
+  // The program's end: the listening port is given up first, at once (another program can
+  // listen on it the moment this returns), then every connection is closed at once, unsent
+  // bytes and all, as the program's end has always closed them: the peer sees the connection
+  // drop. No handler of the link's connections runs afterwards.
+  void End();
 
   void SendConnect() override;
   void SendPlay() override;

@@ -9,9 +9,11 @@
 #include <QCursor>
 #include <QPointer>
 #include <QThread>
+#include <chrono>
 #include <cstdio>
 
 #include "error_report.h"
+#include "kivo_application.h"
 #include "kivo_main.h"
 #include "kivo_savegame.h"
 #include "lan_discovery.h"
@@ -347,13 +349,31 @@ void TForm1::FormCreate() {
 TForm1::~TForm1() {
   // The link's handlers reach the game window, which may go first.
   Link->Side = nullptr;
-  // The mapping goes before the program ends: its destructor waits for the router, a few
-  // seconds at the most, with the window already out of the player's way.
+  // Normally done already, on the program's end path. Otherwise the port is still given up
+  // before anything waits; the game window may be gone by now, its ticks with it.
+  frm = nullptr;
+  EndInOrder();
   hide();
-  if (Mapper != nullptr) Mapper->Finish(std::chrono::milliseconds(700));
   delete Mapper;
   Mapper = nullptr;
 }
+
+void TForm1::EndInOrder() {
+  if (ended_) return;
+  ended_ = true;
+  if (frm != nullptr) {
+    frm->Timer1->stop();
+    frm->Timer2->stop();
+  }
+  Link->End();
+  // With the port gone, nobody on the network is told that this side listens, and nothing
+  // more is asked.
+  if (Responder != nullptr) Responder->Stop();
+  BrowseTimer->stop();
+  if (Mapper != nullptr) Mapper->Finish(std::chrono::milliseconds(700));
+}
+
+bool TForm1::Ending() const { return ended_ || kivo::KivoApplication::EndDecided(); }
 
 namespace {
 
@@ -497,15 +517,17 @@ void TForm1::OpenNetworked() {
   frm->SetDifficulty();
 
   // The countdown blocks this thread between short spells of event processing; read events,
-  // ticks and clicks that come meanwhile are handled in those spells.
+  // ticks and clicks that come meanwhile are handled in those spells. A quit that comes during
+  // it is seen at the next spell: the countdown stops there, not after its last step.
   const QPointer<Tfrm> game = frm;
   for (const char* caption : {"3", "2", "1", "Go!"}) {
-    if (!game) return;
+    if (!game || Ending()) return;
     game->Label1->setText(QString::fromLatin1(caption));
     QCoreApplication::processEvents();
+    if (Ending()) return;
     QThread::msleep(static_cast<unsigned long>(CountdownStepMs));
   }
-  if (!game) return;
+  if (!game || Ending()) return;
   game->Label1->hide();
   game->Timer1->start();
   game->match.CountingDown = false;

@@ -112,9 +112,23 @@ class TForm1 : public QWidget {
 
   static QString LocalIP();
   void NetworkReset();
+  // Starts a network match: the game window with the countdown, which blocks between short
+  // spells of event processing; it stops at the next spell once the program is ending.
   void OpenNetworked();
   // Lets the link's read handlers act on the game window; called once the windows exist.
   void AttachLink();
+
+  // The program's orderly end, run once however the end came (the launcher's close, a signal,
+  // the console, the end of the session); later calls do nothing. In this order: the game
+  // window's ticks stop (nothing of a match, such as a result box, runs meanwhile); the
+  // listening port is given up at once, and answering players on the network who look for
+  // games stops with it; the link's connections close as at every end of the
+  // program (the peer sees the connection drop); the router's forwarding is taken away,
+  // waiting for the router 700 ms at the most. `frm`, when set, must still exist.
+  void EndInOrder();
+  // The program is ending: its end has run, or is decided (kivo::KivoApplication). The game
+  // window then closes without the quit question and the countdown stops.
+  bool Ending() const;
 
  public slots:
   void FormCreate();
@@ -142,4 +156,5 @@ class TForm1 : public QWidget {
 
   std::uint16_t port_;
   std::unique_ptr<kivo::ILinkSide> linkSide_;
+  bool ended_ = false;
 };

@@ -19,4 +19,23 @@ bool KivoApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
+bool KivoApplication::event(QEvent* event) {
+  const bool handled = QApplication::event(event);
+  // QApplication closes every window first and ignores the quit when one of them stays open;
+  // a quit that is still accepted has told the event loops to end.
+  if (event->type() == QEvent::Quit && event->isAccepted()) endDecided_ = true;
+  return handled;
+}
+
+bool KivoApplication::EndDecided() {
+  const auto* app = dynamic_cast<KivoApplication*>(QCoreApplication::instance());
+  return app != nullptr && app->endDecided_;
+}
+
+void KivoApplication::DecideEnd() {
+  if (auto* app = dynamic_cast<KivoApplication*>(QCoreApplication::instance())) {
+    app->endDecided_ = true;
+  }
+}
+
 }  // namespace kivo

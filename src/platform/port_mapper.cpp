@@ -215,7 +215,7 @@ void PortMapper::NatPmpDone(const PortMappingOutcome& outcome, bool answered) {
 void PortMapper::Search() {
   const std::uint64_t round = round_;
   search_ = new UpnpSearch(
-      places_.ssdpGroup, places_.ssdpPort,
+      places_.ssdpGroup, places_.ssdpPort, gateway_,
       [this, round](const UpnpSearch::Device& device) {
         if (round == round_) Found(device);
       },
@@ -226,14 +226,8 @@ void PortMapper::Search() {
 void PortMapper::Found(const UpnpSearch::Device& device) {
   if (igd_ || upnpDone_) return;
   waiting_.push_back(device);
-  // The gateway's own device goes first; others wait for the search window to end.
-  const bool fromGateway = gateway_ && device.address.isEqual(*gateway_);
-  if (fromGateway && !fetching_) {
-    std::stable_partition(waiting_.begin(), waiting_.end(), [this](const UpnpSearch::Device& d) {
-      return d.address.isEqual(*gateway_);
-    });
-    FetchNext();
-  }
+  // The gateway's own device is asked at once; others wait for the search window to end.
+  if (gateway_ && device.address.isEqual(*gateway_)) FetchNext();
 }
 
 void PortMapper::FetchNext() {

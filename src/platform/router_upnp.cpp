@@ -17,8 +17,13 @@ constexpr int kDatagramsPerTurn = 64;
 
 }  // namespace
 
-UpnpSearch::UpnpSearch(const QHostAddress& group, quint16 port, Found found, QObject* parent)
-    : QObject(parent), group_(group), port_(port), found_(std::move(found)) {
+UpnpSearch::UpnpSearch(const QHostAddress& group, quint16 port, std::optional<QHostAddress> gateway,
+                       Found found, QObject* parent)
+    : QObject(parent),
+      group_(group),
+      port_(port),
+      gateway_(std::move(gateway)),
+      found_(std::move(found)) {
   resend_.setSingleShot(true);
   connect(&resend_, &QTimer::timeout, this, &UpnpSearch::Send);
   connect(&socket_, &QUdpSocket::readyRead, this, &UpnpSearch::Read);
@@ -51,18 +56,20 @@ void UpnpSearch::Read() {
     char buffer[kMaxSsdpAnswer + 1];
     QHostAddress from;
     const qint64 n = socket_.readDatagram(buffer, sizeof buffer, &from);
-    if (n <= 0 || static_cast<int>(seen_.size()) >= kMaxDevices) continue;
+    bool v4 = false;
+    const quint32 sender = from.toIPv4Address(&v4);
+    if (n <= 0 || !v4) continue;
+    // One answer a device counts; the gateway's always has its place.
+    if (std::find(seen_.begin(), seen_.end(), sender) != seen_.end()) continue;
+    const bool gateway = gateway_ && from.isEqual(*gateway_);
+    if (!gateway && static_cast<int>(seen_.size()) >= kMaxDevices) continue;
     const auto answer = ReadSsdpAnswer(std::string_view(buffer, static_cast<std::size_t>(n)));
     if (!answer) continue;
     const auto url = ParseHttpUrl(answer->location);
-    bool v4 = false;
-    const quint32 sender = from.toIPv4Address(&v4);
     // A description elsewhere than at the device that answered is not taken: no device may
     // send Kivo to a third machine.
-    if (!url || !v4 || url->host != DottedQuad(sender)) continue;
-    const std::string key = url->host + ":" + std::to_string(url->port) + url->path;
-    if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) continue;
-    seen_.push_back(key);
+    if (!url || url->host != DottedQuad(sender)) continue;
+    seen_.push_back(sender);
     const Device device{QHostAddress(sender), *url};
     QMetaObject::invokeMethod(
         this,

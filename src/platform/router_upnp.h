@@ -1,8 +1,9 @@
 // The UPnP half of asking the router, without blocking and with a bound on everything a device
 // of the home network can make Kivo read or wait for:
 //  - UpnpSearch: SSDP searches for an Internet Gateway Device (versions 1 and 2), sent a few
-//    times in case a datagram is lost; each answer whose description lies at the address that
-//    answered is reported once, at most kMaxDevices of them, however many datagrams come.
+//    times in case a datagram is lost; the first answer of each device whose description lies
+//    at the address that answered is reported, for at most kMaxDevices devices besides the
+//    gateway, whose answer is never crowded out however many datagrams others send.
 //  - HttpExchange: one HTTP request (a description, a SOAP action) and its answer, read up to a
 //    byte limit and a deadline.
 //  - ReadIgdDescription, ReadSoapAnswer: what counts in those answers.
@@ -36,7 +37,8 @@ class UpnpSearch : public QObject {
   using Found = std::function<void(const Device&)>;
 
   // Searches at once by sending to `group`:`port` (the SSDP group, or a test's own address).
-  UpnpSearch(const QHostAddress& group, quint16 port, Found found, QObject* parent);
+  UpnpSearch(const QHostAddress& group, quint16 port, std::optional<QHostAddress> gateway,
+             Found found, QObject* parent);
   void Cancel();
 
  private:
@@ -49,7 +51,8 @@ class UpnpSearch : public QObject {
   quint16 port_;
   int sent_ = 0;
   bool cancelled_ = false;
-  std::vector<std::string> seen_;  // locations already reported
+  std::optional<QHostAddress> gateway_;
+  std::vector<quint32> seen_;  // devices already reported
   Found found_;
 };
 

@@ -48,6 +48,27 @@ struct Program {
 
 bool FixedSize(const QWidget& w) { return w.minimumSize() == w.maximumSize(); }
 
+// The client's player connects to the host from the launcher and presses the network button;
+// false when the connection did not open.
+bool Join(Program& host, Program& client) {
+  client.launcher().Edit1->setText(QStringLiteral("127.0.0.1:%1").arg(host.link().ListeningPort()));
+  QTest::mouseClick(client.launcher().Button4, Qt::LeftButton);
+  if (!QTest::qWaitFor([&] { return client.link().ClientOpen(); })) return false;
+  QTest::mouseClick(client.launcher().Button3, Qt::LeftButton);
+  return true;
+}
+
+// Join, then true once both countdowns are over.
+bool StartMatch(Program& host, Program& client) {
+  return Join(host, client) && QTest::qWaitFor([&] {
+           return host.link().Connected && client.link().Connected &&
+                  !host.game().match.CountingDown && !client.game().match.CountingDown;
+         });
+}
+
+constexpr const char* kConnectionLost =
+    "Network error: the connection to the other player was lost.";
+
 }  // namespace
 
 class TestNetplayLauncher : public QObject {
@@ -149,6 +170,65 @@ class TestNetplayLauncher : public QObject {
     QVERIFY(host.link().Connected);  // the host's match goes on
     QTest::qWait(50);
     QCOMPARE(errors.texts.size(), 1);
+  }
+
+  // Every end of a program (the player's quit, a signal, the console, the end of the session)
+  // runs the launcher's EndInOrder. In a match: the port can be listened on again the moment it
+  // has run; the other program says what it has always said when its peer's program quit (the
+  // connection was lost) and its match goes on as it stands; the program that ends says nothing.
+  void endDuringAMatch_data() {
+    QTest::addColumn<bool>("hostEnds");
+    QTest::newRow("the client's program ends") << false;
+    QTest::newRow("the host's program ends") << true;
+  }
+  void endDuringAMatch() {
+    QFETCH(bool, hostEnds);
+    Boxes boxes;
+    Errors errors;
+    Program host;
+    Program client;
+    QVERIFY(StartMatch(host, client));
+    Program& ending = hostEnds ? host : client;
+    Program& other = hostEnds ? client : host;
+    const quint16 port = ending.link().ListeningPort();
+
+    ending.launcher().EndInOrder();
+    QVERIFY(!ending.link().Listening());
+    QTcpServer again;
+    QVERIFY2(again.listen(QHostAddress::Any, port), qPrintable(again.errorString()));
+    QTRY_COMPARE(errors.texts.size(), 1);
+    QVERIFY2(errors.texts[0].startsWith(kConnectionLost), qPrintable(errors.texts[0]));
+    QVERIFY(other.game().isVisible());
+    QVERIFY(other.game().Timer1->isActive());
+  }
+
+  // The end during the network countdown (on Windows the end of the session comes from inside
+  // it) stops the countdown at its next spell, rather than after its last step with the match
+  // started; the game window then closes without the quit question.
+  void endDuringTheCountdown() {
+    Boxes boxes;
+    Errors errors;
+    Program host;
+    Program client;
+    client.launcher().CountdownStepMs = 100;
+    QTimer endAtTwo;
+    endAtTwo.setInterval(1);
+    connect(&endAtTwo, &QTimer::timeout, this, [&] {
+      if (client.game().match.CountingDown && client.game().Label1->text() == "2") {
+        endAtTwo.stop();
+        client.launcher().EndInOrder();
+      }
+    });
+    endAtTwo.start();
+    QVERIFY(Join(host, client));
+    // The end came at "2", in a spell of the client's countdown; the wait is over once that
+    // countdown and every handler around it have returned.
+    QTRY_VERIFY(!endAtTwo.isActive());
+    QCOMPARE(client.game().Label1->text(), QString("2"));
+    QVERIFY(!client.game().Timer1->isActive());
+    client.game().close();
+    QVERIFY(!client.game().isVisible());
+    QVERIFY(!boxes.texts.contains("Are you sure you want to quit to the main menu?"));
   }
 
   // A connection refused after "Connect": the error is shown once and the launcher is ready

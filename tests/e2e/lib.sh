@@ -15,7 +15,15 @@ e2e_cleanup() {
   fi
   # E2E_KEEP=DIR keeps the screenshots for a person to look at.
   if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP" && cp "$E2E_TMP"/*.png "$E2E_KEEP"/ 2>/dev/null || true; fi
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The last started first, each given 2 s to end: the programs end in order while their
+  # displays and window managers are still there (a program whose X server vanishes under it
+  # dies on the spot, without its orderly end).
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${E2E_PIDS[i]}
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$E2E_TMP"
 }

@@ -14,7 +14,8 @@
 # E2E_HOST_PORT its port, and E2E_HOST_READY a shell command that succeeds once the host can be
 # reached (all set by tests/net/router.sh, which puts the host behind a router). With E2E_LINK_RELAY (the link_relay program) and
 # E2E_LINK_DELAY_MS set, the client connects through that relay, as over a link of that one-way
-# delay (plus up to E2E_LINK_JITTER_MS of jitter).
+# delay (plus up to E2E_LINK_JITTER_MS of jitter). With E2E_CLIENT_SIGNAL (TERM, HUP) the client's
+# program gets that signal in the middle of the match instead of its player quitting.
 . "$(dirname "$0")/lib.sh"
 HOST_KIVO=$1
 CLIENT_KIVO=${2:-$1}
@@ -193,6 +194,33 @@ court_corner "$CLIENT_GAME"
 client_shows_host_ball() { shot client && [ "$(ball_box client)" = "$HOST_BALL" ]; }
 await "the client's court does not show the host's ball at $HOST_BALL (shows $(ball_box client))" \
   client_shows_host_ball
+
+if [ -n "${E2E_CLIENT_SIGNAL:-}" ]; then
+  # The client's program ends in order: status 0 and its line. The host shows what it shows
+  # when the client's player closes the client's launcher (and answers Yes to the quit
+  # question): the connection to the other player was lost, in a box of its own; once the box
+  # is answered its match goes on as it stands.
+  kill -"$E2E_CLIENT_SIGNAL" "$CLIENT_PID"
+  status=0
+  wait "$CLIENT_PID" || status=$?
+  [ "$status" -eq 0 ] || fail "the client ended with status $status on SIG$E2E_CLIENT_SIGNAL"
+  grep -qx "kivo: ending on SIG$E2E_CLIENT_SIGNAL" "$E2E_TMP/client.log" ||
+    fail "the client did not say it ends on SIG$E2E_CLIENT_SIGNAL"
+  export DISPLAY=$HOST_DISPLAY
+  await "no message on the host" window_count_is 3
+  grep -qF "Kivo: Network error: the connection to the other player was lost." \
+    "$E2E_TMP/host.log" || fail "the host does not say the connection was lost"
+  BOX=$(other_window "$HOST_LAUNCHER" "$HOST_GAME")
+  BW=$(xwininfo -id "$BOX" | sed -n 's/^ *Width: *//p')
+  [ "$BW" -lt 640 ] || fail "the host's new window is not a message box ($BW wide)"
+  xdotool windowactivate --sync "$BOX"
+  xdotool key Return
+  await "the host's box did not close" window_count_is 2
+  kivo_windows | grep -qx "$HOST_GAME" || fail "the host's game window closed"
+  kill -0 "$HOST_PID" || fail "the host program ended"
+  echo "PASS: the client's program ended on SIG$E2E_CLIENT_SIGNAL in a match; the host saw it go"
+  exit 0
+fi
 
 # The client's player closes the game window and confirms.
 wmctrl -i -c "$CLIENT_GAME"

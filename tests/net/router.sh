@@ -5,32 +5,40 @@
 #   home 198.51.100.5/24 --+-- 198.51.100.1 router 203.0.113.1 ---- 203.0.113.7/24 outside
 #   (Kivo, the host)        |  (NAT out, miniupnpd on the home side)  (the other player)
 #   other 198.51.100.9/24 --+
-#   (another machine of the home)
+#   (another machine of the home: a second host, or a fake UPnP device, fake_igd.py)
 #
 # Every address is from a documentation range and the namespaces have no route to any real
 # network. miniupnpd will not serve while its outside address is a reserved one, so it is told
 # to report 100.63.0.7 (public, just below the shared range): an address only ever reported,
-# never sent to; the other player connects to the router's outside interface itself.
+# never sent to; the other player connects to the router's outside interface itself. The fake
+# device reports 100.63.0.8 the same way.
 #
 # router.sh KIVO [CASE...]: runs every case, or the ones named: upnp natpmp both (the mapping is
 # made and a match is played from outside through it), silent (no daemon), deny, held, twice,
-# quit, renew, kill, off, paint. Needs root (namespaces); skipped with status 77 without it.
-# Prints the times it measures as "TIME name: N ms". Everything it builds is taken down when it
-# ends, failed or not. ROUTER_CLIENT_KIVO names the outside player's program in the matches
-# (KIVO unless set: the Windows checks put kivo.exe under Wine at home and the Linux build
-# outside).
+# quit, renew, kill, off, paint; signals (SIGTERM, SIGINT, SIGHUP end the program in order),
+# quitbad (a quit while the router's side hangs), landevice (a device of the home that is not
+# the gateway), huge (a description of 512 MiB), richtext (markup and control characters in
+# the router's words), twohosts (two hosts behind one router keep their ports through
+# renewals), unanswered (a renewal that goes unanswered), flood (a device floods every search);
+# and, for kivo.exe under Wine only (named, never run by default), endsession (the end of the
+# Windows session). Needs root (namespaces); skipped with status 77 without it. Prints the times it measures as
+# "TIME name: N ms" and asserts only the hard bounds: the listening port free within 100 ms of a
+# quit or signal, the program gone within 1 s, peak memory under 100 MB when fed hundreds of
+# megabytes, a mapping within the 4 s deadline. Everything it builds is taken down when it ends,
+# failed or not. ROUTER_CLIENT_KIVO names the outside player's program in the matches (KIVO
+# unless set: the Windows checks put kivo.exe under Wine at home and the Linux build outside).
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
 CLIENT_KIVO=${ROUTER_CLIENT_KIVO:-$1}
 shift
 CASES=("$@")
 [ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held twice quit renew kill off
-  paint)
+  paint signals quitbad landevice huge richtext twohosts unanswered flood)
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
 export PATH="$PATH:/usr/sbin:/sbin"
-for tool in ip nft miniupnpd upnpc openbox wmctrl xwininfo; do
+for tool in ip nft miniupnpd upnpc openbox wmctrl xwininfo python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
 done
 
@@ -45,12 +53,53 @@ HOME_IP=198.51.100.5
 ROUTER_OUTSIDE=203.0.113.1
 REPORTED=100.63.0.7
 
+# gone PID: the process has ended (a zombie not yet waited for counts).
+gone() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+  stat=${stat##*) }
+  [ "${stat:0:1}" = Z ]
+}
+
+# reaped PID: PID has been waited for; it leaves the list of what the ending stops, for the
+# number may soon be another program's.
+reaped() {
+  local pid kept=()
+  for pid in "${E2E_PIDS[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+  E2E_PIDS=("${kept[@]}")
+}
+
+# end_process PID: SIGTERM, and SIGKILL if it is still there 2 s later; then reaped. For a
+# program this test started and is done with, whatever state it is in.
+end_process() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 40); do gone "$1" && break; sleep 0.05; done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  reaped "$1"
+}
+
+# Every program still running when the test ends gets SIGTERM and, 2 s later, SIGKILL: one that
+# hangs on the way out must not hang the test's own ending. (Everything in E2E_PIDS is a child
+# of this shell not yet waited for: its number is still its own.)
+router_reap() {
+  local pid all
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for _ in $(seq 40); do
+    all=1
+    for pid in "${E2E_PIDS[@]}"; do gone "$pid" || { all=0; break; }; done
+    [ "$all" = 1 ] && break
+    sleep 0.05
+  done
+  for pid in "${E2E_PIDS[@]}"; do gone "$pid" || kill -9 "$pid" 2>/dev/null || true; done
+}
+
 router_cleanup() {
   stop_daemon
   local ns
   for ns in "${NAMESPACES[@]}"; do ip netns del "$ns" 2>/dev/null || true; done
 }
-trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; router_cleanup' EXIT
+trap 'status=$?; command=$BASH_COMMAND; router_reap; e2e_cleanup $status "$command"; router_cleanup' EXIT
 
 in_router() { ip netns exec "$R" "$@"; }
 in_outside() { ip netns exec "$O" "$@"; }
@@ -82,6 +131,12 @@ make_namespaces() {
   for link in br0 rh0 rh1; do ip -n "$R" link set "$link" up; done
   ip -n "$R" link set ro0 up
   in_router sysctl -qw net.ipv4.ip_forward=1
+  # Where br_netfilter is loaded, bridged traffic goes through the router's forward chain,
+  # whose policy drops it: machines of the home could not reach each other (a search from the
+  # host would never reach the other machine). A home switch filters nothing.
+  if in_router test -e /proc/sys/net/bridge/bridge-nf-call-iptables; then
+    in_router sysctl -qw net.bridge.bridge-nf-call-iptables=0 net.bridge.bridge-nf-call-ip6tables=0
+  fi
   ip -n "$O" addr add 203.0.113.7/24 dev or0
   ip -n "$O" link set or0 up
   # The home router's rules: home may go out (masqueraded), nothing comes in unless miniupnpd
@@ -180,9 +235,11 @@ fresh_display() {
   sleep 1
 }
 
-# run_home NAME ARGS...: Kivo in the home namespace on the current display, asking the router
-# for port 23 unless told otherwise; its standard error (where it says what the router did) in
-# $E2E_TMP/NAME.log. Sets PID and STARTED (ms).
+# run_home NAME ARGS...: Kivo in the home namespace (or RUN_NS) on the current display, asking
+# the router for port 23 unless told otherwise; its standard error (where it says what the
+# router did) in $E2E_TMP/NAME.log. Sets PID (the program itself: env and ip exec it) and
+# STARTED (ms). It starts with SIGINT, SIGTERM and SIGHUP at their defaults, as from a
+# terminal: a script's background job would otherwise start with SIGINT ignored.
 run_home() {
   local name=$1 dir="$E2E_TMP/$1"
   shift
@@ -191,7 +248,8 @@ run_home() {
   [ -z "${SETTINGS:-}" ] || printf '%s\n' "$SETTINGS" >"$dir/config/Omtu/Kivo.conf"
   STARTED=$(now_ms)
   XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_NO_PORT_MAPPING=0 \
-    ip netns exec "$H" "$KIVO" "$@" >"$E2E_TMP/$name.log" 2>&1 &
+    env --default-signal=INT,TERM,HUP ip netns exec "${RUN_NS:-$H}" "$KIVO" "$@" \
+    >"$E2E_TMP/$name.log" 2>&1 &
   PID=$!
   E2E_PIDS+=("$PID")
 }
@@ -212,6 +270,7 @@ await_line() {
 stop_program() {
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
+  reaped "$1"
 }
 
 # A connection from outside to the router's port 23 reaches a listener.
@@ -243,8 +302,10 @@ EOF
   }
   grep -qF "[2001:db8::5]:23" "$E2E_TMP/host-words.log" ||
     fail "$label: the launcher does not offer the IPv6 address: $(cat "$E2E_TMP/host-words.log")"
-  # play_network.sh ended the host with a signal: its mapping stays until its lease ends.
-  forwarded_to || fail "$label: the router shows no forwarding to the host after the match"
+  # play_network.sh ended the host with SIGTERM, which ends it in order: the mapping is gone.
+  not_forwarded || fail "$label: the router still forwards the port after the host ended"
+  grep -qF "kivo: the router no longer forwards port 23" "$E2E_TMP/host-words.log" ||
+    fail "$label: the host did not say the forwarding was removed: $(tail -n 3 "$E2E_TMP/host-words.log")"
 
   # Time to the mapping, from the launcher's start, with this router.
   fresh_display
@@ -465,13 +526,559 @@ case_paint() {
   echo "PASS: first paint measured"
 }
 
+# ----------------------------------------------------------------------------------------------
+# Ending in order, and hostile devices on the home network.
+
+OTHER_IP=198.51.100.9
+# What the fake device reports as its outside address: public, only ever reported (as REPORTED).
+FAKE_REPORTED=100.63.0.8
+FAKE_PID=""
+FAKE_LOG=""
+# The launcher's words once the asking is over, whatever the router said.
+STATUS_RE='kivo: (No router answered|The router|Reachable from the internet|The provider)'
+
+# start_fake MODE ARGS...: the fake UPnP device (fake_igd.py) on the other machine of the home;
+# its log (every search, request and SOAP action) in FAKE_LOG. Waits until it listens; it ends
+# by itself after 60 s.
+start_fake() {
+  local mode=$1
+  shift
+  stop_fake
+  FAKE_LOG="$E2E_TMP/fake-$mode.log"
+  : >"$FAKE_LOG"
+  ip netns exec "$N" python3 "$HERE/fake_igd.py" --mode "$mode" --address "$OTHER_IP" \
+    --external-ip "$FAKE_REPORTED" --seconds 60 --log "$FAKE_LOG" "$@" 2>>"${FAKE_LOG%.log}-stderr.log" &
+  FAKE_PID=$!
+  E2E_PIDS+=("$FAKE_PID")
+  fake_ready() {
+    kill -0 "$FAKE_PID" 2>/dev/null || fail "the fake device ended"
+    grep -q '^ready' "$FAKE_LOG"
+  }
+  await "the fake device did not start" fake_ready
+}
+
+stop_fake() {
+  [ -n "$FAKE_PID" ] || return 0
+  kill "$FAKE_PID" 2>/dev/null || true
+  wait "$FAKE_PID" 2>/dev/null || true
+  reaped "$FAKE_PID"
+  FAKE_PID=""
+}
+
+# A window manager on the current display: a window is then closed as a player closes it.
+start_wm() {
+  DISPLAY=$DISPLAY openbox --sm-disable >"$E2E_TMP/openbox-$1.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# await_status NAME SECONDS: waits for the launcher's words after the asking; sets ELAPSED and
+# STATUS (the first such line).
+await_status() {
+  local name=$1 seconds=$2
+  for _ in $(seq $((seconds * 20))); do
+    STATUS=$(grep -aE -m1 "$STATUS_RE" "$E2E_TMP/$name.log" || true)
+    if [ -n "$STATUS" ]; then
+      ELAPSED=$(($(now_ms) - STARTED))
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "$name: no word on the router within $seconds s"
+}
+
+# Peak resident memory of a process, in kB (VmHWM).
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+# The ceiling for a program that was sent hundreds of megabytes it has no use for.
+MEMORY_CAP_KB=$((100 * 1024))
+
+# clock_ms: the wall clock in ms (the one date +%s%3N reads), set in CLOCK_MS without a fork.
+clock_ms() {
+  CLOCK_MS=${EPOCHREALTIME/[.,]/}
+  CLOCK_MS=$((CLOCK_MS / 1000))
+}
+
+# nap SECONDS: sleeps without a fork (a read that times out on a pipe nobody writes to), so that
+# a poll every 10 ms is every 10 ms on a busy machine too.
+nap() {
+  if [ -z "${NAP_FD:-}" ]; then
+    [ -p "$E2E_TMP/nap" ] || mkfifo "$E2E_TMP/nap"
+    exec {NAP_FD}<>"$E2E_TMP/nap"
+  fi
+  read -r -t "$1" -u "$NAP_FD" _ || true
+}
+
+# watch_port NAME: in the home namespace, a watcher that sees port 23 listening, then polls every
+# 10 ms (up to about 5 s) until nothing listens on it and notes the time (ms) in PORT_FILE
+# ("never" if it stays). It reads the namespace's socket tables itself and forks nothing while
+# it polls. Returns once the watcher has seen the port listening: the quit or signal may come
+# then.
+watch_port() {
+  PORT_FILE="$E2E_TMP/port-free-$1"
+  rm -f "$PORT_FILE" "$PORT_FILE.ready" "$PORT_FILE.nap"
+  mkfifo "$PORT_FILE.nap"
+  # shellcheck disable=SC2016 # expanded by the watcher's shell
+  ip netns exec "$H" bash -c '
+    exec 9<>"$1.nap"
+    # A listening socket (state 0A) on local port 23 (0017), IPv4 or IPv6.
+    listening() {
+      local table sl local rest
+      for table in /proc/net/tcp /proc/net/tcp6; do
+        while read -r sl local rest; do
+          [[ $local == *:0017 && $rest == *" 0A "* ]] && return 0
+        done <"$table"
+      done
+      return 1
+    }
+    listening || { echo "not listening" >"$1"; exit 0; }
+    : >"$1.ready"
+    for _ in $(seq 500); do
+      if ! listening; then
+        t=${EPOCHREALTIME/[.,]/}
+        echo $((t / 1000)) >"$1"
+        exit 0
+      fi
+      read -r -t 0.01 -u 9 _ || true
+    done
+    echo never >"$1"' _ "$PORT_FILE" &
+  PORT_WATCH=$!
+  E2E_PIDS+=("$PORT_WATCH")
+  for _ in $(seq 250); do [ -e "$PORT_FILE.ready" ] || [ -e "$PORT_FILE" ] && break; sleep 0.02; done
+  [ -e "$PORT_FILE.ready" ] || fail "$1: the host does not listen on port 23: $(cat "$PORT_FILE" 2>/dev/null)"
+}
+
+# await_end WHAT PID T0: after a quit or signal at T0 (ms), polls every 10 ms for up to 2 s until
+# PID has ended; then reads the port watcher's note. Sets END_MS and PORT_MS (ms after T0, empty
+# when it did not happen) and EXIT (the exit status, empty while the program runs); prints both
+# times.
+await_end() {
+  local what=$1 pid=$2 t0=$3 free
+  END_MS=""
+  EXIT=""
+  for _ in $(seq 200); do
+    if gone "$pid"; then
+      clock_ms
+      END_MS=$((CLOCK_MS - t0))
+      break
+    fi
+    nap 0.01
+  done
+  if [ -n "$END_MS" ]; then
+    EXIT=0
+    wait "$pid" || EXIT=$?
+    reaped "$pid"
+  fi
+  wait "$PORT_WATCH" 2>/dev/null || true
+  reaped "$PORT_WATCH"
+  free=$(cat "$PORT_FILE" 2>/dev/null || echo never)
+  PORT_MS=""
+  [[ $free =~ ^[0-9]+$ ]] && PORT_MS=$((free - t0))
+  echo "TIME $what to port 23 free: ${PORT_MS:-never (over 5000)} ms"
+  echo "TIME $what to program end: ${END_MS:-not within 2000} ms"
+}
+
+# PROBLEMS as one line.
+problems() { printf '%s; ' "${PROBLEMS[@]}" | sed 's/; $//'; }
+
+# The hard bounds of an ending: the port free within 100 ms (polled every 10 ms), the program
+# gone within 1 s. Adds what broke them to PROBLEMS.
+check_end_bounds() {
+  [ -n "$PORT_MS" ] && [ "$PORT_MS" -le 100 ] ||
+    PROBLEMS+=("port 23 not free within 100 ms (${PORT_MS:-still listening after 5 s}${PORT_MS:+ ms})")
+  [ -n "$END_MS" ] && [ "$END_MS" -le 1000 ] ||
+    PROBLEMS+=("the program had not ended 1 s after (${END_MS:-still running after 2000} ms)")
+}
+
+# SIGTERM, SIGINT and SIGHUP while hosting with a mapping made: each ends the program in order
+# (the port closed first, the mapping removed and that confirmed, exit status 0), within the
+# bounds.
+case_signals() {
+  local sig log failed=()
+  for sig in TERM INT HUP; do
+    start_daemon yes yes "${ALLOW_HOME[@]}"
+    fresh_display
+    run_home "signal-$sig"
+    log="$E2E_TMP/signal-$sig.log"
+    await_line "signal-$sig" "Reachable from the internet at $REPORTED:23" 15
+    await "SIG$sig: no forwarding on the router" forwarded_to
+    watch_port "signal-$sig"
+    clock_ms
+    local t0=$CLOCK_MS
+    kill -s "$sig" "$PID"
+    await_end "SIG$sig" "$PID" "$t0"
+    PROBLEMS=()
+    check_end_bounds
+    [ "$EXIT" = 0 ] || PROBLEMS+=("exit status ${EXIT:-none (running)}, not 0")
+    grep -qF "kivo: ending on SIG$sig" "$log" || PROBLEMS+=("no 'kivo: ending on SIG$sig' line")
+    not_forwarded || PROBLEMS+=("the router still forwards port 23")
+    grep -qF "kivo: the router no longer forwards port 23" "$log" ||
+      PROBLEMS+=("no 'kivo: the router no longer forwards port 23' line")
+    [ ${#PROBLEMS[@]} -eq 0 ] || failed+=("SIG$sig: $(problems)")
+    [ -n "$END_MS" ] || end_process "$PID"
+  done
+  [ ${#failed[@]} -eq 0 ] || fail "$(printf '%s\n' "${failed[@]}")"
+  echo "PASS: signals: TERM, INT and HUP each ended the program in order, the mapping removed"
+}
+
+# kivo.exe under Wine (ROUTER_WINE=1, WINEPREFIX set): the end of the Windows session, as
+# `wineboot --end-session` gives every window of the prefix WM_QUERYENDSESSION and
+# WM_ENDSESSION, ends it in order: the mapping removed and that confirmed, exit status 0. The
+# times run from wineboot's start, which is itself a Wine program: they are printed, and only
+# the program's end within 10 s is required (Windows waits about that long for a program at
+# the end of a session).
+case_endsession() {
+  [ "${ROUTER_WINE:-}" = 1 ] && [ -n "${WINEPREFIX:-}" ] ||
+    fail "endsession: for kivo.exe under Wine only (ROUTER_WINE=1 and WINEPREFIX)"
+  start_daemon yes yes "${ALLOW_HOME[@]}"
+  fresh_display
+  run_home endsession
+  local log="$E2E_TMP/endsession.log"
+  await_line endsession "Reachable from the internet at $REPORTED:23" 30
+  await "endsession: no forwarding on the router" forwarded_to
+  watch_port endsession
+  clock_ms
+  local t0=$CLOCK_MS
+  timeout 30 wineboot --end-session >"$E2E_TMP/wineboot.log" 2>&1 &
+  local wineboot=$!
+  local end_ms=""
+  for _ in $(seq 1000); do
+    if gone "$PID"; then
+      clock_ms
+      end_ms=$((CLOCK_MS - t0))
+      break
+    fi
+    nap 0.01
+  done
+  wait "$wineboot" || true
+  [ -n "$end_ms" ] || fail "endsession: kivo.exe still runs 10 s after the session's end"
+  local status=0
+  wait "$PID" || status=$?
+  reaped "$PID"
+  PORT_MS=$(cat "$PORT_FILE" 2>/dev/null || true)
+  echo "TIME end of session (wineboot's start) to port 23 free: ${PORT_MS:-?} ms"
+  echo "TIME end of session (wineboot's start) to program end: $end_ms ms"
+  [ "$status" = 0 ] || fail "endsession: exit status $status, not 0"
+  not_forwarded || fail "endsession: the router still forwards port 23 after the session ended"
+  grep -qF "kivo: the router no longer forwards port 23" "$log" ||
+    fail "endsession: no 'kivo: the router no longer forwards port 23' line"
+  echo "PASS: endsession: the end of the session removed the mapping, exit status 0"
+}
+
+# Quit while the router's side hangs: no daemon at all, a description that trickles in a byte
+# every 0.5 s, ten answers whose descriptions never come. The quit waits for none of them.
+case_quitbad() {
+  stop_daemon
+  local how log failed=()
+  for how in silent trickle dead; do
+    case $how in
+      silent) stop_fake ;;
+      trickle) start_fake trickle ;;
+      dead)
+        # Port 81 of the other machine drops what comes (a connection that never starts);
+        # 198.51.100.66 is no machine at all; the fake itself takes connections and never
+        # answers, and its port 9 refuses them.
+        ip netns exec "$N" nft -f - <<'NFT'
+          table inet blackhole {
+            chain input {
+              type filter hook input priority 0; policy accept;
+              tcp dport 81 drop
+            }
+          }
+NFT
+        start_fake dead --absent 198.51.100.66:80 --absent "$OTHER_IP:81"
+        ;;
+    esac
+    fresh_display
+    start_wm "quitbad-$how"
+    run_home "quitbad-$how"
+    log="$E2E_TMP/quitbad-$how.log"
+    local launcher
+    launcher=$(wait_window Kivo)
+    case $how in
+      silent) sleep 1 ;;
+      trickle)
+        await "trickle: the program never asked for the description" \
+          grep -q "HTTP GET /desc.xml" "$FAKE_LOG"
+        sleep 1
+        ;;
+      dead)
+        await "dead: the fake device was never searched" grep -q "M-SEARCH" "$FAKE_LOG"
+        sleep 1
+        ;;
+    esac
+    local asking=yes
+    ! grep -qaE "$STATUS_RE" "$log" || asking="no, already said: $(grep -aE -m1 "$STATUS_RE" "$log")"
+    echo "quitbad-$how: still asking at the quit: $asking"
+    watch_port "quitbad-$how"
+    clock_ms
+    local t0=$CLOCK_MS
+    wmctrl -i -c "$launcher"
+    await_end "quit ($how)" "$PID" "$t0"
+    PROBLEMS=()
+    check_end_bounds
+    [ "$EXIT" = 0 ] || PROBLEMS+=("exit status ${EXIT:-none (running)}, not 0")
+    [ ${#PROBLEMS[@]} -eq 0 ] || failed+=("quit ($how): $(problems)")
+    [ -n "$END_MS" ] || end_process "$PID"
+    stop_fake
+  done
+  ip netns exec "$N" nft delete table inet blackhole
+  [ ${#failed[@]} -eq 0 ] || fail "$(printf '%s\n' "${failed[@]}")"
+  echo "PASS: quitbad: the quit ended the program at once while the router's side hung"
+}
+
+# A device of the home answers the search too, sooner than the gateway: only the gateway's
+# device is trusted while it serves one. With no gateway device, the other one is used, and
+# the launcher says which it is.
+case_landevice() {
+  start_daemon no yes "${ALLOW_HOME[@]}"
+  start_fake good
+  fresh_display
+  run_home landevice-gateway
+  local log="$E2E_TMP/landevice-gateway.log"
+  await_status landevice-gateway 15
+  grep -q "M-SEARCH" "$FAKE_LOG" || fail "landevice: the fake device never saw the search"
+  ! grep -q "SOAP AddPortMapping" "$FAKE_LOG" ||
+    fail "landevice: the device that is not the gateway was asked to map:" \
+      "$(grep "SOAP AddPortMapping" "$FAKE_LOG" | head -n1)"
+  [[ $STATUS == *"Reachable from the internet at $REPORTED:23"* ]] ||
+    fail "landevice: not mapped at the gateway: $STATUS"
+  [[ $STATUS != *"UPnP device at"* ]] || fail "landevice: the gateway is named as another device: $STATUS"
+  await "landevice: no forwarding on the router" forwarded_to
+  end_process "$PID"
+
+  stop_daemon
+  in_router nft flush chain inet nat prerouting_miniupnpd
+  in_router nft flush chain inet filter miniupnpd
+  start_fake good
+  fresh_display
+  start_wm landevice-fake
+  run_home landevice-fake
+  log="$E2E_TMP/landevice-fake.log"
+  await_status landevice-fake 15
+  [[ $STATUS == *"Reachable from the internet at $FAKE_REPORTED:23"* ]] ||
+    fail "landevice: the only device was not used: $STATUS"
+  [[ $STATUS == *"UPnP device at $OTHER_IP"* ]] ||
+    fail "landevice: the line does not name the device used (UPnP device at $OTHER_IP): $STATUS"
+  grep -qE "SOAP AddPortMapping .*NewExternalPort=23 .*NewInternalClient=${HOME_IP//./\\.} " \
+    "$FAKE_LOG" || fail "landevice: the device saw no request to forward port 23 to the host"
+  local launcher
+  launcher=$(wait_window Kivo)
+  wmctrl -i -c "$launcher"
+  for _ in $(seq 100); do gone "$PID" && break; sleep 0.05; done
+  gone "$PID" || fail "landevice: the program had not ended 5 s after the quit"
+  wait "$PID" || true
+  reaped "$PID"
+  grep -qE "SOAP DeletePortMapping .*NewExternalPort=23 " "$FAKE_LOG" ||
+    fail "landevice: the mapping at the device was not removed on quit"
+  stop_fake
+  echo "PASS: landevice: the gateway's device trusted over a sooner one; the other used alone," \
+    "named, and its mapping removed"
+}
+
+# A description of 512 MiB (correct Content-Length) from the only device there is: read up to a
+# cap, memory bounded, and the launcher says it found no router.
+case_huge() {
+  stop_daemon
+  start_fake huge
+  fresh_display
+  run_home huge
+  await_status huge 15
+  local status=$STATUS
+  grep -q "HTTP GET /desc.xml" "$FAKE_LOG" || fail "huge: the description was never asked for"
+  # Whatever the program still reads after its word counts too.
+  sleep 2
+  gone "$PID" && { wait "$PID" || true; fail "huge: the program ended by itself: $(tail -n 5 "$E2E_TMP/huge.log")"; }
+  local peak
+  peak=$(peak_kb "$PID")
+  echo "TIME huge description, status after: $ELAPSED ms (peak memory $((peak / 1024)) MB)"
+  [ "$peak" -lt "$MEMORY_CAP_KB" ] ||
+    fail "huge: peak memory $((peak / 1024)) MB, over $((MEMORY_CAP_KB / 1024)) MB"
+  [[ $status != *Reachable* ]] || fail "huge: mapped without a description: $status"
+  end_process "$PID"
+  stop_fake
+  echo "PASS: huge: peak memory $((peak / 1024)) MB; said: ${status#kivo: }"
+}
+
+# The router's words with markup and a line break in them (the outside address, the holder of
+# the port), and a refusal with a raw ESC besides: shown as text on one line, never a raw
+# control character.
+case_richtext() {
+  stop_daemon
+  local answer log line failed=()
+  for answer in map held refuse; do
+    start_fake html --answer "$answer"
+    fresh_display
+    run_home "richtext-$answer"
+    log="$E2E_TMP/richtext-$answer.log"
+    await_status "richtext-$answer" 15
+    grep -q "SOAP " "$FAKE_LOG" || fail "richtext ($answer): the device was never asked"
+    PROBLEMS=()
+    ! grep -q $'\x1b' "$log" || PROBLEMS+=("a raw ESC reached standard error")
+    # A raw line break would start a line of its own with the words after it.
+    ! grep -q '^NEXT' "$log" || PROBLEMS+=("a raw line break split the line")
+    line=$(grep -aF 'kivo: ' "$log" | grep -aF '<h1>x</h1>' | head -n1 || true)
+    case $answer in
+      map | held)
+        if [ -z "$line" ]; then
+          PROBLEMS+=("'<h1>x</h1>' is not shown as it was sent: $STATUS")
+        elif [[ $line != *"<h1>x</h1>\\"*NEXT* ]]; then
+          PROBLEMS+=("the line break is not shown as a backslash sequence: $line")
+        fi
+        ;;
+      refuse)
+        # The refusal is not well-formed XML: a client may reject that answer instead. What
+        # it shows of it is still one line.
+        [ -z "$line" ] || [[ $line == *NEXT* ]] || PROBLEMS+=("the refusal is not on one line: $line")
+        ;;
+    esac
+    echo "richtext ($answer): ${line:-$STATUS}" | cat -v
+    [ ${#PROBLEMS[@]} -eq 0 ] || failed+=("richtext ($answer): $(problems)")
+    end_process "$PID"
+  done
+  stop_fake
+  [ ${#failed[@]} -eq 0 ] || fail "$(printf '%s\n' "${failed[@]}" | cat -v)"
+  echo "PASS: richtext: the router's words shown as text, one line each"
+}
+
+# Requests for a mapping from a machine of the home, in the daemon's log, one line each.
+natpmp_requests() { grep -c "NAT-PMP port mapping request.*->$1:23 " "$E2E_TMP/miniupnpd.log" || true; }
+
+# Two hosts behind one router (NAT-PMP): the second gets outside port 24. Both renew; the first
+# quits; the second's renewals keep port 24 (renewals ask for the port the router granted), and
+# port 23, free now, is not given to it.
+case_twohosts() {
+  start_daemon yes no "allow 24 198.51.100.0/24 23" "${ALLOW_HOME[@]}"
+  fresh_display
+  start_wm twohosts
+  KIVO_PORT_MAPPING_LEASE=6 run_home twohosts-first
+  local first=$PID
+  await_line twohosts-first "Reachable from the internet at $REPORTED:23" 15
+  local launcher first_display=$DISPLAY
+  launcher=$(wait_window Kivo)
+  fresh_display
+  KIVO_PORT_MAPPING_LEASE=6 RUN_NS=$N run_home twohosts-second
+  local second=$PID second_log="$E2E_TMP/twohosts-second.log"
+  await_line twohosts-second "Reachable from the internet at $REPORTED:24" 15
+  local said
+  said=$(grep -aE "$STATUS_RE" "$second_log" | tail -n1)
+  grep -qE "dport 24 .*dnat .*$OTHER_IP:23" <<<"$(router_rules)" ||
+    fail "twohosts: the router shows no forwarding of port 24 to the second host: $(router_rules)"
+  # Both renew (lease 6 s: every 3 s).
+  local n
+  for who in "$HOME_IP" "$OTHER_IP"; do
+    n=$(natpmp_requests "$who")
+    for _ in $(seq 80); do [ "$(natpmp_requests "$who")" -gt "$n" ] && break; sleep 0.1; done
+    [ "$(natpmp_requests "$who")" -gt "$n" ] || fail "twohosts: $who did not renew within 8 s"
+  done
+  DISPLAY=$first_display wmctrl -i -c "$launcher"
+  for _ in $(seq 100); do gone "$first" && break; sleep 0.05; done
+  gone "$first" || fail "twohosts: the first host had not ended 5 s after the quit"
+  wait "$first" || true
+  reaped "$first"
+  ! grep -qE "dnat .*$HOME_IP:23" <<<"$(router_rules)" ||
+    fail "twohosts: the first host's forwarding stayed after it quit"
+  # The second's next renewal, with port 23 free now.
+  n=$(natpmp_requests "$OTHER_IP")
+  for _ in $(seq 80); do [ "$(natpmp_requests "$OTHER_IP")" -gt "$n" ] && break; sleep 0.1; done
+  [ "$(natpmp_requests "$OTHER_IP")" -gt "$n" ] || fail "twohosts: the second host did not renew"
+  sleep 0.5
+  local asked
+  asked=$(grep "NAT-PMP port mapping request.*->$OTHER_IP:23 " "$E2E_TMP/miniupnpd.log" | tail -n1)
+  ! grep -qF "Reachable from the internet at $REPORTED:23" "$second_log" ||
+    fail "twohosts: the second host took port 23 when it renewed (asked: $asked)"
+  [ "$(grep -aE "$STATUS_RE" "$second_log" | tail -n1)" = "$said" ] ||
+    fail "twohosts: the second host's line changed: $(grep -aE "$STATUS_RE" "$second_log" | tail -n1)"
+  grep -qE "dport 24 .*dnat .*$OTHER_IP:23" <<<"$(router_rules)" ||
+    fail "twohosts: port 24 no longer goes to the second host: $(router_rules)"
+  ! grep -qE "dport 23 " <<<"$(router_rules)" ||
+    fail "twohosts: port 23 is forwarded again: $(router_rules)"
+  end_process "$second"
+  echo "PASS: twohosts: the second host kept port 24 through its renewals after the first quit"
+}
+
+# A renewal the router never answers leaves the mapping known: the quit still removes it.
+# Lease 16 s: the renewal at about 8 s is dropped (with every later request for a lease), the
+# quit comes 5 s after the first dropped one, while the router still holds the forwarding; the
+# removal (a lifetime of 0) gets through.
+case_unanswered() {
+  start_daemon yes no "${ALLOW_HOME[@]}"
+  fresh_display
+  start_wm unanswered
+  KIVO_PORT_MAPPING_LEASE=16 run_home unanswered
+  await_line unanswered "Reachable from the internet at $REPORTED:23" 15
+  local launcher
+  launcher=$(wait_window Kivo)
+  await "unanswered: no forwarding on the router" forwarded_to
+  # NAT-PMP (version 0) requests to map TCP with a lifetime other than 0 go unheard. The
+  # lifetime is at bytes 8..11 of the request, after the 8 bytes of the UDP header.
+  in_router nft -f - <<'NFT'
+    table inet unanswered {
+      chain input {
+        type filter hook input priority -10; policy accept;
+        iifname "br0" udp dport 5351 @th,64,8 0 @th,72,8 2 @th,128,32 != 0 counter drop
+      }
+    }
+NFT
+  dropped() { in_router nft list table inet unanswered | grep -oE 'packets [0-9]+' | grep -oE '[0-9]+'; }
+  for _ in $(seq 120); do [ "$(dropped)" -gt 0 ] && break; sleep 0.1; done
+  [ "$(dropped)" -gt 0 ] || fail "unanswered: no renewal came within 12 s (lease 16 s)"
+  sleep 5
+  forwarded_to || fail "unanswered: the forwarding lapsed before the quit: the case proves nothing"
+  watch_port unanswered
+  clock_ms
+  local t0=$CLOCK_MS
+  wmctrl -i -c "$launcher"
+  await_end "quit after an unanswered renewal" "$PID" "$t0"
+  [ -n "$END_MS" ] || end_process "$PID"
+  echo "unanswered: $(dropped) requests for a lease went unanswered"
+  not_forwarded ||
+    fail "unanswered: the router still forwards port 23 after the quit: the mapping was" \
+      "forgotten when its renewal went unanswered"
+  in_router nft delete table inet unanswered
+  echo "PASS: unanswered: the mapping stayed known through an unanswered renewal and was removed on quit"
+}
+
+# A device of the home floods every search with thousands of datagrams (some 60 KiB, many
+# malformed, many plausible but dead) while the gateway serves UPnP: the mapping is made at the
+# gateway within the deadline, memory stays bounded.
+case_flood() {
+  start_daemon no yes "${ALLOW_HOME[@]}"
+  start_fake flood
+  fresh_display
+  run_home flood
+  await_line flood "Asking the router" 10
+  local asked=$ELAPSED
+  await_status flood 15
+  local took=$((ELAPSED - asked))
+  echo "TIME word on the router while flooded, from the asking: $took ms"
+  # The flood of the first search is paced over a second and may end after the mapping.
+  flooded() { grep -q "^flooded" "$FAKE_LOG"; }
+  await "flood: the fake device never flooded: $(cat "$FAKE_LOG")" flooded
+  [[ $STATUS == *"Reachable from the internet at $REPORTED:23"* ]] ||
+    fail "flood: not mapped at the gateway: $STATUS"
+  [ "$took" -le 5000 ] || fail "flood: mapped $took ms after the asking began, past the 4 s deadline"
+  await "flood: no forwarding on the router" forwarded_to
+  sleep 1
+  gone "$PID" && { wait "$PID" || true; fail "flood: the program ended by itself"; }
+  local peak
+  peak=$(peak_kb "$PID")
+  echo "flood: $(grep -c '^flooded' "$FAKE_LOG") searches flooded; peak memory $((peak / 1024)) MB"
+  [ "$peak" -lt "$MEMORY_CAP_KB" ] ||
+    fail "flood: peak memory $((peak / 1024)) MB, over $((MEMORY_CAP_KB / 1024)) MB"
+  end_process "$PID"
+  stop_fake
+  echo "PASS: flood: mapped at the gateway in $took ms, memory bounded"
+}
+
 make_namespaces
 for c in "${CASES[@]}"; do
   case $c in
     upnp) case_mapped upnp no yes ;;
     natpmp) case_mapped natpmp yes no ;;
     both) case_mapped both yes yes ;;
-    silent | deny | held | twice | quit | renew | kill | off | paint) "case_$c" ;;
+    silent | deny | held | twice | quit | renew | kill | off | paint | signals | quitbad | \
+      endsession | \
+      landevice | huge | richtext | twohosts | unanswered | flood) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done
