@@ -21,6 +21,7 @@
 #include "local_address.h"
 #include "message_box.h"
 #include "port_mapper.h"
+#include "router_wire.h"
 #include "window_fonts.h"
 #include "window_layout.h"
 
@@ -190,6 +191,7 @@ void TForm1::FillAddressList() {
   const QSignalBlocker blockBox(AddressBox);
   const QSignalBlocker blockEdit(Edit1);
   AddressBox->clear();
+  std::map<std::string, std::string> listed;
   for (const kivo::LanHosts::Host& h : Browser->Hosts().Hosts()) {
     if (IsSelf(h)) continue;
     const QString address =
@@ -197,7 +199,17 @@ void TForm1::FillAddressList() {
     QString words = QString::fromStdString(h.name) + QStringLiteral(" - ") + address;
     if (h.busy) words += QStringLiteral(" (in a match)");
     AddressBox->addItem(words, address);
+    // Quotes escaped besides what PlainDeviceText escapes, so that a name cannot end its own
+    // quotes and pose as another line's address.
+    std::string name;
+    for (const char c : kivo::PlainDeviceText(h.name, kivo::kMaxNameBytes)) {
+      if (c == '"') name += '\\';
+      name += c;
+    }
+    listed[address.toStdString()] =
+        "\"" + name + "\" at " + address.toStdString() + (h.busy ? " (in a match)" : "");
   }
+  ReportHosts(listed);
   if (AddressBox->count() > 0 && !Recent.Addresses().empty()) {
     AddressBox->insertSeparator(AddressBox->count());
   }
@@ -208,6 +220,19 @@ void TForm1::FillAddressList() {
   AddressBox->setCurrentIndex(-1);
   Edit1->setText(typed);
   Edit1->setCursorPosition(cursor);
+}
+
+void TForm1::ReportHosts(const std::map<std::string, std::string>& listed) {
+  for (const auto& [address, words] : reported_) {
+    if (listed.count(address) == 0) std::fprintf(stderr, "kivo: gone %s\n", words.c_str());
+  }
+  for (const auto& [address, words] : listed) {
+    const auto before = reported_.find(address);
+    if (before == reported_.end() || before->second != words) {
+      std::fprintf(stderr, "kivo: found %s\n", words.c_str());
+    }
+  }
+  reported_ = listed;
 }
 
 void TForm1::AddressChosen(int index) {

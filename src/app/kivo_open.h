@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 
 #include "discovery.h"
@@ -90,6 +92,13 @@ class TForm1 : public QWidget {
   // Refills the address box's list from the hosts found and the last addresses, keeping what
   // is typed.
   void FillAddressList();
+  // Says on standard error what the list of hosts found gained, changed or lost since the last
+  // call, one line each: `kivo: found "NAME" at ADDRESS[ (in a match)]` for a host new or
+  // changed, `kivo: gone "NAME" at ADDRESS` for one no longer listed. NAME is plain text with
+  // control characters, backslashes and quotes escaped. `listed` maps each host's address to
+  // those words.
+  void ReportHosts(const std::map<std::string, std::string>& listed);
+  std::map<std::string, std::string> reported_;
   void AddressChosen(int index);
   // Puts `address` first among the last addresses and stores the list.
   void RememberAddress(const QString& address);

@@ -2,8 +2,9 @@
 // the launcher keep of them, each with a bound that no sender can push past.
 //
 // UDP port 28023 (kDiscoveryPort), the same for every Kivo whatever TCP port it listens on.
-// A client sends the query to IPv4 broadcast and to the IPv6 link-local group ff02::4b:6976
-// (kDiscoveryGroup6); a listening host answers to the query's sender alone. Integers are
+// A client sends the query by IPv4 broadcast, and to the IPv6 link-local group ff02::4b:6976
+// (kDiscoveryGroup6) on networks that IPv4 broadcast does not reach; a listening host answers
+// to the query's sender alone. Integers are
 // little-endian, like the match's packets.
 //
 //   query  (exactly 64 bytes)

@@ -144,14 +144,17 @@ void LanBrowser::Query() {
   const QHostAddress group(QString::fromLatin1(kDiscoveryGroup6));
   for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
     if (!Usable(i) || i.flags().testFlag(QNetworkInterface::IsLoopBack)) continue;
-    bool hasIPv6 = false;
+    bool hasIPv6 = false, broadcast = false;
     for (const QNetworkAddressEntry& e : i.addressEntries()) {
       if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.broadcast().isNull()) {
         send(v4_.get(), e.broadcast());
+        broadcast = true;
       }
       hasIPv6 = hasIPv6 || e.ip().protocol() == QAbstractSocket::IPv6Protocol;
     }
-    if (v6_ && hasIPv6 && i.flags().testFlag(QNetworkInterface::CanMulticast)) {
+    // The IPv6 group only where IPv4 reaches nobody: a host on a network with both answers
+    // both queries, from two addresses, and would be listed twice.
+    if (v6_ && hasIPv6 && !broadcast && i.flags().testFlag(QNetworkInterface::CanMulticast)) {
       v6_->setMulticastInterface(i);
       QHostAddress scoped = group;
       scoped.setScopeId(i.name());

@@ -78,8 +78,9 @@ class LanBrowser : public QObject {
   ~LanBrowser() override;
 
   // Sends one query to every network of this machine: IPv4 broadcast on each interface that
-  // can broadcast (and to this machine itself), the IPv6 group on each that can multicast. Also
-  // forgets hosts that no longer answer.
+  // has an IPv4 broadcast address (and to this machine itself), the IPv6 group on each other
+  // one that can multicast and has an IPv6 address. Each host of a network is so asked once,
+  // and listed once. Also forgets hosts that no longer answer.
   void Query();
   const LanHosts& Hosts() const { return hosts_; }
   int Sent() const { return sent_; }
