@@ -26,6 +26,16 @@ bool Usable(const QNetworkInterface& i) {
          i.flags().testFlag(QNetworkInterface::IsRunning);
 }
 
+// The next datagram, cut at kLargestDiscoveryDatagram bytes; invalid when none is waiting.
+// The first read of a turn (`n` 0) is made even when none seems to wait: a read event can
+// announce a datagram that the turn before already took, and Qt reports nothing more on a UDP
+// socket until a read follows each readyRead. Skipping that read left a launcher deaf to every
+// later answer (seen on a LAN of namespaces); the empty read just fails.
+QNetworkDatagram TakeDatagram(QUdpSocket& socket, int n) {
+  if (n > 0 && !socket.hasPendingDatagrams()) return {};
+  return socket.receiveDatagram(static_cast<qint64>(kLargestDiscoveryDatagram));
+}
+
 }  // namespace
 
 std::uint16_t DiscoveryPort() {
@@ -85,9 +95,8 @@ void LanResponder::Stop() { sockets_.clear(); }
 
 void LanResponder::Read(QUdpSocket* socket) {
   for (int n = 0; n < kDatagramsPerTurn; ++n) {
-    if (!socket->hasPendingDatagrams()) return;
-    const QNetworkDatagram d =
-        socket->receiveDatagram(static_cast<qint64>(kLargestDiscoveryDatagram));
+    const QNetworkDatagram d = TakeDatagram(*socket, n);
+    if (!d.isValid()) return;
     const auto nonce = ReadDiscoveryQuery(View(d.data()));
     if (!nonce || !d.isValid() || !networks_.Contains(d.senderAddress()) ||
         !budget_.Allow(Plain(d.senderAddress()).toString().toStdString(),
@@ -166,9 +175,8 @@ void LanBrowser::Query() {
 void LanBrowser::Read(QUdpSocket* socket) {
   bool changed = false;
   for (int n = 0; n < kDatagramsPerTurn; ++n) {
-    if (!socket->hasPendingDatagrams()) break;
-    const QNetworkDatagram d =
-        socket->receiveDatagram(static_cast<qint64>(kLargestDiscoveryDatagram));
+    const QNetworkDatagram d = TakeDatagram(*socket, n);
+    if (!d.isValid()) break;
     const auto answer = ReadDiscoveryAnswer(View(d.data()));
     if (!answer || (answer->nonce != nonce_ && answer->nonce != previousNonce_) ||
         !networks_.Contains(d.senderAddress())) {
