@@ -7,14 +7,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_link fuzz_router_wire -j"$(nproc)"
+cmake --build --preset fuzz --target fuzz_link fuzz_router_wire fuzz_discovery -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # New inputs go to a scratch folder per target; a crash leaves its input there and is printed.
-# The link starts from its seed corpus (fuzz/corpus); what routers send, from nothing.
-for target in fuzz_link fuzz_router_wire; do
+# The link starts from its seed corpus (fuzz/corpus); what routers and LAN hosts send, from
+# nothing.
+for target in fuzz_link fuzz_router_wire fuzz_discovery; do
   mkdir "$work/$target"
   seeds=()
   [ "$target" != fuzz_link ] || seeds=(fuzz/corpus)

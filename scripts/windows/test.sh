@@ -12,8 +12,11 @@
 #     hosts at home, gets its port forwarded over NAT-PMP and over UPnP, and the Linux build
 #     plays a match against it from outside; a renewal left unanswered is still removed at the
 #     quit, and the end of the Windows session removes the mapping;
-#  6. bench_tick under Wine beside the Linux build's;
-#  7. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
+#  6. finding hosts on a LAN in network namespaces (tests/net/discovery.sh): kivo.exe under
+#     Wine as a host that the Linux build lists and plays, then as the launcher that lists Linux
+#     hosts (and meets a hostile device's answers);
+#  7. bench_tick under Wine beside the Linux build's;
+#  8. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
 # Everything runs in a private Wine prefix in a temporary folder (Windows 10, Arial given as
 # Liberation Sans: scripts/windows/wine.sh), removed at the end.
@@ -91,6 +94,20 @@ router=0
 ROUTER_WINE=1 ROUTER_CLIENT_KIVO=$linux timeout 600 tests/net/router.sh "$runner" natpmp upnp \
   twice renew unanswered endsession || router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
+wine_stop
+
+step "finding hosts on a LAN: kivo.exe under Wine found and played by the Linux build, then listing Linux hosts"
+# One role for kivo.exe at a time, with the wineserver started afresh in that role's namespace
+# (as for the router above); the IPv6-only case runs Linux programs alone and is left to the
+# Linux run. Without root the script skips (77).
+discovery=0
+DISCOVERY_HOST_KIVO=$runner timeout 300 tests/net/discovery.sh "$linux" lan || discovery=$?
+[ "$discovery" -eq 0 ] || [ "$discovery" -eq 77 ] || exit "$discovery"
+wine_stop
+discovery=0
+DISCOVERY_CLIENT_KIVO=$runner timeout 300 tests/net/discovery.sh "$linux" lan hostile ||
+  discovery=$?
+[ "$discovery" -eq 0 ] || [ "$discovery" -eq 77 ] || exit "$discovery"
 wine_stop
 step "bench_tick: Linux, then Windows under Wine (release builds)"
 # Both release builds, on the same machine within a minute of each other.

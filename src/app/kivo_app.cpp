@@ -73,7 +73,16 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
       QStringLiteral("Do not ask the home router (NAT-PMP, UPnP) to forward the port to this "
                      "machine (also KIVO_NO_PORT_MAPPING=1; the settings window turns it off for "
                      "good)."));
-  parser.addOptions({help, version, oldSpeaker, port, noPortMapping});
+  const QCommandLineOption noDiscovery(
+      QStringLiteral("no-discovery"),
+      QStringLiteral("Do not answer players on this network who look for games (also "
+                     "KIVO_NO_DISCOVERY=1; the settings window turns it off for good)."));
+  const QCommandLineOption lanName(
+      QStringLiteral("lan-name"),
+      QStringLiteral("The name players on this network see for this game (also KIVO_LAN_NAME; "
+                     "default: the machine's name)."),
+      QStringLiteral("name"));
+  parser.addOptions({help, version, oldSpeaker, port, noPortMapping, noDiscovery, lanName});
   for (const QtOption& qt : kQtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.name));
     if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -133,6 +142,12 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
   result.Options.PortMapping =
       !parser.isSet(noPortMapping) &&
       environment.value(QStringLiteral("KIVO_NO_PORT_MAPPING")).toInt(nullptr, 0) != 1;
+  result.Options.Discovery =
+      !parser.isSet(noDiscovery) &&
+      environment.value(QStringLiteral("KIVO_NO_DISCOVERY")).toInt(nullptr, 0) != 1;
+  result.Options.LanName = parser.isSet(lanName)
+                               ? parser.value(lanName)
+                               : environment.value(QStringLiteral("KIVO_LAN_NAME"));
   const QString leaseText = environment.value(QStringLiteral("KIVO_PORT_MAPPING_LEASE"));
   if (!leaseText.isEmpty()) {
     const auto lease = PortNumber(leaseText);
@@ -176,6 +191,13 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
   const std::uint32_t lease = options.PortMappingLeaseSeconds;
   Form17->OnPortMappingChanged = [this, lease](bool on) { Form1->SetPortMapping(on, lease); };
   Form1->SetPortMapping(options.PortMapping && Form17->PortMappingBox->isChecked(), lease);
+
+  // Answering players who look for games: the same, the stored choice unless the command line
+  // said no.
+  Form1->LanName = options.LanName;
+  if (!options.Discovery) Form17->LockDiscovery();
+  Form17->OnDiscoveryChanged = [this](bool on) { Form1->SetDiscovery(on); };
+  Form1->SetDiscovery(options.Discovery && Form17->DiscoveryBox->isChecked());
 }
 
 KivoProgram::~KivoProgram() {

@@ -26,6 +26,11 @@ struct KivoOptions {
   // lease asked for, in seconds (KIVO_PORT_MAPPING_LEASE; tests ask for short ones).
   bool PortMapping = true;
   std::uint32_t PortMappingLeaseSeconds = 3600;
+  // Answer players on the local network who look for games while listening (--no-discovery or
+  // KIVO_NO_DISCOVERY=1 turn it off for the run; the settings window's box for good), and the
+  // name given in the answers (--lan-name or KIVO_LAN_NAME; empty: the machine's host name).
+  bool Discovery = true;
+  QString LanName;
 };
 
 // What the command line asks of the program, decided before any window or display exists.
@@ -41,7 +46,8 @@ struct KivoCommandLine {
 };
 
 // Reads the options from the arguments (the program's name first) and the environment
-// (KIVO_OLD_SPEAKER=1, KIVO_PORT, KIVO_NO_PORT_MAPPING=1, KIVO_PORT_MAPPING_LEASE); an option given
+// (KIVO_OLD_SPEAKER=1, KIVO_PORT, KIVO_NO_PORT_MAPPING=1, KIVO_PORT_MAPPING_LEASE,
+// KIVO_NO_DISCOVERY=1, KIVO_LAN_NAME); an option given
 // on the command line wins over the environment. Qt's own options (-platform, -style, ...) are
 // accepted and left to the application object.
 KivoCommandLine ParseKivoOptions(

@@ -1,7 +1,11 @@
 #include "kivo_open.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QSignalBlocker>
 #include <QCursor>
 #include <QPointer>
 #include <QThread>
@@ -11,10 +15,13 @@
 #include "error_report.h"
 #include "kivo_application.h"
 #include "kivo_main.h"
+#include "kivo_savegame.h"
+#include "lan_discovery.h"
 #include "kivo_settings.h"
 #include "local_address.h"
 #include "message_box.h"
 #include "port_mapper.h"
+#include "router_wire.h"
 #include "window_fonts.h"
 #include "window_layout.h"
 
@@ -53,8 +60,15 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   RadioButton2->setChecked(true);
   Button3 = MakeModeButton(this, QStringLiteral("Play Two Player Network Kivo"), {8, 112, 249, 33});
   Button3->setEnabled(false);
-  Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(8, 151, 145, 21);
+  AddressBox = new AddressComboBox(this);
+  AddressBox->setEditable(true);
+  AddressBox->setGeometry(8, 151, 145, 21);
+  // Typing stays typing: no completion from the list, and Enter adds nothing to it.
+  AddressBox->setCompleter(nullptr);
+  AddressBox->setInsertPolicy(QComboBox::NoInsert);
+  AddressBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  AddressBox->setMinimumContentsLength(12);
+  Edit1 = AddressBox->lineEdit();
   Button4 = new QPushButton(QStringLiteral("Connect"), this);
   Button4->setGeometry(159, 151, 98, 21);
   Label1 = new QLabel(QStringLiteral("Current IP Address: Unknown"), this);
@@ -75,6 +89,9 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   }
   Label1->adjustSize();
   Label1->resize(std::max(Label1->width(), 143), 13);
+  CopyButton = new QPushButton(QStringLiteral("Copy"), this);
+  CopyButton->setToolTip(QStringLiteral("Copy the address another player connects to"));
+  CopyButton->setGeometry(159, 170, 98, 17);
   PortMappingLabel = new QLabel(this);
   // The router's words may carry what a device of the home network chose to say: never markup.
   PortMappingLabel->setTextFormat(Qt::PlainText);
@@ -93,8 +110,9 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   setTabOrder(RadioButton2, RadioButton3);
   setTabOrder(RadioButton3, RadioButton4);
   setTabOrder(RadioButton4, Button3);
-  setTabOrder(Button3, Edit1);
-  setTabOrder(Edit1, Button4);
+  setTabOrder(Button3, AddressBox);
+  setTabOrder(AddressBox, Button4);
+  setTabOrder(Button4, CopyButton);
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -102,8 +120,173 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
   Edit1->installEventFilter(this);
+  connect(AddressBox, qOverload<int>(&QComboBox::activated), this, &TForm1::AddressChosen);
+  AddressBox->OnPopup = [this] {
+    Browser->Query();
+    FillAddressList();
+  };
+  connect(CopyButton, &QPushButton::clicked, this, [this] {
+    const auto addresses = ShareableAddresses();
+    if (!addresses.isEmpty()) CopyAddress(addresses.front().second);
+  });
+
+  Browser = new kivo::LanBrowser(kivo::DiscoveryPort(), this);
+  connect(Browser, &kivo::LanBrowser::Changed, this, &TForm1::FillAddressList);
+  BrowseTimer = new QTimer(this);
+  connect(BrowseTimer, &QTimer::timeout, this, [this] {
+    BrowseTimer->setInterval(BrowseIntervalMs);
+    if (isVisible() && !isMinimized()) Browser->Query();
+  });
 
   FormCreate();
+  // The copy button follows the local address, whose length is known now.
+  CopyButton->move(std::max(159, Label1->geometry().right() + 5), 170);
+  FitWindow();
+  LoadAddresses();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Browser->Query();
+  BrowseTimer->start(BrowseIntervalMs);
+}
+
+void TForm1::SetDiscovery(bool on) {
+  if (on && Link->Listening()) {
+    if (Responder == nullptr) {
+      Responder = new kivo::LanResponder(kivo::DiscoveryPort(), this);
+      Responder->Describe = [this] {
+        kivo::DiscoveryAnswer a;
+        a.name = (LanName.isEmpty() ? QHostInfo::localHostName() : LanName).toStdString();
+        a.port = Link->ListeningPort();
+        a.busy = Link->Connected;
+        return a;
+      };
+    }
+    if (!Responder->Start() && kivo::DiscoveryPort() != 0) {
+      std::fprintf(stderr, "kivo: cannot answer players on this network: UDP port %u is not "
+                           "free\n", unsigned{kivo::DiscoveryPort()});
+    }
+    return;
+  }
+  if (Responder != nullptr) Responder->Stop();
+}
+
+bool TForm1::IsSelf(const kivo::LanHosts::Host& host) const {
+  if (Responder == nullptr || !Responder->Active() || host.port != Link->ListeningPort()) {
+    return false;
+  }
+  const QHostAddress from(QString::fromStdString(host.address));
+  if (from.isLoopback()) return true;
+  for (const QHostAddress& mine : QNetworkInterface::allAddresses()) {
+    if (mine.isEqual(from, QHostAddress::TolerantConversion)) return true;
+  }
+  return false;
+}
+
+void TForm1::FillAddressList() {
+  // The typed text and its cursor stay; refilling is not typing, so no handler runs.
+  const QString typed = Edit1->text();
+  const int cursor = Edit1->cursorPosition();
+  const QSignalBlocker blockBox(AddressBox);
+  const QSignalBlocker blockEdit(Edit1);
+  AddressBox->clear();
+  std::map<std::string, std::string> listed;
+  for (const kivo::LanHosts::Host& h : Browser->Hosts().Hosts()) {
+    if (IsSelf(h)) continue;
+    const QString address =
+        QString::fromStdString(kivo::HostAddressText(h.address, h.port, Link->Port()));
+    QString words = QString::fromStdString(h.name) + QStringLiteral(" - ") + address;
+    if (h.busy) words += QStringLiteral(" (in a match)");
+    AddressBox->addItem(words, address);
+    // Quotes escaped besides what PlainDeviceText escapes, so that a name cannot end its own
+    // quotes and pose as another line's address.
+    std::string name;
+    for (const char c : kivo::PlainDeviceText(h.name, kivo::kMaxNameBytes)) {
+      if (c == '"') name += '\\';
+      name += c;
+    }
+    listed[address.toStdString()] =
+        "\"" + name + "\" at " + address.toStdString() + (h.busy ? " (in a match)" : "");
+  }
+  ReportHosts(listed);
+  if (AddressBox->count() > 0 && !Recent.Addresses().empty()) {
+    AddressBox->insertSeparator(AddressBox->count());
+  }
+  for (const std::string& a : Recent.Addresses()) {
+    const QString address = QString::fromStdString(a);
+    AddressBox->addItem(address, address);
+  }
+  AddressBox->setCurrentIndex(-1);
+  Edit1->setText(typed);
+  Edit1->setCursorPosition(cursor);
+}
+
+void TForm1::ReportHosts(const std::map<std::string, std::string>& listed) {
+  for (const auto& [address, words] : reported_) {
+    if (listed.count(address) == 0) std::fprintf(stderr, "kivo: gone %s\n", words.c_str());
+  }
+  for (const auto& [address, words] : listed) {
+    const auto before = reported_.find(address);
+    if (before == reported_.end() || before->second != words) {
+      std::fprintf(stderr, "kivo: found %s\n", words.c_str());
+    }
+  }
+  reported_ = listed;
+}
+
+void TForm1::AddressChosen(int index) {
+  const QString address = AddressBox->itemData(index).toString();
+  if (!address.isEmpty()) Edit1->setText(address);
+}
+
+void TForm1::LoadAddresses() {
+  kivo::RegistryKey key;
+  if (!key.OpenKey(false)) return;
+  for (std::size_t i = 1; i <= kivo::RecentAddresses::kMaxRecent; ++i) {
+    const QString name = kivo::StoredAddressName(i);
+    if (!key.ValueExists(name)) continue;
+    QString address;
+    // A value of another kind is reported as any other bad value, and passed over.
+    kivo::RunReportingErrors([&] { address = key.ReadString(name); });
+    QString host;
+    std::uint16_t port = 0;
+    if (address.isEmpty()) continue;
+    if (!TKivoSocket::ParseAddress(address, Link->Port(), host, port) ||
+        !Recent.Add(address.toStdString())) {
+      std::fprintf(stderr, "kivo: the stored address '%s' is passed over: not an address\n",
+                   qPrintable(name));
+    }
+  }
+  FillAddressList();
+}
+
+void TForm1::RememberAddress(const QString& address) {
+  Recent.Connected(address.trimmed().toStdString());
+  kivo::RegistryKey key;
+  kivo::RunReportingErrors([&] { kivo::StoreAddresses(key, Recent.Addresses()); });
+  FillAddressList();
+}
+
+QList<std::pair<QString, QString>> TForm1::ShareableAddresses() const {
+  QList<std::pair<QString, QString>> list;
+  const std::uint16_t port = Link->ListeningPort();
+  if (Mapper != nullptr && Mapper->Active() &&
+      Mapper->Outcome().state == kivo::MappingState::Mapped &&
+      !Mapper->Outcome().outsideAddress.empty()) {
+    const kivo::PortMappingOutcome& o = Mapper->Outcome();
+    list.append({QStringLiteral("Outside address"),
+                 QString::fromStdString(kivo::HostAddressText(
+                     o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
+  }
+  list.append({QStringLiteral("Address on this network"),
+               QString::fromStdString(kivo::HostAddressText(kivo::LocalIP(), port, 0))});
+  return list;
+}
+
+void TForm1::CopyAddress(const QString& address) {
+  QGuiApplication::clipboard()->setText(address);
+  std::fprintf(stderr, "kivo: copied %s\n", qPrintable(address));
 }
 
 void TForm1::FitWindow() {
@@ -208,6 +391,10 @@ void TForm1::EndInOrder() {
     frm->Timer2->stop();
   }
   Link->End();
+  // With the port gone, nobody on the network is told that this side listens, and nothing
+  // more is asked.
+  if (Responder != nullptr) Responder->Stop();
+  BrowseTimer->stop();
   if (Mapper != nullptr) Mapper->Finish(std::chrono::milliseconds(700));
 }
 
@@ -292,11 +479,20 @@ void TForm1::Button3Click() {
 void TForm1::Button4Click() {
   Button4->setEnabled(false);
   Edit1->setEnabled(false);
+  AddressBox->setEnabled(false);
   Button4->setText(QStringLiteral("Connecting..."));
   QCoreApplication::processEvents();
   bool failed = false;
   try {
-    Link->Connect(Edit1->text());
+    const QString address = Edit1->text();
+    Link->Connect(address);
+    // Remembered once the connection stands; a refused one is not.
+    if (QTcpSocket* s = Link->ClientSocket()) {
+      const QPointer<TForm1> self = this;
+      connect(s, &QTcpSocket::connected, this, [self, address] {
+        if (self) self->RememberAddress(address);
+      });
+    }
     QThread::msleep(static_cast<unsigned long>(ConnectWaitMs));
   } catch (...) {
     failed = true;
@@ -312,6 +508,7 @@ void TForm1::Button4Click() {
     Button3->setEnabled(true);
   }
   Edit1->setEnabled(true);
+  AddressBox->setEnabled(true);
 }
 
 void TForm1::Edit1Change() { NetworkReset(); }

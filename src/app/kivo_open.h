@@ -2,20 +2,40 @@
 // local address and the connect controls. Closing it ends the program.
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <string>
 #include <memory>
 
+#include "discovery.h"
 #include "kivo_networking.h"
 
 class Tfrm;
 class TForm17;
 namespace kivo {
 class PortMapper;
+class LanResponder;
+class LanBrowser;
 }
+
+// The launcher's address box: an editable combo box that says when its list is about to open.
+class AddressComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnPopup;
+  void showPopup() override {
+    if (OnPopup) OnPopup();
+    QComboBox::showPopup();
+  }
+};
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -42,7 +62,15 @@ class TForm1 : public QWidget {
   QRadioButton* RadioButton3 = nullptr;
   QRadioButton* RadioButton4 = nullptr;
   QPushButton* Button3 = nullptr;
+  // The address box: typed into as ever (Edit1 is its line edit), and its list offers the hosts
+  // found on this machine's networks ("name - address", "(in a match)" for a busy one), then
+  // the last addresses connected to, most recent first. Choosing one puts its address in
+  // Edit1. Everything shown is plain text.
+  AddressComboBox* AddressBox = nullptr;
   QLineEdit* Edit1 = nullptr;
+  // Beside the local address: copies an address to share to the clipboard, the router's
+  // outside address and port when it gave one, or this machine's own.
+  QPushButton* CopyButton = nullptr;
   QPushButton* Button4 = nullptr;
   QLabel* Label1 = nullptr;
   // Below the address: what the home router answered, in the player's words (also its tooltip),
@@ -50,6 +78,34 @@ class TForm1 : public QWidget {
   // for the longest answer, so that it never changes size when the answer comes.
   QLabel* PortMappingLabel = nullptr;
   kivo::PortMapper* Mapper = nullptr;  // from the first time the router is asked
+
+  // Finding each other on the local network: this side answers while it listens and the
+  // player lets it (SetDiscovery), and asks while the launcher is shown: when it shows, when
+  // the list opens, and every BrowseIntervalMs.
+  kivo::LanResponder* Responder = nullptr;
+  kivo::LanBrowser* Browser = nullptr;
+  QTimer* BrowseTimer = nullptr;
+  int BrowseIntervalMs = 3000;
+  QString LanName;  // the name in this side's answers; empty: the machine's host name
+  kivo::RecentAddresses Recent;
+  void SetDiscovery(bool on);
+  // Refills the address box's list from the hosts found and the last addresses, keeping what
+  // is typed.
+  void FillAddressList();
+  // Says on standard error what the list of hosts found gained, changed or lost since the last
+  // call, one line each: `kivo: found "NAME" at ADDRESS[ (in a match)]` for a host new or
+  // changed, `kivo: gone "NAME" at ADDRESS` for one no longer listed. NAME is plain text with
+  // control characters, backslashes and quotes escaped. `listed` maps each host's address to
+  // those words.
+  void ReportHosts(const std::map<std::string, std::string>& listed);
+  std::map<std::string, std::string> reported_;
+  void AddressChosen(int index);
+  // Puts `address` first among the last addresses and stores the list.
+  void RememberAddress(const QString& address);
+  // The addresses another player can use to reach this side, best first, with their words:
+  // ("Outside address", "203.0.113.1:23"), ("Address on this network", "192.0.2.5:23").
+  QList<std::pair<QString, QString>> ShareableAddresses() const;
+  void CopyAddress(const QString& address);
 
   // Asks the home router to forward the port the link listens on (lease in seconds), or takes
   // the forwarding away. Nothing is asked when the link does not listen, or when this build has
@@ -74,7 +130,8 @@ class TForm1 : public QWidget {
   // The program's orderly end, run once however the end came (the launcher's close, a signal,
   // the console, the end of the session); later calls do nothing. In this order: the game
   // window's ticks stop (nothing of a match, such as a result box, runs meanwhile); the
-  // listening port is given up at once; the link's connections close as at every end of the
+  // listening port is given up at once, and answering players on the network who look for
+  // games stops with it; the link's connections close as at every end of the
   // program (the peer sees the connection drop); the router's forwarding is taken away,
   // waiting for the router 700 ms at the most. `frm`, when set, must still exist.
   void EndInOrder();
@@ -93,6 +150,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -101,6 +159,9 @@ class TForm1 : public QWidget {
   static int RoomForRouterWords(const QLabel& label);
   // Fixes the window's size to hold every control that is not hidden, with the margins.
   void FitWindow();
+  void LoadAddresses();
+  // Whether a host found is this very program.
+  bool IsSelf(const kivo::LanHosts::Host& host) const;
 
   std::uint16_t port_;
   std::unique_ptr<kivo::ILinkSide> linkSide_;

@@ -1,5 +1,7 @@
 #include "kivo_savegame.h"
 
+#include "discovery.h"
+
 #include "error_report.h"
 
 namespace kivo {
@@ -18,6 +20,7 @@ const QString kDifficulty = QStringLiteral("difficulty");
 const QString kFromPlayer = QStringLiteral("fromplayer");
 const QString kWinScore = QStringLiteral("winscore");
 const QString kPortMapping = QStringLiteral("portmapping");
+const QString kDiscovery = QStringLiteral("discovery");
 
 // A store that cannot be opened takes no write: that is a refused write of the first value,
 // never a silent success.
@@ -103,6 +106,32 @@ bool ReadStoredPortMapping(RegistryKey& key) {
 void StorePortMapping(RegistryKey& key, bool on) {
   OpenForWriting(key, kPortMapping);
   key.WriteInteger(kPortMapping, on ? 1 : 0);
+  key.CloseKey();
+}
+
+bool ReadStoredDiscovery(RegistryKey& key) {
+  if (!key.OpenKey(false)) return true;
+  const bool on = !key.ValueExists(kDiscovery) || key.ReadInteger(kDiscovery) != 0;
+  key.CloseKey();
+  return on;
+}
+
+void StoreDiscovery(RegistryKey& key, bool on) {
+  OpenForWriting(key, kDiscovery);
+  key.WriteInteger(kDiscovery, on ? 1 : 0);
+  key.CloseKey();
+}
+
+QString StoredAddressName(std::size_t i) { return QStringLiteral("lastaddress%1").arg(i); }
+
+void StoreAddresses(RegistryKey& key, const std::deque<std::string>& addresses) {
+  OpenForWriting(key, StoredAddressName(1));
+  std::vector<std::pair<QString, QString>> values;
+  for (std::size_t i = 0; i < RecentAddresses::kMaxRecent; ++i) {
+    values.emplace_back(StoredAddressName(i + 1),
+                        i < addresses.size() ? QString::fromStdString(addresses[i]) : QString());
+  }
+  key.WriteStrings(values);
   key.CloseKey();
 }
 

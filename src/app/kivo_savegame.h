@@ -12,6 +12,10 @@
 //   "fromplayer"   FromPlayer as 0 or 1             FromPlayer, true when not 0
 //   "winscore"     WinScore                         WinScore
 //   "portmapping"  the settings window's router box  the same box, true when not 0; missing: 1
+//   "discovery"    the box "Let players on this      the same box, true when not 0; missing: 1
+//                  network find this game"
+//   "lastaddress1" the last addresses connected to,  the launcher's list; texts, most recent
+//   .."lastaddress5" most recent first ("" unused)   first; empty or malformed ones skipped
 //
 // There is one saved match: a save replaces all ten values as one unit, and a load applies
 // them only once all ten have been read, so a failure never leaves half of one match mixed
@@ -19,7 +23,10 @@
 // application's error report.
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "match.h"
 #include "registry_key.h"
@@ -55,5 +62,15 @@ void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value);
 bool ReadStoredPortMapping(RegistryKey& key);
 // Stores the choice as "portmapping", 0 or 1 (creating the key).
 void StorePortMapping(RegistryKey& key, bool on);
+
+// Whether hosts answer players on the local network looking for games: true unless
+// "discovery" is stored as 0. The key is never created here. Throws when it is not a number.
+bool ReadStoredDiscovery(RegistryKey& key);
+void StoreDiscovery(RegistryKey& key, bool on);
+
+// The name of the i-th stored address (1 is the most recent).
+QString StoredAddressName(std::size_t i);
+// Stores the list whole, unused places as empty texts (creating the key).
+void StoreAddresses(RegistryKey& key, const std::deque<std::string>& addresses);
 
 }  // namespace kivo

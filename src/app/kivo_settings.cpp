@@ -150,12 +150,19 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
       QStringLiteral("While Kivo listens for network games it asks the home router (NAT-PMP or "
                      "UPnP) to forward its port to this machine, for an hour at a time, renewed "
                      "while it runs and removed when it ends."));
-  // Under the window's own controls and the router's box, which keep their places: the window
+  DiscoveryBox =
+      new QCheckBox(QStringLiteral("Let players on this network find this game"), this);
+  DiscoveryBox->setGeometry(8, kClientHeight + 21, 217, 17);
+  DiscoveryBox->setToolTip(
+      QStringLiteral("While Kivo listens for network games it answers other Kivo programs on "
+                     "this machine's own networks that look for games (UDP port 28023), with this "
+                     "machine's name and port and whether a match is on."));
+  // Under the window's own controls and the network boxes, which keep their places: the window
   // grows to hold it.
   PadsLabel = MakeLabel(this,
                         frm_->Pads().Available() ? PadsText(frm_->Pads().Count())
                                                  : QStringLiteral("Gamepads not available"),
-                        {8, kClientHeight + 21, 150, 13});
+                        {8, kClientHeight + 42, 150, 13});
   connect(&frm_->Pads(), &kivo::GamePads::CountChanged, this,
           [this](int count) { PadsLabel->setText(PadsText(count)); });
 
@@ -176,6 +183,7 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   setTabOrder(Edit4, Edit3);
   setTabOrder(Edit3, RadioButton3);
   setTabOrder(RadioButton3, PortMappingBox);
+  setTabOrder(PortMappingBox, DiscoveryBox);
 
   LayOut();
 
@@ -206,6 +214,13 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
     PortMappingBox->setChecked(on);
   }
   connect(PortMappingBox, &QCheckBox::toggled, this, &TForm17::PortMappingBoxClick);
+  {
+    kivo::RegistryKey key;
+    bool on = true;
+    kivo::RunReportingErrors([&] { on = kivo::ReadStoredDiscovery(key); });
+    DiscoveryBox->setChecked(on);
+  }
+  connect(DiscoveryBox, &QCheckBox::toggled, this, &TForm17::DiscoveryBoxClick);
 }
 
 TForm17::~TForm17() {
@@ -219,7 +234,8 @@ void TForm17::LayOut() {
   // Every caption reads whole: a control that needs more room grows to the right.
   for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6,
                                                     Label7, CheckBox1, RadioButton1, RadioButton2,
-                                                    RadioButton3, PortMappingBox, PadsLabel}) {
+                                                    RadioButton3, PortMappingBox, DiscoveryBox,
+                                                    PadsLabel}) {
     kivo::FitCaption(w);
   }
   FitButtonCaption(Button1);
@@ -267,6 +283,19 @@ void TForm17::LockPortMapping() {
   PortMappingBox->setToolTip(
       QStringLiteral("Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the "
                      "router is not asked."));
+}
+
+void TForm17::DiscoveryBoxClick() {
+  const bool on = DiscoveryBox->isChecked();
+  kivo::RunReportingErrors([this, on] { kivo::StoreDiscovery(*SettingsRegistry, on); });
+  if (OnDiscoveryChanged) OnDiscoveryChanged(on);
+}
+
+void TForm17::LockDiscovery() {
+  DiscoveryBox->setEnabled(false);
+  DiscoveryBox->setToolTip(
+      QStringLiteral("Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers "
+                     "nobody looking for games."));
 }
 
 void TForm17::showEvent(QShowEvent* event) {

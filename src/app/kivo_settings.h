@@ -15,10 +15,12 @@
 //                                       RadioButton1..3 118,24/47/70 95x17
 //
 //   PortMappingBox 8,257 "Open the network port on the router", below everything else
-//   PadsLabel 8,278 how many gamepads are connected, on a line of its own below that
+//   DiscoveryBox 8,278 "Let players on this network find this game", below the router's box
+//   PadsLabel 8,299 how many gamepads are connected, on a line of its own below that
 //
 // Tab order: SpinEdit1, Button1, GroupBox1 (CheckBox1, Panel1, Button2), SpinEdit2, GroupBox2
-// (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3), PortMappingBox.
+// (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3), PortMappingBox,
+// DiscoveryBox.
 #pragma once
 
 #include <QCheckBox>
@@ -102,6 +104,13 @@ class TForm17 : public QWidget {
   // The command line turned the router request off for this run: the box shows the stored
   // choice, greyed, and cannot be changed.
   void LockPortMapping();
+  // Whether this game answers players on the local network who look for games. Stored
+  // ("discovery") the moment it changes, and applied then through OnDiscoveryChanged.
+  QCheckBox* DiscoveryBox = nullptr;
+  std::function<void(bool)> OnDiscoveryChanged;
+  // The command line turned answering off for this run: the box shows the stored choice,
+  // greyed.
+  void LockDiscovery();
   QLabel* PadsLabel = nullptr;
   // The text of PadsLabel for `count` pads connected.
   static QString PadsText(int count);
@@ -123,6 +132,7 @@ class TForm17 : public QWidget {
   void RadioButton2Click();
   void Button1Click();
   void PortMappingBoxClick();
+  void DiscoveryBoxClick();
 
  public:
   // The key fields' shared handlers; `sender` is one of Edit1..Edit4.

@@ -29,7 +29,15 @@ void RegistryKey::WriteInteger(const QString& name, std::int32_t value) {
   WriteIntegers({{name, value}});
 }
 
-void RegistryKey::WriteIntegers(const Values& values) {
+void RegistryKey::WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values) {
+  WriteValues(Values(values.begin(), values.end()));
+}
+
+void RegistryKey::WriteStrings(const std::vector<std::pair<QString, QString>>& values) {
+  WriteValues(Values(values.begin(), values.end()));
+}
+
+void RegistryKey::WriteValues(const Values& values) {
   if (values.empty()) return;
   if (open_ == nullptr) Fail(FailedToSetData(values.front().first));
   WriteToOpenKey(values);

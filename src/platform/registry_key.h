@@ -1,14 +1,16 @@
-// The program's key "Software\Omtu\Kivo" under the current user: twelve named 32-bit numbers
-// (the winning score, whether the router may be asked for the port, and one saved match).
+// The program's key "Software\Omtu\Kivo" under the current user: named 32-bit numbers (the
+// winning score, whether the router may be asked for the port, whether players on the network
+// may find this game, and one saved match) and a few texts (the last addresses connected to).
 //
 // The interface is what the game needs of a registry key and nothing more: open (creating or
-// not), ask whether a value exists, read a number, write numbers, close.
+// not), ask whether a value exists, read a number or a text, write numbers or texts, close.
 //
 // registry_key.cpp holds what both stores share; the build links one store beside it.
 //
 // On Windows it is the real key, HKEY_CURRENT_USER\Software\Omtu\Kivo, through the Win32
-// registry calls (registry_key_windows_registry.cpp): values are REG_DWORD; a value of another type
-// reads as "Invalid data type", one longer than 4 bytes as "Failed to get data". The variable
+// registry calls (registry_key_windows_registry.cpp): numbers are REG_DWORD and texts REG_SZ; a
+// value of another type reads as "Invalid data type", a number longer than 4 bytes or a text
+// longer than kLongestText as "Failed to get data". The variable
 // KIVO_REGISTRY_KEY names another key under HKEY_CURRENT_USER (tests give each program its own).
 //
 // On Linux the key is a file of its own, read and written by this class without QSettings
@@ -32,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kivo {
@@ -67,6 +70,14 @@ class RegistryKey {
   // error still names the refused value and standard error names those left changed.
   void WriteIntegers(const std::vector<std::pair<QString, std::int32_t>>& values);
 
+  // Texts. Throws KivoError "Failed to get data for '<name>'" when the value is missing (or the
+  // key is not open) or longer than kLongestText characters, and "Invalid data type for
+  // '<name>'" when it holds something other than a text (a number included).
+  QString ReadString(const QString& name) const;
+  // Every text or none, as WriteIntegers; a text may hold any characters but NUL.
+  void WriteStrings(const std::vector<std::pair<QString, QString>>& values);
+  static constexpr qsizetype kLongestText = 1024;
+
   // Where the key lives: the file's path on Linux, the key's full name on Windows.
   static QString Location();
 
@@ -75,8 +86,10 @@ class RegistryKey {
   static QString FailedToSetData(const QString& name);
 
  private:
-  using Values = std::vector<std::pair<QString, std::int32_t>>;
-  // The store's own part of WriteIntegers: `values` is not empty and the key is open.
+  using Value = std::variant<std::int32_t, QString>;
+  using Values = std::vector<std::pair<QString, Value>>;
+  void WriteValues(const Values& values);
+  // The store's own part of the writes: `values` is not empty and the key is open.
   void WriteToOpenKey(const Values& values);
   [[noreturn]] static void Fail(const QString& text);
 

@@ -60,10 +60,21 @@ std::int32_t RegistryKey::ReadInteger(const QString& name) const {
       return found->value.number;
     case sf::Kind::TooLong:
       Fail(FailedToGetData(name));
+    case sf::Kind::Text:
     case sf::Kind::OtherType:
       break;
   }
   Fail(InvalidDataType(name));
+}
+
+QString RegistryKey::ReadString(const QString& name) const {
+  if (open_ == nullptr) Fail(FailedToGetData(name));
+  const auto found = open_->contents.values.constFind(name.toUtf8());
+  if (found == open_->contents.values.cend()) Fail(FailedToGetData(name));
+  if (found->value.kind != sf::Kind::Text) Fail(InvalidDataType(name));
+  const QString text = QString::fromUtf8(found->value.text);
+  if (text.size() > kLongestText) Fail(FailedToGetData(name));
+  return text;
 }
 
 void RegistryKey::WriteToOpenKey(const Values& values) {
@@ -81,9 +92,18 @@ void RegistryKey::WriteToOpenKey(const Values& values) {
   if (!sf::Writable(o.file)) refuse();
   if (o.contents.damaged && o.identity.exists && !sf::KeepDamagedCopy(o.file)) refuse();
 
-  std::vector<std::pair<QByteArray, std::int32_t>> changes;
+  std::vector<std::pair<QByteArray, sf::Value>> changes;
   changes.reserve(values.size());
-  for (const auto& [name, value] : values) changes.emplace_back(name.toUtf8(), value);
+  for (const auto& [name, value] : values) {
+    sf::Value v;
+    if (const auto* number = std::get_if<std::int32_t>(&value)) {
+      v.number = *number;
+    } else {
+      v.kind = sf::Kind::Text;
+      v.text = std::get<QString>(value).toUtf8();
+    }
+    changes.emplace_back(name.toUtf8(), v);
+  }
   sf::Contents next = o.contents;
   sf::Apply(next, changes);
   if (!sf::Replace(o.file, sf::Text(next))) refuse();

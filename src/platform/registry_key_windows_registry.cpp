@@ -7,6 +7,12 @@
 //   data longer than 4 bytes, any type   "Failed to get data for '<name>'"
 //   REG_DWORD                            its 32 bits (fewer bytes: the missing high bytes are 0)
 //   any other type, up to 4 bytes        "Invalid data type for '<name>'"
+//
+//   registry holds for a name            ReadString
+//   nothing                              "Failed to get data for '<name>'"
+//   REG_SZ up to kLongestText characters the text, up to its first NUL
+//   REG_SZ longer than that              "Failed to get data for '<name>'"
+//   any other type                       "Invalid data type for '<name>'"
 #include <QByteArray>
 #include <QStringList>
 #include <cstdio>
@@ -120,6 +126,36 @@ std::int32_t RegistryKey::ReadInteger(const QString& name) const {
   return static_cast<std::int32_t>(value);
 }
 
+QString RegistryKey::ReadString(const QString& name) const {
+  if (open_ == nullptr) Fail(FailedToGetData(name));
+  DWORD type = REG_NONE;
+  // Room for the longest text, its NUL, and one more character to tell a longer one.
+  std::vector<wchar_t> text(static_cast<std::size_t>(kLongestText) + 2, L'\0');
+  DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  const LONG result = RegQueryValueExW(open_->key, Wide(name), nullptr, &type,
+                                       reinterpret_cast<BYTE*>(text.data()), &size);
+  if (result == ERROR_MORE_DATA) {
+    if (RegQueryValueExW(open_->key, Wide(name), nullptr, &type, nullptr, nullptr) ==
+            ERROR_SUCCESS &&
+        type != REG_SZ) {
+      Fail(InvalidDataType(name));
+    }
+    Fail(FailedToGetData(name));
+  }
+  if (result != ERROR_SUCCESS) Fail(FailedToGetData(name));
+  if (type != REG_SZ) Fail(InvalidDataType(name));
+  // The data need not end in NUL; it ends at the first one or at its size.
+  std::size_t length = size / sizeof(wchar_t);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] == L'\0') {
+      length = i;
+      break;
+    }
+  }
+  if (length > static_cast<std::size_t>(kLongestText)) Fail(FailedToGetData(name));
+  return QString::fromWCharArray(text.data(), static_cast<qsizetype>(length));
+}
+
 void RegistryKey::WriteToOpenKey(const Values& values) {
   const HKEY key = open_->key;
 
@@ -131,11 +167,19 @@ void RegistryKey::WriteToOpenKey(const Values& values) {
     if (!Remember(key, values[i].first, previous[i])) Fail(FailedToSetData(values[i].first));
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const DWORD data = static_cast<DWORD>(values[i].second);
-    if (RegSetValueExW(key, Wide(values[i].first), 0, REG_DWORD,
-                       reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS) {
-      continue;
+    LONG result = ERROR_SUCCESS;
+    if (const auto* number = std::get_if<std::int32_t>(&values[i].second)) {
+      const DWORD data = static_cast<DWORD>(*number);
+      result = RegSetValueExW(key, Wide(values[i].first), 0, REG_DWORD,
+                              reinterpret_cast<const BYTE*>(&data), sizeof data);
+    } else {
+      // REG_SZ with its terminating NUL, as the registry's own tools write it.
+      const QString& text = std::get<QString>(values[i].second);
+      result = RegSetValueExW(key, Wide(values[i].first), 0, REG_SZ,
+                              reinterpret_cast<const BYTE*>(Wide(text)),
+                              static_cast<DWORD>((text.size() + 1) * 2));
     }
+    if (result == ERROR_SUCCESS) continue;
     QStringList notRestored;
     for (std::size_t j = i; j-- > 0;) {
       if (!Restore(key, previous[j]) && !notRestored.contains(previous[j].name)) {

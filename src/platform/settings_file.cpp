@@ -30,17 +30,78 @@ QByteArrayView Trimmed(QByteArrayView text) {
   return text.sliced(begin, end - begin);
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text between the quotes with its escapes undone; OtherType for any other escape or a bare
+// quote.
+Value TextOf(QByteArrayView quoted) {
+  Value v{Kind::Text, 0, {}};
+  for (qsizetype i = 0; i < quoted.size(); ++i) {
+    const char c = quoted[i];
+    if (c == '"') return {Kind::OtherType, 0, {}};
+    if (c != '\\') {
+      v.text += c;
+      continue;
+    }
+    if (i + 1 >= quoted.size()) return {Kind::OtherType, 0, {}};
+    const char e = quoted[++i];
+    if (e == '\\' || e == '"') {
+      v.text += e;
+    } else if (e == 'x' && i + 2 < quoted.size() && HexDigit(quoted[i + 1]) >= 0 &&
+               HexDigit(quoted[i + 2]) >= 0) {
+      v.text += static_cast<char>(HexDigit(quoted[i + 1]) * 16 + HexDigit(quoted[i + 2]));
+      i += 2;
+    } else {
+      return {Kind::OtherType, 0, {}};
+    }
+  }
+  return v;
+}
+
+Value NumberOf(QByteArrayView text);
+
 Value ValueOf(QByteArrayView text) {
   if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) {
-    text = text.sliced(1, text.size() - 2);
+    const QByteArrayView inner = text.sliced(1, text.size() - 2);
+    // Quoted digits stay a number, as they always read.
+    const Value number = NumberOf(inner);
+    return number.kind == Kind::OtherType ? TextOf(inner) : number;
   }
+  return NumberOf(text);
+}
+
+QByteArray Quoted(const QByteArray& text) {
+  QByteArray out = "\"";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += "0123456789abcdef"[b >> 4];
+      out += "0123456789abcdef"[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+Value NumberOf(QByteArrayView text) {
   const bool negative = text.startsWith('-');
   const QByteArrayView digits = text.sliced(negative ? 1 : 0);
-  if (digits.isEmpty()) return {Kind::OtherType, 0};
+  if (digits.isEmpty()) return {Kind::OtherType, 0, {}};
   std::uint64_t magnitude = 0;
   bool tooLong = false;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return {Kind::OtherType, 0};
+    if (c < '0' || c > '9') return {Kind::OtherType, 0, {}};
     if (magnitude > std::numeric_limits<std::uint32_t>::max()) {
       tooLong = true;  // keep looking: a later non-digit still makes it text
       continue;
@@ -48,10 +109,10 @@ Value ValueOf(QByteArrayView text) {
     magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
   }
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : std::uint64_t{0xFFFFFFFF};
-  if (tooLong || magnitude > limit) return {Kind::TooLong, 0};
+  if (tooLong || magnitude > limit) return {Kind::TooLong, 0, {}};
   const std::uint32_t bits =
       negative ? static_cast<std::uint32_t>(0 - magnitude) : static_cast<std::uint32_t>(magnitude);
-  return {Kind::Number, static_cast<std::int32_t>(bits)};
+  return {Kind::Number, static_cast<std::int32_t>(bits), {}};
 }
 
 bool IsGeneral(QByteArrayView header) {
@@ -158,8 +219,8 @@ Contents Parse(const QByteArray& text) {
       const Value v = ValueOf(Trimmed(line.sliced(eq + 1)));
       Contents::Entry& entry = c.values[name.toByteArray()];
       // A value given twice, or not a number, is not written back as it stands.
-      c.damaged = c.damaged || entry.line >= 0 || entry.value.kind != Kind::Number ||
-                  v.kind != Kind::Number;
+      const auto kept = [](Kind k) { return k == Kind::Number || k == Kind::Text; };
+      c.damaged = c.damaged || entry.line >= 0 || !kept(entry.value.kind) || !kept(v.kind);
       if (entry.line >= 0) {
         c.lines[static_cast<std::size_t>(entry.line)].name.clear();
         // No line read holds "\n": it marks the line that gave way.
@@ -168,7 +229,7 @@ Contents Parse(const QByteArray& text) {
       }
       entry.value = v;
       entry.line = -1;
-      if (v.kind == Kind::Number) {
+      if (kept(v.kind)) {
         entry.line = static_cast<qsizetype>(c.lines.size());
         c.lines.push_back({name.toByteArray(), {}});
       }
@@ -187,7 +248,7 @@ Contents Parse(const QByteArray& text) {
   return c;
 }
 
-void Apply(Contents& contents, const std::vector<std::pair<QByteArray, std::int32_t>>& changes) {
+void Apply(Contents& contents, const std::vector<std::pair<QByteArray, Value>>& changes) {
   Contents& c = contents;
   const bool hasHeader = std::any_of(c.lines.begin(), c.lines.end(), [](const Contents::Line& l) {
     return l.name.isEmpty() && l.text.startsWith('[');
@@ -197,9 +258,9 @@ void Apply(Contents& contents, const std::vector<std::pair<QByteArray, std::int3
     for (Contents::Entry& e : c.values) e.line += e.line >= 0 ? 1 : 0;
   }
   c.values.removeIf([](QHash<QByteArray, Contents::Entry>::iterator e) { return e->line < 0; });
-  for (const auto& [name, number] : changes) {
+  for (const auto& [name, value] : changes) {
     Contents::Entry& e = c.values[name];
-    e.value = {Kind::Number, number};
+    e.value = value;
     if (e.line < 0) {
       e.line = static_cast<qsizetype>(c.lines.size());
       c.lines.push_back({name, {}});
@@ -217,7 +278,8 @@ QByteArray Text(const Contents& contents) {
     } else {
       text += l.name;
       text += '=';
-      text += QByteArray::number(contents.values.value(l.name).value.number);
+      const Value& v = contents.values.constFind(l.name)->value;
+      text += v.kind == Kind::Text ? Quoted(v.text) : QByteArray::number(v.number);
     }
     text += '\n';
   }

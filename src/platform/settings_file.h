@@ -9,11 +9,17 @@
 //   -2147483648..4294967295 in decimal                            that 32-bit number (above
 //                                                                 2^31-1 the same 32 bits)
 //   whole numbers beyond that                                     data longer than 4 bytes
-//   anything else: text, empty, fraction, hex, a list ("1, 2"),   another data type
-//   @Variant(...), @ByteArray(...)
+//   "..." around anything else, with \\ \" and \xHH (two hex     a text (the bytes between
+//   digits) as the only escapes                                   the quotes, UTF-8)
+//   anything else: unquoted text, empty, fraction, hex, a list    another data type
+//   ("1, 2"), @Variant(...), @ByteArray(...), a quoted text
+//   with another escape or a bare quote inside
 //
-// Damage is whatever a rewrite would not keep: lines that are no value, values that are no
-// 32-bit number, values in another section, an earlier line of a value given twice, lines with
+// Texts are written quoted, with backslash, quote and control bytes escaped:
+//   lastaddress1="192.0.2.5:2323"
+//
+// Damage is whatever a rewrite would not keep: lines that are no value, values that are
+// neither a 32-bit number nor a text, values in another section, an earlier line of a value given twice, lines with
 // NUL bytes, and a file larger than kLargestFile (then nothing of it is read: it starts afresh).
 // Blank lines, comments (";" or "#") and the section header are kept; a UTF-8 byte-order mark
 // is accepted and dropped. Before the first rewrite of a damaged file a copy is kept beside it
@@ -35,22 +41,24 @@
 
 namespace kivo::settings_file {
 
-// Larger files are damaged. The game writes twelve numbers, a few hundred bytes; a file a
+// Larger files are damaged. The game writes thirteen numbers and five short texts, a few
+// hundred bytes; a file a
 // hundred times that size is not one it wrote, and its reading must not hold the game up
 // (2 ms of processor time for a 64 KiB file here, where 1 MiB took 60 ms).
 inline constexpr qint64 kLargestFile = 64 * 1024;
 
-enum class Kind { Number, TooLong, OtherType };
+enum class Kind { Number, Text, TooLong, OtherType };
 
 struct Value {
   Kind kind = Kind::Number;
   std::int32_t number = 0;
+  QByteArray text;  // Kind::Text: the text, unescaped
 };
 
 // One reading of the file.
 struct Contents {
   // What a rewrite keeps, in order: a value's line by its name (its text is made from the
-  // number), any other line (blank, comment, the section header) as it stands.
+  // number or the text), any other line (blank, comment, the section header) as it stands.
   struct Line {
     QByteArray name;
     QByteArray text;
@@ -65,9 +73,9 @@ struct Contents {
 };
 
 Contents Parse(const QByteArray& bytes);
-// Makes `contents` what a rewrite with `changes` stores: the kept lines with the changed numbers
-// in their places, new names at the end, no damage.
-void Apply(Contents& contents, const std::vector<std::pair<QByteArray, std::int32_t>>& changes);
+// Makes `contents` what a rewrite with `changes` (numbers or texts) stores: the kept lines with
+// the changed values in their places, new names at the end, no damage.
+void Apply(Contents& contents, const std::vector<std::pair<QByteArray, Value>>& changes);
 // The file's text for `contents`.
 QByteArray Text(const Contents& contents);
 

@@ -150,7 +150,8 @@ class TestWindows : public QObject {
     QCOMPARE(f.Button1->pos(), QPoint(8, 8));
     QCOMPARE(f.Button2->pos(), QPoint(8, 71));
     QCOMPARE(f.Button3->pos(), QPoint(8, 112));
-    QCOMPARE(f.Edit1->geometry(), QRect(8, 151, 145, 21));
+    // The address box (Edit1 is its line edit) keeps the address field's place.
+    QCOMPARE(f.AddressBox->geometry(), QRect(8, 151, 145, 21));
     QCOMPARE(f.RadioButton1->pos(), QPoint(8, 48));
     QVERIFY(f.width() >= 268 && f.height() >= 190);
     const QList<QAbstractButton*> buttons{f.Button1,      f.Button2,      f.Button3,

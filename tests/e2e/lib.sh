@@ -85,6 +85,8 @@ start_x() {
 # KIVO_NO_PORT_MAPPING=0 is set; extra arguments go to the game.
 start_kivo() {
   export KIVO_PORT="${KIVO_PORT:-0}" KIVO_NO_PORT_MAPPING="${KIVO_NO_PORT_MAPPING:-1}"
+  # Nothing looks for hosts beyond this machine unless a test asks for it.
+  export KIVO_DISCOVERY_PORT="${KIVO_DISCOVERY_PORT:-0}"
   export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"

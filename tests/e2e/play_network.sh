@@ -12,7 +12,8 @@
 # offer) and its text must contain that. The client types E2E_HOST_ADDRESS (127.0.0.1 unless
 # set) and the host's port; E2E_HOST_NETNS names the network namespace the host listens in, and
 # E2E_HOST_PORT its port, and E2E_HOST_READY a shell command that succeeds once the host can be
-# reached (all set by tests/net/router.sh, which puts the host behind a router). With E2E_LINK_RELAY (the link_relay program) and
+# reached (all set by tests/net/router.sh, which puts the host behind a router), and
+# E2E_IN_MATCH a shell command that must succeed within 10 s while the match runs. With E2E_LINK_RELAY (the link_relay program) and
 # E2E_LINK_DELAY_MS set, the client connects through that relay, as over a link of that one-way
 # delay (plus up to E2E_LINK_JITTER_MS of jitter). With E2E_CLIENT_SIGNAL (TERM, HUP) the client's
 # program gets that signal in the middle of the match instead of its player quitting.
@@ -194,6 +195,9 @@ court_corner "$CLIENT_GAME"
 client_shows_host_ball() { shot client && [ "$(ball_box client)" = "$HOST_BALL" ]; }
 await "the client's court does not show the host's ball at $HOST_BALL (shows $(ball_box client))" \
   client_shows_host_ball
+
+# A check of the caller's that must pass while the match runs (up to 10 s).
+[ -z "${E2E_IN_MATCH:-}" ] || await "while the match runs: $E2E_IN_MATCH" bash -c "$E2E_IN_MATCH"
 
 if [ -n "${E2E_CLIENT_SIGNAL:-}" ]; then
   # The client's program ends in order: status 0 and its line. The host shows what it shows

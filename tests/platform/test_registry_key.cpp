@@ -101,6 +101,67 @@ class TestRegistryKey : public QObject {
     QCOMPARE(next.ReadInteger(QStringLiteral("winscore")), 12);
   }
 
+  // What a read of the text "x" gives for a value another program left.
+  void textsLeftByAnotherProgram_data() {
+    QTest::addColumn<bool>("planted");
+    QTest::addColumn<RawKind>("kind");
+    QTest::addColumn<QString>("error");
+    const QString invalid = QStringLiteral("Invalid data type for 'x'");
+    QTest::newRow("text") << true << RawKind::Text << QString();
+    QTest::newRow("number") << true << RawKind::Number << invalid;
+    QTest::newRow("another type") << true << RawKind::OtherType << invalid;
+    QTest::newRow("missing") << false << RawKind::Text
+                             << QStringLiteral("Failed to get data for 'x'");
+  }
+  void textsLeftByAnotherProgram() {
+    QFETCH(bool, planted);
+    QFETCH(RawKind, kind);
+    QFETCH(QString, error);
+    if (planted) kivo::test::PlantRaw(QStringLiteral("x"), kind, 7);
+    kivo::test::PlantRaw(QStringLiteral("y"), RawKind::Text);
+    RegistryKey key;
+    QVERIFY(key.OpenKey(false));
+    QString read;
+    QCOMPARE(ErrorOf([&] { read = key.ReadString(QStringLiteral("x")); }), error);
+    if (error.isEmpty()) QCOMPARE(read, QString::fromLatin1(kivo::test::kPlantedText));
+    // A text is no number either.
+    QCOMPARE(ErrorOf([&] { key.ReadInteger(QStringLiteral("y")); }),
+             QStringLiteral("Invalid data type for 'y'"));
+  }
+
+  // Texts of every kind of character are read back by the next program; a number and a text
+  // take each other's places; a text past the longest is written but not read back.
+  void textsAreReadBackByTheNextProgram() {
+    const QString awkward = QString::fromUtf8("K\u00e4the's \"<b>den</b>\" C:\\games\t\u4e2d");
+    const QString longest(RegistryKey::kLongestText, QLatin1Char('w'));
+    {
+      RegistryKey key;
+      QVERIFY(key.OpenKey(true));
+      key.WriteInteger(QStringLiteral("was number"), 5);
+      key.WriteStrings({{QStringLiteral("was text"), QStringLiteral("a")}});
+      key.WriteStrings({{QStringLiteral("awkward"), awkward},
+                        {QStringLiteral("empty"), QString()},
+                        {QStringLiteral("longest"), longest},
+                        {QStringLiteral("too long"), longest + QLatin1Char('w')},
+                        {QStringLiteral("was number"), QStringLiteral("now text")}});
+      key.WriteInteger(QStringLiteral("was text"), 6);
+      QCOMPARE(key.ReadString(QStringLiteral("awkward")), awkward);
+    }
+    RegistryKey next;
+    QVERIFY(next.OpenKey(false));
+    QCOMPARE(next.ReadString(QStringLiteral("awkward")), awkward);
+    QCOMPARE(next.ReadString(QStringLiteral("empty")), QString());
+    QCOMPARE(next.ReadString(QStringLiteral("longest")), longest);
+    QCOMPARE(ErrorOf([&] { next.ReadString(QStringLiteral("too long")); }),
+             QStringLiteral("Failed to get data for 'too long'"));
+    QCOMPARE(next.ReadString(QStringLiteral("was number")), QStringLiteral("now text"));
+    QCOMPARE(next.ReadInteger(QStringLiteral("was text")), 6);
+    // A closed key writes no text.
+    next.CloseKey();
+    QCOMPARE(ErrorOf([&] { next.WriteStrings({{QStringLiteral("z"), QStringLiteral("a")}}); }),
+             QStringLiteral("Failed to set data for 'z'"));
+  }
+
   void errorsReachTheDefaultReport() {
     const kivo::test::RecordedErrors reports;
     kivo::test::PlantRaw(QStringLiteral("x"), RawKind::OtherType);

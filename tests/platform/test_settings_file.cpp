@@ -93,6 +93,11 @@ class TestSettingsFile : public QObject {
     row("comment and blank line", "; kept\n\nx=1", {}, 1, false);
     row("given twice: the last counts", "x=1\nx=2", {}, 2, true);
     row("text", "x=abc", invalid, 0, true);
+    row("quoted text: kept", "x=\"abc\"", invalid, 0, false);
+    row("quoted text, escapes", "x=\"a\\\\b\\\"c\\x41\"", invalid, 0, false);
+    row("quoted text, unknown escape", "x=\"a\\qb\"", invalid, 0, true);
+    row("quoted text, cut escape", "x=\"a\\x4\"", invalid, 0, true);
+    row("quoted text, bare quote", "x=\"a\"b\"", invalid, 0, true);
     row("empty", "x=", invalid, 0, true);
     row("fraction", "x=1.5", invalid, 0, true);
     row("hex", "x=0x10", invalid, 0, true);

@@ -13,7 +13,9 @@ enum class RawKind {
   Number,     // a 32-bit number, as the game writes it
   OtherType,  // something that is not a number, of at most 4 bytes where size is known
   TooLong,    // a number wider than 32 bits
+  Text,       // a text, as the game writes it: kPlantedText
 };
+inline constexpr char kPlantedText[] = "192.0.2.5:2323";
 
 // Empties the program's store: the settings file on Linux, the test program's own registry key
 // on Windows (KIVO_REGISTRY_KEY; without one nothing is deleted, so a user's key is safe).

@@ -29,6 +29,9 @@ void PlantRaw(const QString& name, RawKind kind, std::int32_t number) {
     case RawKind::TooLong:
       line += "4294967296";
       break;
+    case RawKind::Text:
+      line += QByteArray("\"") + kPlantedText + '"';
+      break;
   }
   file.write(line + '\n');
 }

@@ -45,6 +45,12 @@ void PlantRaw(const QString& name, RawKind kind, std::int32_t number) {
       data.append(4, '\0');
       data[4] = 1;  // 2^32 + number: beyond 32 bits
       break;
+    case RawKind::Text: {
+      type = REG_SZ;
+      const QString text = QString::fromLatin1(kPlantedText);
+      data = QByteArray(reinterpret_cast<const char*>(text.utf16()), (text.size() + 1) * 2);
+      break;
+    }
   }
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(SubKey()), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,

@@ -1,0 +1,225 @@
+// Finding each other from the launchers of real programs in one process, over loopback on a
+// discovery port of the test's own: a host listed by name and port and chosen, the list kept
+// bounded and plain against a hostile answerer, a host whose player turned answering off, the
+// last addresses across a restart, and the address copied to share.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include "discovery.h"
+#include "kivo_app.h"
+#include "kivo_savegame.h"
+#include "lan_discovery.h"
+#include "message_box.h"
+#include "private_settings.h"
+#include "raw_store.h"
+#include "recorded_errors.h"
+
+using namespace kivo;
+
+namespace {
+
+struct Program {
+  explicit Program(KivoOptions options = EnvironmentKivoOptions()) : p(options) {
+    p.Form1->CountdownStepMs = 5;
+    p.Form1->ConnectWaitMs = 20;
+    p.Form1->Browser->LoopbackOnly = true;
+    p.Form1->BrowseIntervalMs = 100;
+    p.Form1->show();
+    QTRY_VERIFY(p.frm->Timer1->isActive() && p.frm->match.Ball);
+  }
+  ~Program() {
+    p.frm->match.GameOver = true;
+    p.frm->close();
+  }
+  KivoProgram p;
+  TForm1& launcher() { return *p.Form1; }
+};
+
+QStringList Items(const TForm1& f) {
+  QStringList items;
+  for (int i = 0; i < f.AddressBox->count(); ++i) items << f.AddressBox->itemText(i);
+  return items;
+}
+
+int IndexContaining(const TForm1& f, const QString& text) {
+  for (int i = 0; i < f.AddressBox->count(); ++i) {
+    if (f.AddressBox->itemText(i).contains(text)) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+class TestLanDiscovery : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    kivo::test::UsePrivateSettings(dir_);
+    // A free UDP port for this test's discovery.
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    port_ = probe.localPort();
+    qputenv("KIVO_DISCOVERY_PORT", QByteArray::number(port_));
+    SetMessageBoxResponder([](BoxKind, const QString&) { return true; });
+  }
+  void cleanup() {
+    SetMessageBoxResponder({});
+    kivo::test::ForgetStore();
+  }
+
+  // The client lists the host by its name (markup shown as text), not itself; choosing the
+  // host fills the box with its address; Connect works as ever and remembers the address;
+  // once the host plays a match it is listed as in a match.
+  void hostListedChosenAndBusy() {
+    KivoOptions hostOptions = EnvironmentKivoOptions();
+    hostOptions.LanName = QStringLiteral("<b>den</b>");
+    Program host(hostOptions);
+    // Answering itself off: a query to 127.0.0.1 reaches one of the sockets that share the port.
+    KivoOptions clientOptions = EnvironmentKivoOptions();
+    clientOptions.Discovery = false;
+    Program client(clientOptions);
+    const QString address =
+        QStringLiteral("127.0.0.1:%1").arg(host.launcher().Link->ListeningPort());
+    QTRY_VERIFY(IndexContaining(client.launcher(), address) >= 0);
+    const int i = IndexContaining(client.launcher(), address);
+    QCOMPARE(client.launcher().AddressBox->itemText(i),
+             QStringLiteral("<b>den</b> - ") + address);
+    const QString self =
+        QStringLiteral(":%1").arg(client.launcher().Link->ListeningPort());
+    QVERIFY2(IndexContaining(client.launcher(), self) < 0, qPrintable(Items(client.launcher()).join('|')));
+
+    client.launcher().Edit1->setText(QStringLiteral("typed"));
+    client.launcher().AddressChosen(i);
+    QCOMPARE(client.launcher().Edit1->text(), address);
+    client.launcher().Button4Click();
+    QTRY_VERIFY(client.launcher().Link->ClientOpen());
+    QTRY_COMPARE(client.launcher().Recent.Addresses().front(), address.toStdString());
+    client.launcher().Button3Click();
+    QTRY_VERIFY(host.launcher().Link->Connected);
+    QTRY_VERIFY(IndexContaining(client.launcher(), address + QStringLiteral(" (in a match)")) >= 0);
+  }
+
+  // A device that answers every query with a flood: a thousand hosts, huge and malformed
+  // datagrams. The list stays bounded, malformed answers are not listed, names stay text.
+  void hostileAnswererBounded() {
+    KivoOptions options = EnvironmentKivoOptions();
+    options.Discovery = false;  // the device alone holds the port
+    Program client(options);
+    QUdpSocket device;
+    QVERIFY(device.bind(QHostAddress::LocalHost, port_));
+    int answered = 0;
+    connect(&device, &QUdpSocket::readyRead, this, [&] {
+      while (device.hasPendingDatagrams()) {
+        const QNetworkDatagram q = device.receiveDatagram();
+        const auto to = static_cast<quint16>(q.senderPort());
+        const auto nonce = ReadDiscoveryQuery(q.data().toStdString());
+        if (!nonce) continue;
+        ++answered;
+        device.writeDatagram(QByteArray(60000, 'K'), q.senderAddress(), to);
+        std::string bad = DiscoveryAnswerBytes({*nonce, 9, false, "bad"});
+        bad[11] = 1;
+        device.writeDatagram(QByteArray::fromStdString(bad), q.senderAddress(), to);
+        device.writeDatagram(
+            QByteArray::fromStdString(DiscoveryAnswerBytes({*nonce ^ 1, 8, false, "stale"})),
+            q.senderAddress(), to);
+        for (std::uint16_t p = 1000; p < 2000; ++p) {
+          device.writeDatagram(QByteArray::fromStdString(DiscoveryAnswerBytes(
+                                   {*nonce, p, false, "<img src=x onerror=alert(1)>"})),
+                               q.senderAddress(), to);
+        }
+      }
+    });
+    QTRY_COMPARE(client.launcher().Browser->Hosts().Hosts().size(), LanHosts::kMaxHosts);
+    QTRY_VERIFY(answered >= 2);
+    const QStringList items = Items(client.launcher());
+    QVERIFY(items.size() <= static_cast<int>(LanHosts::kMaxHosts));
+    QVERIFY(items.first().startsWith(QStringLiteral("<img src=x onerror=alert(1)> - ")));
+    for (const QString& item : items) {
+      QVERIFY2(!item.contains(QStringLiteral("bad")) && !item.contains(QStringLiteral("stale")),
+               qPrintable(item));
+    }
+  }
+
+  // Turned off in the settings window: stored, and queries go unanswered; on again, answered.
+  void answeringTurnedOff() {
+    Program host;
+    host.p.Form17->DiscoveryBox->setChecked(false);
+    QVERIFY(!host.launcher().Responder->Active());
+    RegistryKey key;
+    QVERIFY(!ReadStoredDiscovery(key));
+    QUdpSocket asker;
+    QVERIFY(asker.bind(QHostAddress::LocalHost, 0));
+    const auto ask = [&](std::uint32_t nonce) {
+      asker.writeDatagram(QByteArray::fromStdString(DiscoveryQuery(nonce)), QHostAddress::LocalHost,
+                          port_);
+    };
+    ask(5);
+    host.p.Form17->DiscoveryBox->setChecked(true);
+    ask(6);
+    ask(7);
+    // Answers come in the order of the queries: by the time 7 is answered, 5 would have been.
+    std::vector<std::uint32_t> nonces;
+    QTRY_VERIFY([&] {
+      while (asker.hasPendingDatagrams()) {
+        const auto a = ReadDiscoveryAnswer(asker.receiveDatagram().data().toStdString());
+        if (a) nonces.push_back(a->nonce);
+      }
+      return !nonces.empty() && nonces.back() == 7;
+    }());
+    QCOMPARE(nonces, (std::vector<std::uint32_t>{6, 7}));
+    // A program started now reads the stored choice.
+    host.p.Form17->DiscoveryBox->setChecked(false);
+    Program next;
+    QVERIFY(!next.p.Form17->DiscoveryBox->isChecked());
+    QVERIFY(next.launcher().Responder == nullptr || !next.launcher().Responder->Active());
+  }
+
+  // The last addresses survive a restart; bad stored entries are passed over, a value of the
+  // wrong type with the usual message.
+  void lastAddressesSurviveARestart() {
+    {
+      Program first;
+      for (const char* a : {"192.0.2.1", "[2001:db8::5]:2323", "host.example"}) {
+        first.launcher().RememberAddress(QString::fromLatin1(a));
+      }
+    }
+    {
+      Program second;
+      QCOMPARE(second.launcher().Recent.Addresses(),
+               (std::deque<std::string>{"host.example", "[2001:db8::5]:2323", "192.0.2.1"}));
+      QCOMPARE(Items(second.launcher()).mid(0, 3),
+               (QStringList{"host.example", "[2001:db8::5]:2323", "192.0.2.1"}));
+    }
+    kivo::test::PlantRaw(StoredAddressName(2), kivo::test::RawKind::Number, 7);
+    {
+      RegistryKey key;
+      QVERIFY(key.OpenKey(false));
+      key.WriteStrings({{StoredAddressName(3), QStringLiteral("not an address!")}});
+    }
+    const kivo::test::RecordedErrors errors;
+    Program third;
+    QCOMPARE(errors.texts, QStringList{QStringLiteral("Invalid data type for 'lastaddress2'")});
+    QCOMPARE(third.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+  }
+
+  void addressCopiedToShare() {
+    Program host;
+    const auto shareable = host.launcher().ShareableAddresses();
+    QCOMPARE(shareable.size(), 1);  // no router asked here: the address on this network
+    QVERIFY(shareable.front().second.endsWith(
+        QStringLiteral(":%1").arg(host.launcher().Link->ListeningPort())));
+    host.launcher().CopyButton->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), shareable.front().second);
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  quint16 port_ = 0;
+};
+
+QTEST_MAIN(TestLanDiscovery)
+#include "test_lan_discovery.moc"
