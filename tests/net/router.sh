@@ -35,6 +35,8 @@ CASES=("$@")
 [ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held twice quit renew kill off
   paint signals quitbad landevice huge richtext twohosts unanswered flood)
 HERE=$(cd "$(dirname "$0")" && pwd)
+PORT_BOUND_MS=${ROUTER_PORT_BOUND_MS:-100}
+END_BOUND_MS=${ROUTER_END_BOUND_MS:-1000}
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -590,7 +592,7 @@ await_status() {
 # Peak resident memory of a process, in kB (VmHWM).
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 # The ceiling for a program that was sent hundreds of megabytes it has no use for.
-MEMORY_CAP_KB=$((100 * 1024))
+MEMORY_CAP_KB=$((${ROUTER_MEMORY_CAP_MB:-100} * 1024))
 
 # clock_ms: the wall clock in ms (the one date +%s%3N reads), set in CLOCK_MS without a fork.
 clock_ms() {
@@ -655,7 +657,7 @@ await_end() {
   local what=$1 pid=$2 t0=$3 free
   END_MS=""
   EXIT=""
-  for _ in $(seq 200); do
+  for _ in $(seq $((END_BOUND_MS / 5))); do
     if gone "$pid"; then
       clock_ms
       END_MS=$((CLOCK_MS - t0))
@@ -674,19 +676,21 @@ await_end() {
   PORT_MS=""
   [[ $free =~ ^[0-9]+$ ]] && PORT_MS=$((free - t0))
   echo "TIME $what to port 23 free: ${PORT_MS:-never (over 5000)} ms"
-  echo "TIME $what to program end: ${END_MS:-not within 2000} ms"
+  echo "TIME $what to program end: ${END_MS:-not within $((END_BOUND_MS * 2))} ms"
 }
 
 # PROBLEMS as one line.
 problems() { printf '%s; ' "${PROBLEMS[@]}" | sed 's/; $//'; }
 
-# The hard bounds of an ending: the port free within 100 ms (polled every 10 ms), the program
-# gone within 1 s. Adds what broke them to PROBLEMS.
+# The hard bounds of an ending: the port free within PORT_BOUND_MS (100 ms, polled every 10 ms),
+# the program gone within END_BOUND_MS (1 s). The sanitizer build's tests give more
+# (tests/net/CMakeLists.txt): its leak check at the exit alone takes most of a second. Adds what
+# broke them to PROBLEMS.
 check_end_bounds() {
-  [ -n "$PORT_MS" ] && [ "$PORT_MS" -le 100 ] ||
-    PROBLEMS+=("port 23 not free within 100 ms (${PORT_MS:-still listening after 5 s}${PORT_MS:+ ms})")
-  [ -n "$END_MS" ] && [ "$END_MS" -le 1000 ] ||
-    PROBLEMS+=("the program had not ended 1 s after (${END_MS:-still running after 2000} ms)")
+  [ -n "$PORT_MS" ] && [ "$PORT_MS" -le "$PORT_BOUND_MS" ] ||
+    PROBLEMS+=("port 23 not free within $PORT_BOUND_MS ms (${PORT_MS:-still listening after 5 s}${PORT_MS:+ ms})")
+  [ -n "$END_MS" ] && [ "$END_MS" -le "$END_BOUND_MS" ] ||
+    PROBLEMS+=("the program had not ended $END_BOUND_MS ms after (${END_MS:-still running after $((END_BOUND_MS * 2))} ms)")
 }
 
 # SIGTERM, SIGINT and SIGHUP while hosting with a mapping made: each ends the program in order
