@@ -197,9 +197,17 @@ bool LanHosts::Forget(Clock::time_point now) {
 
 std::string HostAddressText(const std::string& address, std::uint16_t port,
                             std::uint16_t defaultPort) {
+  // Appended piece by piece: GCC 12 for MinGW warns (-Wrestrict) of an overlap that cannot be
+  // inside `"[" + address`.
+  std::string text;
   const bool v6 = address.find(':') != std::string::npos;
-  std::string text = v6 ? "[" + address + "]" : address;
-  if (port != defaultPort) text += ":" + std::to_string(port);
+  if (v6) text += '[';
+  text += address;
+  if (v6) text += ']';
+  if (port != defaultPort) {
+    text += ':';
+    text += std::to_string(port);
+  }
   return text;
 }
 
