@@ -201,6 +201,19 @@ class TestPortMapper : public QObject {
   QUdpSocket silent_;  // a gateway's NAT-PMP port that never answers
   std::vector<FakeIgd*> devices_;
 
+  // Whether a datagram sent from `address` arrives with that address as its sender.
+  static bool SenderKept(const QHostAddress& address) {
+    QUdpSocket from;
+    QUdpSocket to;
+    if (!from.bind(address, 0) || !to.bind(QHostAddress::LocalHost, 0)) return false;
+    from.writeDatagram("?", 1, QHostAddress::LocalHost, to.localPort());
+    if (!to.waitForReadyRead(2000)) return false;
+    QHostAddress sender;
+    char b[4];
+    to.readDatagram(b, sizeof b, &sender);
+    return sender.isEqual(address);
+  }
+
   RouterPlaces Places(const FakeNatPmp* gateway) {
     RouterPlaces p;
     p.gateway = QHostAddress(QHostAddress::LocalHost);
@@ -336,6 +349,12 @@ class TestPortMapper : public QObject {
       QVERIFY(m.Status().contains(QStringLiteral("100.63.0.8:2323")));
       m.Finish(700ms);
       QVERIFY(router.forwards.empty());
+    }
+    // The device that is not the gateway answers from its own address, which the program
+    // checks; Wine gives a datagram sent from 127.0.0.2 the sender 127.0.0.1, so there the
+    // device is rightly refused and this part cannot be shown.
+    if (!SenderKept(QHostAddress(QStringLiteral("127.0.0.2")))) {
+      QSKIP("datagrams from 127.0.0.2 arrive from another address on this system");
     }
     devices_ = {&other};
     PortMapper m(nullptr, Places(nullptr));

@@ -124,9 +124,12 @@ class TestRegistryKey : public QObject {
     QString read;
     QCOMPARE(ErrorOf([&] { read = key.ReadString(QStringLiteral("x")); }), error);
     if (error.isEmpty()) QCOMPARE(read, QString::fromLatin1(kivo::test::kPlantedText));
-    // A text is no number either.
-    QCOMPARE(ErrorOf([&] { key.ReadInteger(QStringLiteral("y")); }),
-             QStringLiteral("Invalid data type for 'y'"));
+    // A text is no number either. The registry refuses it as data longer than a number's
+    // four bytes before it looks at the type; the settings file by its type.
+    const QString asNumber = ErrorOf([&] { key.ReadInteger(QStringLiteral("y")); });
+    QVERIFY2(asNumber == QStringLiteral("Invalid data type for 'y'") ||
+                 asNumber == QStringLiteral("Failed to get data for 'y'"),
+             qPrintable(asNumber));
   }
 
   // Texts of every kind of character are read back by the next program; a number and a text
