@@ -305,9 +305,14 @@ EOF
   grep -qF "[2001:db8::5]:23" "$E2E_TMP/host-words.log" ||
     fail "$label: the launcher does not offer the IPv6 address: $(cat "$E2E_TMP/host-words.log")"
   # play_network.sh ended the host with SIGTERM, which ends it in order: the mapping is gone.
-  not_forwarded || fail "$label: the router still forwards the port after the host ended"
-  grep -qF "kivo: the router no longer forwards port 23" "$E2E_TMP/host-words.log" ||
-    fail "$label: the host did not say the forwarding was removed: $(tail -n 3 "$E2E_TMP/host-words.log")"
+  # (Under Wine a signal ends kivo.exe on the spot, as Windows has no signals to take; its
+  # orderly ends are the window's close and the end of the session, the cases unanswered and
+  # endsession.)
+  if [ "${ROUTER_WINE:-}" != 1 ]; then
+    not_forwarded || fail "$label: the router still forwards the port after the host ended"
+    grep -qF "kivo: the router no longer forwards port 23" "$E2E_TMP/host-words.log" ||
+      fail "$label: the host did not say the forwarding was removed: $(tail -n 3 "$E2E_TMP/host-words.log")"
+  fi
 
   # Time to the mapping, from the launcher's start, with this router.
   fresh_display
