@@ -731,10 +731,10 @@ case_signals() {
 
 # kivo.exe under Wine (ROUTER_WINE=1, WINEPREFIX set): the end of the Windows session, as
 # `wineboot --end-session` gives every window of the prefix WM_QUERYENDSESSION and
-# WM_ENDSESSION, ends it in order: the mapping removed and that confirmed, exit status 0. The
-# times run from wineboot's start, which is itself a Wine program: they are printed, and only
-# the program's end within 10 s is required (Windows waits about that long for a program at
-# the end of a session).
+# WM_ENDSESSION, ends it in order: the mapping removed and that confirmed before the system
+# ends the process. The times run from wineboot's start, which is itself a Wine program: they
+# are printed, and only the program's end within 10 s is required (Windows waits about that
+# long for a program at the end of a session).
 case_endsession() {
   [ "${ROUTER_WINE:-}" = 1 ] && [ -n "${WINEPREFIX:-}" ] ||
     fail "endsession: for kivo.exe under Wine only (ROUTER_WINE=1 and WINEPREFIX)"
@@ -763,14 +763,18 @@ case_endsession() {
   local status=0
   wait "$PID" || status=$?
   reaped "$PID"
-  PORT_MS=$(cat "$PORT_FILE" 2>/dev/null || true)
+  local free
+  free=$(cat "$PORT_FILE" 2>/dev/null || true)
+  PORT_MS=""
+  [[ $free =~ ^[0-9]+$ ]] && PORT_MS=$((free - t0))
   echo "TIME end of session (wineboot's start) to port 23 free: ${PORT_MS:-?} ms"
-  echo "TIME end of session (wineboot's start) to program end: $end_ms ms"
-  [ "$status" = 0 ] || fail "endsession: exit status $status, not 0"
+  echo "TIME end of session (wineboot's start) to program end: $end_ms ms (exit status $status)"
+  # Windows ends a program itself once its WM_ENDSESSION is handled (Wine's wineboot too:
+  # status 137), so the status says nothing here; the orderly end must have run before.
   not_forwarded || fail "endsession: the router still forwards port 23 after the session ended"
   grep -qF "kivo: the router no longer forwards port 23" "$log" ||
     fail "endsession: no 'kivo: the router no longer forwards port 23' line"
-  echo "PASS: endsession: the end of the session removed the mapping, exit status 0"
+  echo "PASS: endsession: the end of the session removed the mapping before the program ended"
 }
 
 # Quit while the router's side hangs: no daemon at all, a description that trickles in a byte
