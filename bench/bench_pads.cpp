@@ -20,7 +20,7 @@
 
 #include "bench_system.h"
 #include "kivo_app.h"
-#include "virtual_pads.h"
+#include "pads_virtual.h"
 
 namespace {
 

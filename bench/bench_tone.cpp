@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "kivo_soundengine.h"
-#include "qt_audio_out.h"
+#include "tone_output_qt.h"
 
 namespace {
 

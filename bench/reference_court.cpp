@@ -9,7 +9,7 @@
 //
 //   reference_court [--tick-log FILE]
 //
-// With --tick-log it writes the game's tick log format (src/platform/tick_log.h): one line per
+// With --tick-log it writes the game's tick log format (src/platform/tick/tick_log.h): one line per
 // timer wakeup, steady-clock microseconds and the pixels asked to be painted, in chunks of a
 // second, so that its frame intervals are measured as the game's are, at the same small cost.
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "game_pads.h"
+#include "pads_sdl.h"
 #include "keyboard_state.h"
 #include "match.h"
 #include "qt_canvas.h"

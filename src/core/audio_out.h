@@ -6,7 +6,7 @@
 // it while the GUI thread runs the game.
 //
 // The backends (one per platform, chosen by the build) live in the platform layer: Qt
-// Multimedia's audio device (qt_audio_out.h) and the system's Beep (system_beep.h). Each gives
+// Multimedia's audio device (tone_output_qt.h) and the system's Beep (tone_output_beep.h). Each gives
 // the engine an `IToneOutput`.
 #pragma once
 

@@ -15,7 +15,7 @@
 #include "lan_discovery.h"
 #include "message_box.h"
 #include "private_settings.h"
-#include "raw_store.h"
+#include "raw_key.h"
 #include "recorded_errors.h"
 
 using namespace kivo;

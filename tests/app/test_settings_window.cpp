@@ -10,7 +10,7 @@
 #include "kivo_main.h"
 #include "kivo_settings.h"
 #include "private_settings.h"
-#include "raw_store.h"
+#include "raw_key.h"
 #include "recorded_errors.h"
 #include "registry_key.h"
 

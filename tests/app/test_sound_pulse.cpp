@@ -11,7 +11,7 @@
 #include <csignal>
 
 #include "kivo_soundengine.h"
-#include "qt_audio_out.h"
+#include "tone_output_qt.h"
 #include "test_audio_analysis.h"
 
 using namespace kivo;

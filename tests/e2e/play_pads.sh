@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two people play a two-player match on two gamepads, start to result, in the real windows.
 # The pads are SDL's virtual pads, which the program plugs in and works from the commands the
-# test writes to KIVO_TEST_PAD_SCRIPT (a hook for tests only; src/platform/virtual_pads.h).
+# test writes to KIVO_TEST_PAD_SCRIPT (a hook for tests only; src/platform/input/pads_virtual.h).
 . "$(dirname "$0")/lib.sh"
 KIVO=$1
 

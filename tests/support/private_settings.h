@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "raw_store.h"
+#include "raw_key.h"
 
 namespace kivo::test {
 

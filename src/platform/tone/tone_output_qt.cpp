@@ -1,4 +1,4 @@
-#include "qt_audio_out.h"
+#include "tone_output_qt.h"
 
 #include <QAudioSink>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "virtual_pads.h"
+#include "pads_virtual.h"
 
 #include <SDL.h>
 

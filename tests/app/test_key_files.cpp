@@ -358,4 +358,4 @@ class TestStoreFiles : public QObject {
 };
 
 QTEST_MAIN(TestStoreFiles)
-#include "test_store_files.moc"
+#include "test_key_files.moc"

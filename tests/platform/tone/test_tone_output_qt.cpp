@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "qt_audio_out.h"
+#include "tone_output_qt.h"
 
 using namespace kivo;
 
@@ -81,4 +81,4 @@ class TestAudioNoDevice : public QObject {
 };
 
 QTEST_MAIN(TestAudioNoDevice)
-#include "test_audio_nodevice.moc"
+#include "test_tone_output_qt.moc"

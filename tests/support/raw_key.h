@@ -1,5 +1,5 @@
 // The program's store as another program sees it, for tests: one file per store, the build
-// links the one its key uses (raw_store_settings_file.cpp, raw_store_windows_registry.cpp).
+// links the one its key uses (raw_key_settings_file.cpp, raw_key_windows_registry.cpp).
 #pragma once
 
 #include <QByteArray>

@@ -8,7 +8,7 @@
 
 #include "error_report.h"
 #include "private_settings.h"
-#include "raw_store.h"
+#include "raw_key.h"
 #include "recorded_errors.h"
 #include "registry_key.h"
 

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "speaker.h"
-#include "system_beep.h"
+#include "tone_output_beep.h"
 #include "tone.h"
 
 using kivo::BeepAudioOut;
@@ -66,4 +66,4 @@ class TestSystemBeep : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestSystemBeep)
-#include "test_system_beep.moc"
+#include "test_tone_output_beep.moc"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "raw_store.h"
+#include "raw_key.h"
 #include "registry_key.h"
 
 namespace kivo::test {

@@ -423,4 +423,4 @@ int main(int argc, char** argv) {
   TestWindows t;
   return QTest::qExec(&t, argc, argv);
 }
-#include "test_windows.moc"
+#include "test_launcher_game_window.moc"

@@ -8,7 +8,7 @@
 // at once. At most kMaxPads are taken; further pads are ignored until a slot frees.
 //
 // KIVO_TEST_PAD_SCRIPT names a file of commands that attach and work virtual pads, for the
-// end-to-end tests only (virtual_pads.h).
+// end-to-end tests only (pads_virtual.h).
 #pragma once
 
 #include <QObject>

@@ -17,7 +17,7 @@ namespace {
 const wchar_t* Wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
 
 // The test's own key under HKEY_CURRENT_USER, apart from the program's.
-const QString kKey = QStringLiteral("Software\\Omtu\\KivoTests\\test_registry_key_windows");
+const QString kKey = QStringLiteral("Software\\Omtu\\KivoTests\\test_registry_key_windows_registry");
 
 // A value as the registry holds it.
 struct Raw {
@@ -182,4 +182,4 @@ class TestRegistryKeyWindows : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestRegistryKeyWindows)
-#include "test_registry_key_windows.moc"
+#include "test_registry_key_windows_registry.moc"

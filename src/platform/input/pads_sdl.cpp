@@ -1,11 +1,11 @@
-#include "game_pads.h"
+#include "pads_sdl.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "virtual_pads.h"
+#include "pads_virtual.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "system_beep.h"
+#include "tone_output_beep.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <QByteArray>
 
-#include "raw_store.h"
+#include "raw_key.h"
 #include "registry_key.h"
 #include "win32.h"
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "kivo_app.h"
-#include "virtual_pads.h"
+#include "pads_virtual.h"
 
 using namespace kivo;
 
@@ -271,4 +271,4 @@ class TestGamePads : public QObject {
 };
 
 QTEST_MAIN(TestGamePads)
-#include "test_game_pads.moc"
+#include "test_pads.moc"

@@ -4,7 +4,7 @@
 
 #include "kivo_app.h"
 #include "port_mapping.h"
-#include "raw_store.h"
+#include "raw_key.h"
 #include "recorded_errors.h"
 
 using namespace kivo;
@@ -133,4 +133,4 @@ class TestPortMappingWindows : public QObject {
 };
 
 QTEST_MAIN(TestPortMappingWindows)
-#include "test_port_mapping_windows.moc"
+#include "test_port_mapping_launcher.moc"
