@@ -190,21 +190,20 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
   if (!options.PortMapping) Form17->LockPortMapping();
   const std::uint32_t lease = options.PortMappingLeaseSeconds;
   Form17->OnPortMappingChanged = [this, lease](bool on) { Form1->SetPortMapping(on, lease); };
-  Form1->SetPortMapping(options.PortMapping && Form17->PortMappingBox->isChecked(), lease);
+  Form1->SetPortMapping(options.PortMapping && Form17->PortMappingChosen(), lease);
 
   // Answering players who look for games: the same, the stored choice unless the command line
   // said no.
   Form1->LanName = options.LanName;
   if (!options.Discovery) Form17->LockDiscovery();
   Form17->OnDiscoveryChanged = [this](bool on) { Form1->SetDiscovery(on); };
-  Form1->SetDiscovery(options.Discovery && Form17->DiscoveryBox->isChecked());
+  Form1->SetDiscovery(options.Discovery && Form17->DiscoveryChosen());
 }
 
 KivoProgram::~KivoProgram() {
   Form1->EndInOrder();
   // The game window's timers reach the other windows; stop them before anything goes.
-  frm->Timer1->stop();
-  frm->Timer2->stop();
+  frm->StopTicks();
   Form17.reset();
   frm.reset();
   Form1.reset();

@@ -270,6 +270,28 @@ void Tfrm::ProcessMessages() {
 
 bool Tfrm::CountdownVisible() const { return Label1->isVisible(); }
 
+void Tfrm::BuildSceneNow() {
+  if (match.Ball) return;
+  Timer2->stop();
+  match.Timer2Timer();
+}
+
+void Tfrm::ShowCountdown() {
+  Label1->setGeometry(Court->rect());
+  Label1->raise();
+  Label1->show();
+}
+
+void Tfrm::EndCountdown() {
+  Label1->hide();
+  Timer1->start();
+}
+
+void Tfrm::StopTicks() {
+  Timer1->stop();
+  Timer2->stop();
+}
+
 void Tfrm::SetMenuCaption(kivo::MenuItem item, const std::string& caption) {
   QAction* action = item == kivo::MenuItem::Pausep1 ? Pausep1 : About2;
   action->setText(QString::fromStdString(caption));

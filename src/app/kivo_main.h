@@ -8,9 +8,9 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "pads_sdl.h"
 #include "keyboard_state.h"
 #include "match.h"
+#include "pads_sdl.h"
 #include "qt_canvas.h"
 #include "tick_log.h"
 #include "tick_timer.h"
@@ -110,6 +110,18 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   // Sets the outer size (frame included) as a network host sent it, kept within the screen's
   // available area and at least the window's minimum size, whatever the values.
   void SetOuterSize(std::int32_t width, std::int32_t height);
+  // The network match's start, as the launcher runs it. HoldTick stops the tick (Timer1) until
+  // EndCountdown; BuildSceneNow builds the court's scene at once where the scene timer (Timer2)
+  // has not built it yet; ShowCountdown puts the countdown (Label1) over the whole court and
+  // SetCountdownCaption changes its words; EndCountdown hides it and starts the tick.
+  void HoldTick() { Timer1->stop(); }
+  void BuildSceneNow();
+  void ShowCountdown();
+  void SetCountdownCaption(const QString& caption) { Label1->setText(caption); }
+  void EndCountdown();
+  // Stops both timers for good: the program is ending, and no tick may reach the other windows
+  // while they go.
+  void StopTicks();
 
   // kivo::IGameWindow
   int ClientWidth() const override;

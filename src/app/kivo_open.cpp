@@ -386,10 +386,7 @@ TForm1::~TForm1() {
 void TForm1::EndInOrder() {
   if (ended_) return;
   ended_ = true;
-  if (frm != nullptr) {
-    frm->Timer1->stop();
-    frm->Timer2->stop();
-  }
+  if (frm != nullptr) frm->StopTicks();
   Link->End();
   // With the port gone, nobody on the network is told that this side listens, and nothing
   // more is asked.
@@ -519,20 +516,15 @@ void TForm1::OpenNetworked() {
   m.Difficulty = ChosenDifficulty();
   frm->SetBorderSizeable(Link->IsHost);
   Form17->ShowNetworkMode(Link->IsHost);
-  frm->Timer1->stop();
+  frm->HoldTick();
   m.TwoPlayer = false;
   m.Networked = true;
   m.MouseUsed = true;
   m.PlayPending = true;
   m.CountingDown = true;
   // A peer that connects before the scene timer has run finds no scene yet: build it here.
-  if (!m.Ball) {
-    frm->Timer2->stop();
-    m.Timer2Timer();
-  }
-  frm->Label1->setGeometry(frm->Court->rect());
-  frm->Label1->raise();
-  frm->Label1->show();
+  frm->BuildSceneNow();
+  frm->ShowCountdown();
   QCursor::setPos(QCursor::pos().x(), frm->Top() + frm->ClientHeight() / 2);
   frm->show();
   frm->raise();
@@ -547,14 +539,13 @@ void TForm1::OpenNetworked() {
   const QPointer<Tfrm> game = frm;
   for (const char* caption : {"3", "2", "1", "Go!"}) {
     if (!game || Ending()) return;
-    game->Label1->setText(QString::fromLatin1(caption));
+    game->SetCountdownCaption(QString::fromLatin1(caption));
     QCoreApplication::processEvents();
     if (Ending()) return;
     QThread::msleep(static_cast<unsigned long>(CountdownStepMs));
   }
   if (!game || Ending()) return;
-  game->Label1->hide();
-  game->Timer1->start();
+  game->EndCountdown();
   game->match.CountingDown = false;
   QCoreApplication::processEvents();
 }

@@ -104,6 +104,8 @@ class TForm17 : public QWidget {
   // The command line turned the router request off for this run: the box shows the stored
   // choice, greyed, and cannot be changed.
   void LockPortMapping();
+  // What the player chose in PortMappingBox.
+  bool PortMappingChosen() const { return PortMappingBox->isChecked(); }
   // Whether this game answers players on the local network who look for games. Stored
   // ("discovery") the moment it changes, and applied then through OnDiscoveryChanged.
   QCheckBox* DiscoveryBox = nullptr;
@@ -111,6 +113,8 @@ class TForm17 : public QWidget {
   // The command line turned answering off for this run: the box shows the stored choice,
   // greyed.
   void LockDiscovery();
+  // What the player chose in DiscoveryBox.
+  bool DiscoveryChosen() const { return DiscoveryBox->isChecked(); }
   QLabel* PadsLabel = nullptr;
   // The text of PadsLabel for `count` pads connected.
   static QString PadsText(int count);
