@@ -52,6 +52,9 @@ class CourtWidget : public QWidget {
   QTimer soon_;
 };
 
+// `Tfrm`, the game window (`frm`): the court and its menu bar, hidden until a match starts. The
+// names of its menu commands, timers and handlers are the game's own; docs/architecture.md has
+// the key.
 class Tfrm : public QMainWindow, public kivo::IGameWindow {
   Q_OBJECT
  public:
@@ -62,19 +65,20 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   TForm1* Form1 = nullptr;
   TForm17* Form17 = nullptr;
 
-  kivo::TickTimer* Timer1 = nullptr;
-  QTimer* Timer2 = nullptr;
+  kivo::TickTimer* Timer1 = nullptr;  // the game's tick, every 10 ms
+  QTimer* Timer2 = nullptr;           // builds the court's scene once the message loop runs
   // Ticks in Timer1's place while a message box shown from inside a tick is open (Timer1 does
   // not fire again while its handler is still running).
   QTimer* Timer1InBox = nullptr;
-  QAction* SaveGame1 = nullptr;
-  QAction* LoadGame1 = nullptr;
-  QAction* Pausep1 = nullptr;
-  QAction* StartEnter1 = nullptr;
-  QAction* ABout1 = nullptr;
-  QAction* About2 = nullptr;
-  QAction* About3 = nullptr;
-  QLabel* Label1 = nullptr;
+  // The menu bar's commands, left to right.
+  QAction* SaveGame1 = nullptr;    // "Save Game"
+  QAction* LoadGame1 = nullptr;    // "Load Game"
+  QAction* Pausep1 = nullptr;      // "Pause (p)"
+  QAction* StartEnter1 = nullptr;  // "Start (Enter)"
+  QAction* ABout1 = nullptr;       // "Settings": pauses the match and shows the settings window
+  QAction* About2 = nullptr;       // "Sound Off" / "Sound On": the hit tones off and on
+  QAction* About3 = nullptr;       // "About": the about box (the match pauses while it is open)
+  QLabel* Label1 = nullptr;        // the network countdown ("3", "2", "1", "Go!") over the court
   CourtWidget* Court = nullptr;
   // How the link looks while a network match runs, in the menu bar's right-hand corner, out of
   // the court: refreshed every kLinkRefreshMs from the link's own figures; hidden otherwise.
@@ -142,8 +146,8 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void SetMenuCaption(kivo::MenuItem item, const std::string& caption) override;
 
  public slots:
-  void Timer1Timer();
-  void Timer2Timer();
+  void Timer1Timer();  // one tick of the match
+  void Timer2Timer();  // builds the scene: ball, paddles, scores
   void SaveGame1Click();
   void LoadGame1Click();
   void Pausep1Click() { match.Pausep1Click(); }

@@ -37,6 +37,8 @@ class AddressComboBox : public QComboBox {
   }
 };
 
+// `TForm1`, the launcher (`Form1`): the window the program opens with, titled "Kivo". The names
+// of its controls and handlers are the game's own; docs/architecture.md has the key.
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
@@ -55,12 +57,14 @@ class TForm1 : public QWidget {
   int CountdownStepMs = 1000;
   int ConnectWaitMs = 1000;
 
-  QPushButton* Button1 = nullptr;
-  QPushButton* Button2 = nullptr;
+  QPushButton* Button1 = nullptr;  // "Play Single Player Kivo"
+  QPushButton* Button2 = nullptr;  // "Play Two Player Kivo"
+  // The difficulty: "Timid", "Normal" (checked at start), "Heroic", "Legendary".
   QRadioButton* RadioButton1 = nullptr;
   QRadioButton* RadioButton2 = nullptr;
   QRadioButton* RadioButton3 = nullptr;
   QRadioButton* RadioButton4 = nullptr;
+  // "Play Two Player Network Kivo": enabled once a connection to the other side stands.
   QPushButton* Button3 = nullptr;
   // The address box: typed into as ever (Edit1 is its line edit), and its list offers the hosts
   // found on this machine's networks ("name - address", "(in a match)" for a busy one), then
@@ -71,8 +75,8 @@ class TForm1 : public QWidget {
   // Beside the local address: copies an address to share to the clipboard, the router's
   // outside address and port when it gave one, or this machine's own.
   QPushButton* CopyButton = nullptr;
-  QPushButton* Button4 = nullptr;
-  QLabel* Label1 = nullptr;
+  QPushButton* Button4 = nullptr;  // "Connect" to the address in Edit1
+  QLabel* Label1 = nullptr;        // "Current IP Address: ..."
   // Below the address: what the home router answered, in the player's words (also its tooltip),
   // as plain text. Hidden while the router is not asked; while it is asked the window has room
   // for the longest answer, so that it never changes size when the answer comes.
@@ -141,12 +145,12 @@ class TForm1 : public QWidget {
 
  public slots:
   void FormCreate();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  void Edit1Change();
-  void Edit1Click();
+  void Button1Click();  // a single-player match against the computer at the chosen difficulty
+  void Button2Click();  // a local two-player match
+  void Button3Click();  // asks the connected side to start a network match
+  void Button4Click();  // connects to the address typed or chosen
+  void Edit1Change();   // a changed address makes the launcher ready to connect again
+  void Edit1Click();    // the first click clears the "<IP Address>" hint
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -45,6 +45,8 @@ namespace kivo {
 class Match;
 }
 
+// `TForm17`, the settings window (`Form17`), titled "Settings". The names of its controls and
+// handlers are the game's own: the table above places them, docs/architecture.md has the key.
 class TForm17 : public QWidget {
   Q_OBJECT
  public:
@@ -128,13 +130,13 @@ class TForm17 : public QWidget {
   void FormCreate();
   void FormDestroy();
   void FormShow();
-  void SpinEdit1Change();
-  void SpinEdit2Change();
-  void CheckBox1Click();
-  void Button2Click();
-  void RadioButton1Click();
-  void RadioButton2Click();
-  void Button1Click();
+  void SpinEdit1Change();    // "Points to win.": the winning score, stored at once
+  void SpinEdit2Change();    // the trail's length
+  void CheckBox1Click();     // "Trail On"
+  void Button2Click();       // "Choose Color": the ball's colour from the colour dialog
+  void RadioButton1Click();  // "P1 uses mouse"
+  void RadioButton2Click();  // "P2 uses mouse"
+  void Button1Click();       // "Ok": the keys and "Mouse not used" apply, the window hides
   void PortMappingBoxClick();
   void DiscoveryBoxClick();
 
