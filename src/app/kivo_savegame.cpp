@@ -22,7 +22,7 @@ const QString kWinScore = QStringLiteral("winscore");
 const QString kPortMapping = QStringLiteral("portmapping");
 const QString kDiscovery = QStringLiteral("discovery");
 
-// A store that cannot be opened takes no write: that is a refused write of the first value,
+// A key that cannot be opened takes no write: that is a refused write of the first value,
 // never a silent success.
 void OpenForWriting(RegistryKey& key, const QString& firstValue) {
   if (!key.OpenKey(true)) throw KivoError(RegistryKey::FailedToSetData(firstValue).toStdString());
@@ -90,7 +90,7 @@ void ReadStoredWinScore(Match& m, RegistryKey& key) {
 void StoreWinScore(Match& m, RegistryKey& key, std::int32_t value) {
   m.WinScore = value;
   // Silent, unlike Save Game: this runs on every keystroke in "Points to win." and whenever the
-  // settings window shows, so a store that stays unreachable would raise a box each time.
+  // settings window shows, so a key that stays unreachable would raise a box each time.
   if (!key.OpenKey(true)) return;
   key.WriteInteger(kWinScore, m.WinScore);
   key.CloseKey();

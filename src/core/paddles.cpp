@@ -33,7 +33,7 @@ void TAISide::Track(Match& m) {
       m.AIBurst += 1;
       burst = m.AIBurst;
     }
-    // A loaded game's Pos is whatever the store held: the sums wrap in 32 bits.
+    // A loaded game's Pos is whatever the key held: the sums wrap in 32 bits.
     const std::int32_t move = WrapAdd(WrapAdd(step, Skill), burst);
     if (PaddleEdge(ch, Pos, 6) < y) {
       Pos = WrapAdd(Pos, move);

@@ -183,9 +183,9 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(StoredWinScore(), 100);
   }
 
-  // A store that cannot be opened at all is passed over without a word, however often the
+  // A key that cannot be opened at all is passed over without a word, however often the
   // value changes: showing the window (which brings an out-of-range score into range) and each
-  // keystroke raise no box, and the value is in force for this run. Once the store can be
+  // keystroke raise no box, and the value is in force for this run. Once the key can be
   // reached again, the next change is stored.
   void unreachableStoreIsPassedOverSilently() {
     Windows w;

@@ -1,6 +1,6 @@
 // A settings folder of each test function's own: XDG_CONFIG_HOME points at a new, empty
 // temporary folder, so no test reads another's settings file or the user's. On Windows the
-// store is the test program's own registry key instead, emptied the same way.
+// key is the test program's own registry key instead, emptied the same way.
 #pragma once
 
 #include <QFile>

@@ -1,4 +1,4 @@
-// The program's store as another program sees it, for tests: one file per store, the build
+// The program's key as another program sees it, for tests: one file per backend, the build
 // links the one its key uses (raw_key_settings_file.cpp, raw_key_windows_registry.cpp).
 #pragma once
 
@@ -17,15 +17,15 @@ enum class RawKind {
 };
 inline constexpr char kPlantedText[] = "192.0.2.5:2323";
 
-// Empties the program's store: the settings file on Linux, the test program's own registry key
+// Empties the program's key: the settings file on Linux, the test program's own registry key
 // on Windows (KIVO_REGISTRY_KEY; without one nothing is deleted, so a user's key is safe).
 void ForgetStore();
 // Whether the key exists (the file, or the registry key).
 bool StoreExists();
-// Puts `name` into the store as another program would, creating the key.
+// Puts `name` into the key as another program would, creating the key.
 void PlantRaw(const QString& name, RawKind kind, std::int32_t number = 0);
 
-// Makes the program's store one that cannot be opened at all, for as long as it lives: on Linux
+// Makes the program's key one that cannot be opened at all, for as long as it lives: on Linux
 // a folder stands where the settings file belongs; on Windows the key's name is one the registry
 // refuses (a name part longer than its 255-character limit).
 class UnreachableStore {
@@ -36,7 +36,7 @@ class UnreachableStore {
   UnreachableStore& operator=(const UnreachableStore&) = delete;
 
  private:
-  QByteArray previous_;  // the key's name before, where the store is named by one
+  QByteArray previous_;  // the key's name before, where the backend is named by one
 };
 
 }  // namespace kivo::test

@@ -5,7 +5,7 @@
 // The interface is what the game needs of a registry key and nothing more: open (creating or
 // not), ask whether a value exists, read a number or a text, write numbers or texts, close.
 //
-// registry_key.cpp holds what both stores share; the build links one store beside it.
+// registry_key.cpp holds what both backends share; the build links one backend beside it.
 //
 // On Windows it is the real key, HKEY_CURRENT_USER\Software\Omtu\Kivo, through the Win32
 // registry calls (registry_key_windows_registry.cpp): numbers are REG_DWORD and texts REG_SZ; a
@@ -48,7 +48,7 @@ class RegistryKey {
 
   // Opens the program's key. Without `canCreate` a key that does not exist yet stays missing
   // and the call returns false; with it the key (on Linux the empty file and its folder) is
-  // created. False also when the store cannot be reached: a folder or other non-file in the
+  // created. False also when the key cannot be reached: a folder or other non-file in the
   // file's place, an unreadable file, a folder that cannot be created.
   bool OpenKey(bool canCreate);
   bool IsOpen() const;
@@ -59,7 +59,7 @@ class RegistryKey {
   // not open) or longer than 32 bits, and "Invalid data type for '<name>'" when it holds
   // something other than a number.
   std::int32_t ReadInteger(const QString& name) const;
-  // Throws KivoError "Failed to set data for '<name>'" when the store refuses the write (or the
+  // Throws KivoError "Failed to set data for '<name>'" when the backend refuses the write (or the
   // key is not open).
   void WriteInteger(const QString& name, std::int32_t value);
   // Writes every value or none: on a refusal the values keep their previous contents and the
@@ -89,13 +89,13 @@ class RegistryKey {
   using Value = std::variant<std::int32_t, QString>;
   using Values = std::vector<std::pair<QString, Value>>;
   void WriteValues(const Values& values);
-  // The store's own part of the writes: `values` is not empty and the key is open.
+  // The backend's own part of the writes: `values` is not empty and the key is open.
   void WriteToOpenKey(const Values& values);
   [[noreturn]] static void Fail(const QString& text);
 
-  // What the store holds while the key is open; each store defines it. A shared_ptr for its
-  // deleter, which is bound where the store makes it: the shared code can close a key whose
-  // contents only the store knows.
+  // What the store holds while the key is open; each backend defines it. A shared_ptr for its
+  // deleter, which is bound where the backend makes it: the shared code can close a key whose
+  // contents only the backend knows.
   struct Open;
   std::shared_ptr<Open> open_;
 };

@@ -1,6 +1,6 @@
-// What every store of the program's key does, the settings file and the registry alike, against
-// the real store the build links: a fresh profile, values another program left, writes read back
-// by the next program, and the error texts reaching the default report. Each store's own
+// What every backend of the program's key does, the settings file and the registry alike, against
+// the real backend the build links: a fresh profile, values another program left, writes read back
+// by the next program, and the error texts reaching the default report. Each backend's own
 // behaviour (hand-edited files, registry types) has its own test.
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The program's key in the Windows registry, against the real registry (under Wine in CI): where
 // it lives, values of every type as another program may leave them, REG_DWORD writes, a refused
 // list of writes that leaves every value as it was, and a key deleted while open. (What every
-// store does is test_registry_key's.)
+// backend does is test_registry_key's.)
 #include <QtTest>
 #include <limits>
 
@@ -17,7 +17,8 @@ namespace {
 const wchar_t* Wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
 
 // The test's own key under HKEY_CURRENT_USER, apart from the program's.
-const QString kKey = QStringLiteral("Software\\Omtu\\KivoTests\\test_registry_key_windows_registry");
+const QString kKey =
+    QStringLiteral("Software\\Omtu\\KivoTests\\test_registry_key_windows_registry");
 
 // A value as the registry holds it.
 struct Raw {

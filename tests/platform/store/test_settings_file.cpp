@@ -1,6 +1,6 @@
 // The program's key as a settings file, in a private folder: where it lives, files of the
 // earlier QSettings store, values edited by hand and what a rewrite keeps of them, and a save
-// that meets another one in progress. (What every store does is test_registry_key's.)
+// that meets another one in progress. (What every backend does is test_registry_key's.)
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-// The settings store as the player meets it: the start-up read of the winning score, Save Game
+// The program's key as the player meets it: the start-up read of the winning score, Save Game
 // and Load Game, with a normal settings file and with the largest file the store still reads
 // (just under 64 KiB of valid lines; a larger one is damaged and not read at all). Figures are
 // medians of repeated runs. The goal is under 5 ms a median for a normal file; the GUI thread
