@@ -3,6 +3,8 @@
 # the project's warnings as errors, so that nothing Linux-only creeps into the rules of the game
 # (POSIX headers, glibc extensions, assumptions about the width of long). The posix thread model
 # is the one Qt's own MinGW builds use, so the standard thread library is there as on Windows.
+# -O3 is the Windows build's own (Release): GCC warns of some faults, such as an overlapping
+# copy, only when it optimises that far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cxx=${MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
@@ -18,7 +20,7 @@ trap 'rm -rf "$out"' EXIT
 sources=(src/core/*.cpp)
 failed=0
 for source in "${sources[@]}"; do
-  if ! "${launcher[@]}" "$cxx" -std=c++20 -O2 -Wall -Wextra -Wshadow -Wconversion -Werror \
+  if ! "${launcher[@]}" "$cxx" -std=c++20 -O3 -Wall -Wextra -Wshadow -Wconversion -Werror \
       -Isrc/core -c "$source" -o "$out/$(basename "$source" .cpp).o"; then
     echo "check-windows-core: $source does not compile for Windows" >&2
     failed=1

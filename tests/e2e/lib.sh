@@ -48,6 +48,23 @@ e2e_logs() {
   done
 }
 
+# Milliseconds of the clock, for the times the tests measure.
+now_ms() { date +%s%3N; }
+
+# await_line NAME TEXT SECONDS: waits for TEXT in $E2E_TMP/NAME.log, which a program started in
+# the background writes; sets ELAPSED (ms since STARTED, which the starter sets).
+await_line() {
+  local name=$1 text=$2 seconds=$3
+  for _ in $(seq $((seconds * 20))); do
+    if grep -qF -- "$text" "$E2E_TMP/$name.log"; then
+      ELAPSED=$(($(now_ms) - STARTED))
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "$name did not say '$text' within $seconds s"
+}
+
 # Starts Xvfb on a free display and exports DISPLAY. Each call starts another display; extra
 # arguments go to Xvfb.
 # The display number is picked at random from 200..999 rather than the lowest free one that

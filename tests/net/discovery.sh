@@ -55,7 +55,6 @@ discovery_cleanup() {
 }
 trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; discovery_cleanup' EXIT
 
-now_ms() { date +%s%3N; }
 ns() { echo "$P-$1"; }
 in_ns() {
   local n=$1
@@ -131,19 +130,6 @@ run() {
     >"$E2E_TMP/$name.log" 2>&1 &
   PID=$!
   E2E_PIDS+=("$PID")
-}
-
-# await_line NAME TEXT SECONDS: waits for TEXT in NAME's log; sets ELAPSED (ms since STARTED).
-await_line() {
-  local name=$1 text=$2 seconds=$3
-  for _ in $(seq $((seconds * 20))); do
-    if grep -qF -- "$text" "$E2E_TMP/$name.log"; then
-      ELAPSED=$(($(now_ms) - STARTED))
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "$name did not say '$text' within $seconds s"
 }
 
 # The most hosts NAME's launcher listed at once, from its found and gone lines.

@@ -228,7 +228,6 @@ router_rules() { in_router nft list chain inet nat prerouting_miniupnpd; }
 forwarded_to() { grep -q "dnat .*${1:-$HOME_IP}:23" <<<"$(router_rules)"; }
 not_forwarded() { ! grep -q "dnat" <<<"$(router_rules)"; }
 
-now_ms() { date +%s%3N; }
 
 # A display of its own for the next program. Qt sometimes fails to connect to a display that has
 # just come up ("could not connect to display"); a second's wait after the start avoids it.
@@ -254,19 +253,6 @@ run_home() {
     >"$E2E_TMP/$name.log" 2>&1 &
   PID=$!
   E2E_PIDS+=("$PID")
-}
-
-# await_line NAME TEXT SECONDS: waits for TEXT in NAME's log; sets ELAPSED (ms since STARTED).
-await_line() {
-  local name=$1 text=$2 seconds=$3
-  for _ in $(seq $((seconds * 20))); do
-    if grep -qF -- "$text" "$E2E_TMP/$name.log"; then
-      ELAPSED=$(($(now_ms) - STARTED))
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "$name did not say '$text' within $seconds s"
 }
 
 stop_program() {
