@@ -18,6 +18,11 @@ prefix=${KIVO_QT_WINDOWS:-$cache/qt-$version-mingw64}
 # off too; and with Direct2D off, Qt Gui leaves out its DirectWrite font database while the
 # windows platform plugin still refers to it unless directwrite3 is off (the plugin then fails
 # to link on QWindowsDirectWriteFontDatabase).
+# Kivo's network is plain TCP and UDP sockets (its UPnP requests are written on a QTcpSocket),
+# so Qt Network goes without TLS (ssl, schannel) and without QNetworkAccessManager's HTTP; and
+# Qt Gui and Qt Widgets without the parts no Kivo window shows (graphics view, MDI, calendar,
+# PDF and ODF writers, Markdown) nor the plugins Kivo does not ship (TUIO touch, ICO images).
+# Every part left out is one fewer file to compile, about a tenth of the build in all.
 options=(
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON
   -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF
@@ -25,6 +30,10 @@ options=(
   -DFEATURE_xml=OFF -DFEATURE_openssl=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
   -DFEATURE_zstd=OFF
+  -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF -DFEATURE_http=OFF
+  -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
+  -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF -DFEATURE_tuiotouch=OFF -DFEATURE_ico=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_libpng=OFF -DFEATURE_system_freetype=OFF
 )
