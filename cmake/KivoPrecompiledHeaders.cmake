@@ -91,12 +91,5 @@ function(kivo_share_precompiled_headers)
     foreach(guest IN LISTS guests_${group})
       target_precompile_headers(${guest} REUSE_FROM ${host_${group}})
     endforeach()
-    # AUTOMOC's own source holds next to nothing in a test (the test's moc output is included
-    # by its source file): loading the precompiled header would cost it seconds for nothing.
-    foreach(target IN LISTS host_${group} guests_${group})
-      get_target_property(binary_dir ${target} BINARY_DIR)
-      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
-                                  TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endforeach()
   endforeach()
 endfunction()
