@@ -10,6 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = "--background" ]; then
+  # The kernel shares the processor fairly between sessions first (autogroups) and only then
+  # between the processes of a session: a build in a session of its own would take half the
+  # processor from the suites whatever its own class. Its session is therefore put last too.
+  echo 19 2>/dev/null >/proc/self/autogroup || true
   exec nice -n 19 chrt --idle 0 ionice -c 3 "./$(basename "$0")"
 fi
 for script in qt.sh sdl2.sh benchmark.sh; do
