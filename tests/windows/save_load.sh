@@ -53,11 +53,20 @@ ball_moved() {
 await "the ball did not move after Enter" ball_moved
 echo "ok: the launcher opened titled Kivo; a single-player match runs"
 
-# Pause off the centre, then save.
-xdotool key p
-sleep 0.3
-shot paused
-SAVED_BALL=$(ball_box paused)
+# Pause off the centre with the ball clear of both paddles, then save. A ball paused against
+# a paddle shares its white with it and cannot be found alone again after loading, so such a
+# pause is resumed and taken again a moment later.
+paused_clear() {
+  xdotool key p
+  sleep 0.3
+  shot paused
+  SAVED_BALL=$(ball_box paused)
+  [ -n "$SAVED_BALL" ] && return 0
+  xdotool key p
+  sleep 0.2
+  return 1
+}
+await "the ball was never alone on the court when paused" paused_clear
 menu_item 0
 saved() { [ "$(values | grep -c ' REG_DWORD ')" -ge 10 ]; }
 await "no values in $KEY after Save Game" saved
@@ -67,7 +76,7 @@ for name in x y speed slope AIpos Playerpos AIScore PlayerScore difficulty fromp
   grep -q "^$name REG_DWORD " <<<"$SAVED" || fail "no REG_DWORD '$name' after Save Game:
 $(wine_reg query "$KEY")"
 done
-[ -z "$SAVED_BALL" ] || [ "$SAVED_BALL" = "$(value_of x) $(value_of y)" ] ||
+[ "$SAVED_BALL" = "$(value_of x) $(value_of y)" ] ||
   fail "saved ball $(value_of x),$(value_of y) but the court showed it at $SAVED_BALL"
 echo "ok: Save Game stored the ten values as REG_DWORD"
 
@@ -97,8 +106,11 @@ CX=$WX
 CY=$((WY + MENU))
 xdotool windowfocus --sync "$GAME"
 menu_item 1
-loaded() { shot loaded && [ "$(ball_box loaded)" = "$SAVED_X $SAVED_Y" ]; }
-await "Load Game did not bring the ball back to $SAVED_X $SAVED_Y (court shows $(ball_box loaded))" loaded
+LOADED_BALL=
+loaded() { shot loaded && LOADED_BALL=$(ball_box loaded) && [ "$LOADED_BALL" = "$SAVED_X $SAVED_Y" ]; }
+for _ in $(seq 100); do loaded && break; sleep 0.1; done
+[ "$LOADED_BALL" = "$SAVED_X $SAVED_Y" ] ||
+  fail "Load Game did not bring the ball back to $SAVED_X $SAVED_Y (court shows ${LOADED_BALL:-no ball alone})"
 echo "ok: after a restart Load Game brought the ball back to $SAVED_X,$SAVED_Y"
 
 # A value of another type.
