@@ -144,11 +144,14 @@ count_colour() {
 }
 
 # Runs COMMAND... every 0.1 s until it succeeds, for up to 10 s; fails with MESSAGE otherwise.
+# COMMAND may set AWAIT_SEEN to what it last found; a failure then says it (a message built
+# before the wait can only tell what was there before).
 await() {
   local message=$1
   shift
+  AWAIT_SEEN=
   for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-  fail "$message"
+  fail "$message${AWAIT_SEEN:+ ($AWAIT_SEEN)}"
 }
 
 expect_pixel() {

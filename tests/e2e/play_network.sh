@@ -192,11 +192,14 @@ done
 [ -n "$HOST_BALL" ] || fail "could not pause the host's ball off the centre"
 export DISPLAY=$CLIENT_DISPLAY
 court_corner "$CLIENT_GAME"
-CLIENT_BALL=
-client_shows_host_ball() { shot client && CLIENT_BALL=$(ball_box client) && [ "$CLIENT_BALL" = "$HOST_BALL" ]; }
-for _ in $(seq 100); do client_shows_host_ball && break; sleep 0.1; done
-[ "$CLIENT_BALL" = "$HOST_BALL" ] ||
-  fail "the client's court does not show the host's ball at $HOST_BALL (shows ${CLIENT_BALL:-no ball alone})"
+client_shows_host_ball() {
+  shot client || return 1
+  local ball
+  ball=$(ball_box client)
+  AWAIT_SEEN="shows ${ball:-no ball alone}"
+  [ "$ball" = "$HOST_BALL" ]
+}
+await "the client's court does not show the host's ball at $HOST_BALL" client_shows_host_ball
 
 # A check of the caller's that must pass while the match runs (up to 10 s).
 [ -z "${E2E_IN_MATCH:-}" ] || await "while the match runs: $E2E_IN_MATCH" bash -c "$E2E_IN_MATCH"

@@ -106,11 +106,14 @@ CX=$WX
 CY=$((WY + MENU))
 xdotool windowfocus --sync "$GAME"
 menu_item 1
-LOADED_BALL=
-loaded() { shot loaded && LOADED_BALL=$(ball_box loaded) && [ "$LOADED_BALL" = "$SAVED_X $SAVED_Y" ]; }
-for _ in $(seq 100); do loaded && break; sleep 0.1; done
-[ "$LOADED_BALL" = "$SAVED_X $SAVED_Y" ] ||
-  fail "Load Game did not bring the ball back to $SAVED_X $SAVED_Y (court shows ${LOADED_BALL:-no ball alone})"
+loaded() {
+  shot loaded || return 1
+  local ball
+  ball=$(ball_box loaded)
+  AWAIT_SEEN="court shows ${ball:-no ball alone}"
+  [ "$ball" = "$SAVED_X $SAVED_Y" ]
+}
+await "Load Game did not bring the ball back to $SAVED_X $SAVED_Y" loaded
 echo "ok: after a restart Load Game brought the ball back to $SAVED_X,$SAVED_Y"
 
 # A value of another type.
