@@ -144,6 +144,16 @@ count_colour() {
 }
 
 # Runs COMMAND... every 0.1 s until it succeeds, for up to 10 s; fails with MESSAGE otherwise.
+# ball_shown NAME "X Y": takes screenshot NAME and succeeds when the calling script's ball_box
+# finds the ball alone at X Y; for await, it records what it found instead.
+ball_shown() {
+  shot "$1" || return 1
+  local ball
+  ball=$(ball_box "$1")
+  AWAIT_SEEN="the court shows ${ball:-no ball alone}"
+  [ "$ball" = "$2" ]
+}
+
 # COMMAND may set AWAIT_SEEN to what it last found; a failure then says it (a message built
 # before the wait can only tell what was there before).
 await() {

@@ -192,14 +192,7 @@ done
 [ -n "$HOST_BALL" ] || fail "could not pause the host's ball off the centre"
 export DISPLAY=$CLIENT_DISPLAY
 court_corner "$CLIENT_GAME"
-client_shows_host_ball() {
-  shot client || return 1
-  local ball
-  ball=$(ball_box client)
-  AWAIT_SEEN="shows ${ball:-no ball alone}"
-  [ "$ball" = "$HOST_BALL" ]
-}
-await "the client's court does not show the host's ball at $HOST_BALL" client_shows_host_ball
+await "the client's court does not show the host's ball at $HOST_BALL" ball_shown client "$HOST_BALL"
 
 # A check of the caller's that must pass while the match runs (up to 10 s).
 [ -z "${E2E_IN_MATCH:-}" ] || await "while the match runs: $E2E_IN_MATCH" bash -c "$E2E_IN_MATCH"

@@ -106,14 +106,7 @@ CX=$WX
 CY=$((WY + MENU))
 xdotool windowfocus --sync "$GAME"
 menu_item 1
-loaded() {
-  shot loaded || return 1
-  local ball
-  ball=$(ball_box loaded)
-  AWAIT_SEEN="court shows ${ball:-no ball alone}"
-  [ "$ball" = "$SAVED_X $SAVED_Y" ]
-}
-await "Load Game did not bring the ball back to $SAVED_X $SAVED_Y" loaded
+await "Load Game did not bring the ball back to $SAVED_X $SAVED_Y" ball_shown loaded "$SAVED_X $SAVED_Y"
 echo "ok: after a restart Load Game brought the ball back to $SAVED_X,$SAVED_Y"
 
 # A value of another type.
