@@ -50,4 +50,10 @@ wine_stop() {
 }
 
 # wine_reg ARGS...: the registry tool of the prefix, run from a folder that holds no reg.exe.
-wine_reg() { (cd "$WINEPREFIX" && wine reg "$@" 2>/dev/null | tr -d '\r'); }
+# It answers on standard output, its refusals too; Wine's own errors of the last call are kept
+# for wine_reg_said, not printed: many calls are expected to fail (a key that must be gone).
+wine_reg() {
+  (cd "$WINEPREFIX" && WINEDEBUG=-all,err+all wine reg "$@" 2>"$WINEPREFIX/wine-reg.err" |
+    tr -d '\r')
+}
+wine_reg_said() { tr -d '\r' <"$WINEPREFIX/wine-reg.err" 2>/dev/null | grep -v '^[0-9a-f]*:fixme:' || true; }

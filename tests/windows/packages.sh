@@ -94,10 +94,32 @@ done
 [ -n "$root" ] || fail "the installer kept no records in $INSTALLER_KEY"
 saved=(x 315 y 267 speed 75 slope 3 AIpos 40 Playerpos 60 AIScore 3 PlayerScore 4 difficulty 2
        fromplayer 1 winscore 12)
-for r in HKCU "$root"; do
+# holds_saved ROOT: fails unless ROOT\GAME_KEY holds every value of saved, saying which is missing.
+holds_saved() {
+  local values i
+  values=$(wine_reg query "$1\\$GAME_KEY") || { echo "no $1\\$GAME_KEY: $values $(wine_reg_said)"; return 1; }
   for ((i = 0; i < ${#saved[@]}; i += 2)); do
-    wine_reg add "$r\\$GAME_KEY" /v "${saved[i]}" /t REG_DWORD /d "${saved[i + 1]}" /f >/dev/null
+    grep -qiE "^ *${saved[i]} +REG_DWORD +0x$(printf %x "${saved[i + 1]}")\$" <<<"$values" ||
+      { echo "no ${saved[i]} in $1\\$GAME_KEY:
+$values"; return 1; }
   done
+}
+# One import for both roots: one Wine program instead of one a value.
+root_name=HKEY_CURRENT_USER
+[ "$root" = HKCU ] || root_name=HKEY_LOCAL_MACHINE
+{
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00'
+  for r in HKEY_CURRENT_USER "$root_name"; do
+    printf '\r\n[%s\\%s]\r\n' "$r" "$GAME_KEY"
+    for ((i = 0; i < ${#saved[@]}; i += 2)); do
+      printf '"%s"=dword:%08x\r\n' "${saved[i]}" "${saved[i + 1]}"
+    done
+  done
+} >"$WINEPREFIX/kivo-saved.reg"
+(cd "$WINEPREFIX" && timeout 60 wine regedit /S kivo-saved.reg >/dev/null 2>&1) ||
+  fail "regedit did not import the saved match (status $?)"
+for r in HKCU "$root"; do
+  why=$(holds_saved "$r") || fail "the saved match was not written before the uninstall: $why"
 done
 
 # The uninstaller copies itself away and returns at once; its copy does the work, in its own
@@ -114,12 +136,7 @@ for _ in $(seq 300); do gone && break; sleep 0.1; done
 ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the Apps & features entry is still there"
 ! wine_reg query "$root\\$INSTALLER_KEY" >/dev/null 2>&1 || fail "the installer's records are still there"
 for r in HKCU "$root"; do
-  values=$(wine_reg query "$r\\$GAME_KEY") || fail "the uninstaller deleted $r\\$GAME_KEY"
-  for ((i = 0; i < ${#saved[@]}; i += 2)); do
-    grep -qiE "^ *${saved[i]} +REG_DWORD +0x$(printf %x "${saved[i + 1]}")\$" <<<"$values" ||
-      fail "the uninstaller took ${saved[i]} from $r\\$GAME_KEY:
-$values"
-  done
+  why=$(holds_saved "$r") || fail "the uninstaller took the saved match: $why"
 done
 echo "ok: the uninstaller left the saved match and the winning score"
 echo "PASS: the zip runs from any folder; the installer installs, starts and uninstalls"
