@@ -56,4 +56,4 @@ wine_reg() {
   (cd "$WINEPREFIX" && WINEDEBUG=-all,err+all wine reg "$@" 2>"$WINEPREFIX/wine-reg.err" |
     tr -d '\r')
 }
-wine_reg_said() { tr -d '\r' <"$WINEPREFIX/wine-reg.err" 2>/dev/null | grep -v '^[0-9a-f]*:fixme:' || true; }
+wine_reg_said() { tr -d '\r' <"$WINEPREFIX/wine-reg.err" 2>/dev/null || true; }

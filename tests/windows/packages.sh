@@ -97,7 +97,8 @@ saved=(x 315 y 267 speed 75 slope 3 AIpos 40 Playerpos 60 AIScore 3 PlayerScore 
 # holds_saved ROOT: fails unless ROOT\GAME_KEY holds every value of saved, saying which is missing.
 holds_saved() {
   local values i
-  values=$(wine_reg query "$1\\$GAME_KEY") || { echo "no $1\\$GAME_KEY: $values $(wine_reg_said)"; return 1; }
+  values=$(wine_reg query "$1\\$GAME_KEY") ||
+    { echo "no $1\\$GAME_KEY: $values $(wine_reg_said)"; return 1; }
   for ((i = 0; i < ${#saved[@]}; i += 2)); do
     grep -qiE "^ *${saved[i]} +REG_DWORD +0x$(printf %x "${saved[i + 1]}")\$" <<<"$values" ||
       { echo "no ${saved[i]} in $1\\$GAME_KEY:
