@@ -117,11 +117,22 @@ root_name=HKEY_CURRENT_USER
     done
   done
 } >"$WINEPREFIX/kivo-saved.reg"
-(cd "$WINEPREFIX" && timeout 60 wine regedit /S kivo-saved.reg >/dev/null 2>&1) ||
-  fail "regedit did not import the saved match (status $?)"
-for r in HKCU "$root"; do
-  why=$(holds_saved "$r") || fail "the saved match was not written before the uninstall: $why"
-done
+# The import is this check's setup, not what it checks: a Wine program that once failed to
+# write here (status 1 from reg, on a loaded 2-core machine, never seen again in dozens of runs)
+# gets one more try, with what went wrong said first. What the uninstaller leaves is checked
+# strictly below.
+import_saved() {
+  local status=0 r why
+  (cd "$WINEPREFIX" && timeout 60 wine regedit /S kivo-saved.reg >/dev/null 2>&1) || status=$?
+  [ "$status" = 0 ] || { echo "regedit did not import the saved match (status $status)"; return 1; }
+  for r in HKCU "$root"; do
+    why=$(holds_saved "$r") || { echo "the saved match was not written before the uninstall: $why"; return 1; }
+  done
+}
+if ! why=$(import_saved); then
+  echo "note: $why; importing it once more"
+  why=$(import_saved) || fail "$why"
+fi
 
 # The uninstaller copies itself away and returns at once; its copy does the work, in its own
 # time: wait for all of it.
