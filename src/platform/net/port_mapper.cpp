@@ -74,9 +74,10 @@ void PortMapper::Cancel() {
   outsideAddress_.clear();
 }
 
-void PortMapper::Start(std::uint16_t port, std::uint32_t leaseSeconds) {
+void PortMapper::Start(std::uint16_t port, std::uint32_t leaseSeconds, std::uint16_t outsidePort) {
   if (held_ && held_->port != port) held_.reset();  // a listening port never changes in a run
   port_ = port;
+  wanted_ = outsidePort != 0 ? outsidePort : port;
   lease_ = std::max<std::uint32_t>(leaseSeconds, 1);
   active_ = true;
   outcome_ = Blank(MappingProtocol::None);
@@ -120,10 +121,10 @@ void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
   const auto map = [this, round, gateway, renewal] {
     // Asked for from here on: until the router answers, it may hold it.
     if (!held_) {
-      held_ = Held{MappingProtocol::NatPmp, port_, port_, gateway, {}, {}, false};
+      held_ = Held{MappingProtocol::NatPmp, port_, wanted_, gateway, {}, {}, false};
     }
     const std::uint16_t suggested =
-        held_->protocol == MappingProtocol::NatPmp && held_->granted ? held_->outsidePort : port_;
+        held_->protocol == MappingProtocol::NatPmp && held_->granted ? held_->outsidePort : wanted_;
     natpmp_ = new NatPmpExchange(
         gateway, places_.natPmpPort, NatPmpMapRequest(port_, suggested, lease_), 2, natDue_,
         [this, round, gateway](NatPmpExchange::End end, const std::optional<NatPmpAnswer>& a) {
@@ -277,7 +278,7 @@ void PortMapper::Described(const UpnpSearch::Device& device, const HttpExchange:
     if (it != a.values.end()) outsideAddress_ = it->second;
     // A port the router already forwards to another machine is left alone.
     Soap(igd_->service, "GetSpecificPortMappingEntry",
-         {{"NewRemoteHost", ""}, {"NewExternalPort", Number(port_)}, {"NewProtocol", "TCP"}},
+         {{"NewRemoteHost", ""}, {"NewExternalPort", Number(wanted_)}, {"NewProtocol", "TCP"}},
          [this, round](bool answered, int status, const SoapAnswer& entry) {
            if (round != round_) return;
            const auto client = entry.values.find("NewInternalClient");
@@ -337,12 +338,12 @@ void PortMapper::AddUpnp(std::uint32_t lease) {
   adding_ = true;
   const Igd igd = *igd_;
   if (!held_) {
-    held_ = Held{MappingProtocol::Upnp, port_, port_, {}, igd.service, igd.lanAddress, false};
+    held_ = Held{MappingProtocol::Upnp, port_, wanted_, {}, igd.service, igd.lanAddress, false};
   }
   const std::uint64_t round = round_;
   Soap(igd.service, "AddPortMapping",
        {{"NewRemoteHost", ""},
-        {"NewExternalPort", Number(port_)},
+        {"NewExternalPort", Number(wanted_)},
         {"NewProtocol", "TCP"},
         {"NewInternalPort", Number(port_)},
         {"NewInternalClient", igd.lanAddress.toStdString()},
@@ -357,10 +358,10 @@ void PortMapper::AddUpnp(std::uint32_t lease) {
            o.device = igd.device.toString().toStdString();
          if (answered && status == 200) {
            o.state = MappingState::Mapped;
-           o.outsidePort = port_;
+           o.outsidePort = wanted_;
            o.leaseSeconds = lease;
-           Granted(
-               o, Held{MappingProtocol::Upnp, port_, port_, {}, igd.service, igd.lanAddress, true});
+           Granted(o, Held{MappingProtocol::Upnp, port_, wanted_, {}, igd.service, igd.lanAddress,
+                           true});
            if (!renewing_) RemoveLeftovers(0);
            return;
          }

@@ -67,9 +67,11 @@ class PortMapper : public QObject {
   explicit PortMapper(QObject* parent = nullptr, RouterPlaces places = {});
   ~PortMapper() override;
 
-  // Asks for `port`, replacing whatever is under way. Outcome() is Asking until the router
-  // answers or the deadline passes.
-  void Start(std::uint16_t port, std::uint32_t leaseSeconds = kDefaultLeaseSeconds);
+  // Asks the router to forward `outsidePort` (0: the same as `port`) to this machine's `port`,
+  // replacing whatever is under way. Outcome() is Asking until the router answers or the
+  // deadline passes.
+  void Start(std::uint16_t port, std::uint32_t leaseSeconds = kDefaultLeaseSeconds,
+             std::uint16_t outsidePort = 0);
   // Stops asking and renewing, and asks the router to remove what it may hold, without waiting;
   // Outcome() keeps the last answer.
   void Stop();
@@ -135,6 +137,7 @@ class PortMapper : public QObject {
   RouterPlaces places_;
   bool active_ = false;
   std::uint16_t port_ = 0;
+  std::uint16_t wanted_ = 0;  // the outside port asked for first
   std::uint32_t lease_ = kDefaultLeaseSeconds;
   std::optional<Held> held_;
   PortMappingOutcome outcome_;
