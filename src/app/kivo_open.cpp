@@ -489,7 +489,7 @@ void TForm1::FormCreate() {
     if (!connecting_.isEmpty()) RememberAddress(std::exchange(connecting_, QString()));
   };
   Link->OnNameLookedUp = [this](bool found) {
-    nameFailed_ = !found;
+    if (!found) invalid_ = QStringLiteral("the name did not resolve");
     ConnectWaitOver();
   };
   Link->Init(this);
@@ -606,14 +606,14 @@ void TForm1::Button4Click() {
   Button4->setText(QStringLiteral("Connecting..."));
   QCoreApplication::processEvents();
   const QString address = Edit1->text();
-  nameFailed_ = false;
+  invalid_.clear();
   connectWaitOver_ = false;
   try {
     connecting_ = address;
     Link->Connect(address);
   } catch (...) {
     connecting_.clear();
-    nameFailed_ = true;
+    invalid_ = QStringLiteral("not an address");
     ConnectWaitOver();
     return;
   }
@@ -623,13 +623,13 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::ConnectWaitOver() {
-  if (connectWaitOver_ || (nameFailed_ ? false : connectWait_->isActive() || Link->Resolving())) {
-    return;
-  }
+  if (connectWaitOver_) return;
+  if (invalid_.isEmpty() && (connectWait_->isActive() || Link->Resolving())) return;
   connectWait_->stop();
   connectWaitOver_ = true;
-  if (nameFailed_) {
+  if (!invalid_.isEmpty()) {
     connecting_.clear();
+    std::fprintf(stderr, "kivo: Invalid IP Address: %s\n", qPrintable(invalid_));
     kivo::ShowMessageBox(this, QStringLiteral("Invalid IP Address"));
     Button4->setEnabled(true);
     Button4->setText(QStringLiteral("Connect"));

@@ -199,7 +199,7 @@ class TForm1 : public QWidget {
   QString connecting_;
   QTimer* connectWait_ = nullptr;
   bool connectWaitOver_ = true;
-  bool nameFailed_ = false;
+  QString invalid_;  // why the address cannot be connected to; empty while it may
   std::unique_ptr<kivo::ILinkSide> linkSide_;
   bool ended_ = false;
 };
