@@ -34,7 +34,10 @@ QPushButton* MakeModeButton(QWidget* parent, const QString& caption, QRect geome
   b->setGeometry(geometry);
   b->setFont(kivo::WindowFont(13, true));
   QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, Qt::red);
+  // Red while it can be pressed; a disabled button's caption stays the style's grey, so that
+  // the network button shows when it is enabled.
+  p.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+  p.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
   b->setPalette(p);
   return b;
 }
