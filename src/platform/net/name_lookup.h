@@ -1,10 +1,12 @@
 // A host name looked up without holding the thread that asks, nor the program's end.
 //
 // The system's resolver (getaddrinfo) can take as long as its DNS servers let it: with a server
-// that never answers, tens of seconds. Qt's own lookups run on a thread pool that the program's
-// end waits for, so the lookup runs here on a thread of its own that nobody waits for: its
-// answer is posted back to the asker's thread while the asker still wants it, and dropped
-// otherwise. The asker hears once, at the latest when its bound has passed.
+// that never answers, tens of seconds. Qt's own lookups (QHostInfo::lookupHost) run on a thread
+// pool that the application object waits for when it goes: with a silent DNS server and the
+// resolver's "timeout:5 attempts:2", a program whose event loop had ended at 0.5 s ended at
+// 10 s. So the lookup runs here on a thread of its own that nobody waits for: its answer is
+// posted back to the asker's thread while the asker still wants it, and dropped otherwise. The
+// asker hears once, at the latest when its bound has passed.
 //
 // Bounded: at most kMaxRunning lookups run at a time in the whole program (an abandoned one runs
 // on until the resolver gives up); a further one is answered at once with nothing found.
