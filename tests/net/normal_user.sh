@@ -18,7 +18,8 @@
 #             lookup's bound (5 s) has passed, and a SIGTERM during the lookup ends the
 #             program within a second
 #
-# Prints "TIME ..." lines. Needs root (namespaces, setpriv); skipped with status 77 without it.
+# NORMAL_USER_END_BOUND_MS (1000 unless set) bounds the end on SIGTERM. Prints "TIME ..." lines.
+# Needs root (namespaces, setpriv); skipped with status 77 without it.
 # Every namespace it makes is deleted when it ends, failed or not.
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
@@ -130,6 +131,7 @@ case_host() {
   start_x
   sleep 1
   run home home nobody --lan-name home
+  local host=$PID
   await_line home 'kivo: Hosting on port 2323: port 23 needs a privilege.' 20
   echo "TIME a normal account's start to the launcher's line: $ELAPSED ms"
   await "the host does not listen on 2323" listens home 2323
@@ -177,7 +179,7 @@ case_host() {
   no_report peer2
   echo "PASS: host: a normal account hosts on 2323 with no box and says so in one line; the" \
     "peer lists it with :2323, reaches it at Copy's text pasted, and at its address alone"
-  kill "$PID" 2>/dev/null || true
+  kill "$PID" "$host" 2>/dev/null || true
 }
 
 case_chosen() {
@@ -188,7 +190,8 @@ case_chosen() {
   no_report low
   kill "$PID"
   # A chosen port that another program holds: the box, its lines as lines on standard error.
-  in_ns home "$PYTHON" -c 'import socket, time
+  # (Started by ip itself, not a function, so that the pid kept is the holder's.)
+  ip netns exec "$(ns home)" "$PYTHON" -c 'import socket, time
 s = socket.socket(); s.bind(("0.0.0.0", 4023)); s.listen(); time.sleep(60)' &
   E2E_PIDS+=($!)
   await "the holder does not listen" listens home 4023
@@ -203,10 +206,12 @@ s = socket.socket(); s.bind(("0.0.0.0", 4023)); s.listen(); time.sleep(60)' &
 }
 
 case_dns() {
-  [ -n "${DISPLAY:-}" ] || { start_x; sleep 1; }
+  # A display of its own: the windows it counts are this case's.
+  start_x
+  sleep 1
   # A DNS server that reads every question and answers none, on the peer's loopback.
   ip -n "$(ns peer)" addr add 127.0.0.53/8 dev lo 2>/dev/null || true
-  in_ns peer "$PYTHON" -c 'import socket
+  ip netns exec "$(ns peer)" "$PYTHON" -c 'import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.53", 53))
 while True: s.recvfrom(2048)' &
   E2E_PIDS+=($!)
@@ -223,11 +228,12 @@ while True: s.recvfrom(2048)' &
   [ "$(kivo_windows)" -eq 1 ] || fail "a box came before the lookup's bound"
   end=$(now_ms)
   kill -TERM "$PID"
-  for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.01; done
+  local bound=${NORMAL_USER_END_BOUND_MS:-1000}
+  for _ in $(seq $((bound / 10 + 1))); do kill -0 "$PID" 2>/dev/null || break; sleep 0.01; done
   end=$(($(now_ms) - end))
   echo "TIME SIGTERM during a lookup whose DNS server never answers, to the program's end: $end ms"
-  ! kill -0 "$PID" 2>/dev/null || fail "the program still runs 1 s after SIGTERM during a lookup"
-  [ "$end" -le 1000 ] || fail "the program took $end ms to end on SIGTERM during a lookup"
+  ! kill -0 "$PID" 2>/dev/null || fail "the program still runs $bound ms after SIGTERM during a lookup"
+  [ "$end" -le "$bound" ] || fail "the program took $end ms to end on SIGTERM during a lookup"
 
   # Left to its bound: "Invalid IP Address" after 5 s, and the launcher ready again.
   RESOLV="$E2E_TMP/resolv.conf" run bounded peer root --no-discovery
