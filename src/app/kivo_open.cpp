@@ -319,7 +319,7 @@ QList<std::pair<QString, QString>> TForm1::ShareableAddresses() const {
                  QString::fromStdString(kivo::HostAddressText(
                      o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
   }
-  const std::string local = kivo::LocalIP();
+  const std::string local = localAddress_.toStdString();
   if (!local.empty()) {
     list.append(
         {QStringLiteral("this machine's address, for players on this network"),
@@ -480,7 +480,10 @@ int TForm1::RoomForWords(const QLabel& label, const QStringList& words) {
 }
 
 void TForm1::FormCreate() {
-  Label1->setText(QStringLiteral("Current IP Address: ") + LocalIP());
+  // Looked up once: the host name's lookup may wait for a DNS server, and the window must not
+  // wait again at every Copy or router answer.
+  localAddress_ = LocalIP();
+  Label1->setText(QStringLiteral("Current IP Address: ") + localAddress_);
   Label1->adjustSize();
   GamePlayed = false;
   Link = new TKivoSocket(this, port_);

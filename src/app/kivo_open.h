@@ -195,6 +195,7 @@ class TForm1 : public QWidget {
   std::uint16_t port_;
   bool portChosen_;
   std::uint16_t fallbackPort_;
+  QString localAddress_;  // what LocalIP gave at creation, as Label1 shows it
   // "Connect": the address being connected to, and the state of its wait.
   QString connecting_;
   QTimer* connectWait_ = nullptr;
