@@ -8,7 +8,7 @@
 #             privilege."), listening on 2323; the peer's launcher lists it at
 #             192.0.2.11:2323; the host's Copy gives 192.0.2.11:2323, and pasted into the
 #             peer's launcher it connects; the peer typing 192.0.2.11 alone reaches it too
-#             (port 23 refused, 2323 tried)
+#             (port 23 refused, 2323 tried), and so does picking it from the list
 #   chosen    the same user with --port 80: no box, the line says why it does not host; a
 #             chosen port that another program holds gets the box, and standard error shows
 #             the report's lines as lines (no carriage return)
@@ -177,8 +177,25 @@ case_host() {
   type_address "$other" 192.0.2.11
   await "192.0.2.11 alone did not reach the host on 2323" established
   no_report peer2
+  # And picked from the launcher's list (Alt+Down opens it, Return takes the host listed).
+  kill "$PID"
+  wait "$PID" 2>/dev/null || true
+  await "the peer's connection did not end" ended
+  run peer3 peer root --lan-name peer3
+  await_line peer3 'kivo: found "home" at 192.0.2.11:2323' 20
+  other=$(new_window "$launcher")
+  xdotool windowfocus --sync "$other"
+  xdotool mousemove --window "$other" 60 161 click 1
+  sleep 0.3
+  xdotool key alt+Down
+  sleep 0.5
+  xdotool key Return
+  sleep 0.3
+  xdotool mousemove --window "$other" 200 161 click 1
+  await "the host picked from the list did not connect" established
   echo "PASS: host: a normal account hosts on 2323 with no box and says so in one line; the" \
-    "peer lists it with :2323, reaches it at Copy's text pasted, and at its address alone"
+    "peer lists it with :2323, reaches it at Copy's text pasted, at its address alone and" \
+    "picked from the list"
   kill "$PID" "$host" 2>/dev/null || true
 }
 
