@@ -65,8 +65,8 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
           .arg(kivo::OldSpeakerClause()));
   const QCommandLineOption port(
       QStringLiteral("port"),
-      QStringLiteral("Listen on and connect to TCP port <port> (also KIVO_PORT; default 23; "
-                     "0 listens on any free port)."),
+      QStringLiteral("Listen on and connect to TCP port <port> (also KIVO_PORT; default 23, "
+                     "or 2323 where 23 cannot be had; 0 listens on any free port)."),
       QStringLiteral("port"));
   const QCommandLineOption noPortMapping(
       QStringLiteral("no-port-mapping"),
@@ -130,6 +130,7 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
           usage);
     }
     result.Options.Port = *number;
+    result.Options.PortChosen = true;
   } else if (!portEnvironment.isEmpty()) {
     const auto number = PortNumber(portEnvironment);
     if (!number) {
@@ -138,6 +139,7 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
                     usage);
     }
     result.Options.Port = *number;
+    result.Options.PortChosen = true;
   }
   result.Options.PortMapping =
       !parser.isSet(noPortMapping) &&
@@ -174,7 +176,7 @@ QIcon KivoIcon() {
 
 KivoProgram::KivoProgram(const KivoOptions& options) {
   Sounds = KivoSoundEngine::ForProgram(options.OldSpeaker);
-  Form1 = std::make_unique<TForm1>(options.Port);
+  Form1 = std::make_unique<TForm1>(options.Port, options.PortChosen, options.FallbackPort);
   frm = std::make_unique<Tfrm>(Keys);
   Form17 = std::make_unique<TForm17>(frm.get());
   Form1->frm = frm.get();

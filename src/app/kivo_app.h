@@ -21,6 +21,11 @@ struct KivoOptions {
   // The network port: listened on, and connected to when the address names none. 0 listens on
   // any free port (tests, and two programs on one machine).
   std::uint16_t Port = 23;
+  // The player named the port (--port, KIVO_PORT). Otherwise, where Port cannot be listened on
+  // (a normal account and port 23, or another program on it), Kivo hosts on FallbackPort, or on
+  // any free port when that is taken too; tests give a FallbackPort of their own.
+  bool PortChosen = false;
+  std::uint16_t FallbackPort = TKivoSocket::kFallbackPort;
   // Ask the home router to forward the port while listening (--no-port-mapping or
   // KIVO_NO_PORT_MAPPING=1 turn it off for the run; the settings window's box for good), and the
   // lease asked for, in seconds (KIVO_PORT_MAPPING_LEASE; tests ask for short ones).

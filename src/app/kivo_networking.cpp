@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QRegularExpression>
+#include <chrono>
+#include <utility>
 
 #include "error_report.h"
 #include "system_words.h"
@@ -43,13 +44,38 @@ TKivoSocket::~TKivoSocket() {
   }
 }
 
+namespace {
+
+TKivoSocket::ListenRefusal RefusalOf(QAbstractSocket::SocketError error) {
+  switch (error) {
+    case QAbstractSocket::SocketAccessError:
+      return TKivoSocket::ListenRefusal::Privilege;
+    case QAbstractSocket::AddressInUseError:
+      return TKivoSocket::ListenRefusal::InUse;
+    default:
+      return TKivoSocket::ListenRefusal::Other;
+  }
+}
+
+}  // namespace
+
 void TKivoSocket::Init(QObject* owner) {
   Connected = false;
   ResizePending = false;
   Server = new QTcpServer(owner != nullptr ? owner : this);
   connect(Server, &QTcpServer::newConnection, this, &TKivoSocket::AcceptConnections);
-  if (!Server->listen(QHostAddress::Any, port_)) {
-    kivo::ReportError(ListenErrorText(port_, Server->errorString()));
+  if (Server->listen(QHostAddress::Any, port_)) return;
+  refusal_ = RefusalOf(Server->serverError());
+  const QString reason = Server->errorString();
+  if (MayFallBack) {
+    if (FallbackPort != port_ && Server->listen(QHostAddress::Any, FallbackPort)) return;
+    fallbackRefusal_ = FallbackPort != port_ ? RefusalOf(Server->serverError()) : refusal_;
+    if (Server->listen(QHostAddress::Any, 0)) return;
+  }
+  // A port the system keeps for privileged programs fails the same way at every start: the
+  // launcher's own line says so, without a box each time.
+  if (refusal_ != ListenRefusal::Privilege || MayFallBack) {
+    kivo::ReportError(ListenErrorText(port_, reason));
   }
 }
 
@@ -62,8 +88,10 @@ bool TKivoSocket::ClientOpen() const {
   return s != nullptr && s->state() == QAbstractSocket::ConnectedState;
 }
 
+bool TKivoSocket::Resolving() const { return lookup_ != nullptr && lookup_->Running(); }
+
 bool TKivoSocket::ParseAddress(const QString& text, std::uint16_t defaultPort, QString& host,
-                               std::uint16_t& port) {
+                               std::uint16_t& port, bool* portGiven) {
   const QString t = text.trimmed();
   QString portText;
   if (t.startsWith(QLatin1Char('['))) {  // [IPv6]:port
@@ -96,6 +124,7 @@ bool TKivoSocket::ParseAddress(const QString& text, std::uint16_t defaultPort, Q
     if (!ok || value == 0 || value > 65535 || portText.startsWith(QLatin1Char('+'))) return false;
     port = static_cast<std::uint16_t>(value);
   }
+  if (portGiven != nullptr) *portGiven = !portText.isEmpty();
   return true;
 }
 
@@ -113,36 +142,56 @@ qint64 TKivoSocket::HeldBytes() const {
 
 void TKivoSocket::Connect(const QString& address) {
   CloseClient();
+  if (lookup_ != nullptr) lookup_->Abandon();
+  retryPort_ = 0;
   QString host;
   std::uint16_t port = 0;
-  if (!ParseAddress(address, port_, host, port)) {
+  bool portGiven = false;
+  if (!ParseAddress(address, port_, host, port, &portGiven)) {
     throw kivo::KivoError("Invalid address: " + address.toStdString());
   }
+  // A peer on a normal account listens on the fallback port.
+  if (!portGiven && FallbackPort != port) retryPort_ = FallbackPort;
   QHostAddress target;
-  if (!target.setAddress(host)) {
-    const QHostInfo info = QHostInfo::fromName(host);
-    const QList<QHostAddress> found = info.addresses();
-    if (info.error() != QHostInfo::NoError || found.isEmpty()) {
-      throw kivo::KivoError("Cannot resolve " + host.toStdString());
-    }
-    target = found.first();
+  if (target.setAddress(host)) {
+    ConnectTo(target, port);
+    return;
+  }
+  if (lookup_ == nullptr) {
+    lookup_ = new kivo::NameLookup(this);
+    connect(lookup_, &kivo::NameLookup::Done, this, &TKivoSocket::NameLookedUp);
+  }
+  lookupPort_ = port;
+  lookup_->Start(host, std::chrono::milliseconds(LookupTimeoutMs));
+}
+
+void TKivoSocket::NameLookedUp(const QList<QHostAddress>& found) {
+  if (!found.isEmpty()) {
+    QHostAddress target = found.first();
     for (const QHostAddress& a : found) {
       if (a.protocol() == QAbstractSocket::IPv4Protocol) {
         target = a;
         break;
       }
     }
+    ConnectTo(target, lookupPort_);
   }
+  if (OnNameLookedUp) OnNameLookedUp(!found.isEmpty());
+}
+
+void TKivoSocket::ConnectTo(const QHostAddress& target, std::uint16_t port) {
   auto* socket = new QTcpSocket(this);
   socket->setReadBufferSize(kReadLimit);
   auto connection = std::make_shared<Connection>();
   connection->socket = socket;
+  connection->target = target;
   client_ = connection;
   const std::weak_ptr<Connection> weak = connection;
   connect(socket, &QTcpSocket::connected, this, [this, weak] {
     if (auto c = weak.lock(); c && c->socket) {
       c->socket->setSocketOption(QAbstractSocket::LowDelayOption, LowDelay ? 1 : 0);
       c->wasConnected = true;
+      if (OnConnected) OnConnected();
     }
   });
   connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
@@ -190,6 +239,7 @@ void TKivoSocket::Disconnect() {
 
 void TKivoSocket::End() {
   idleTimer_->stop();
+  if (lookup_ != nullptr) lookup_->Abandon();
   if (Server != nullptr) {
     QObject::disconnect(Server, nullptr, this, nullptr);
     Server->close();
@@ -347,6 +397,19 @@ void TKivoSocket::ServerClientRead(const ConnectionPtr& connection,
 }
 
 void TKivoSocket::ClientError(const ConnectionPtr& connection, QAbstractSocket::SocketError error) {
+  if (error == QAbstractSocket::ConnectionRefusedError && !connection->wasConnected &&
+      retryPort_ != 0 && connection->socket) {
+    // Nobody on the peer's port: it may be a Kivo on a normal account, on the fallback port.
+    // This attempt goes quietly; what the second one meets is reported.
+    const std::uint16_t again = std::exchange(retryPort_, 0);
+    const QHostAddress target = connection->target;
+    QObject::disconnect(connection->socket, nullptr, this, nullptr);
+    connection->socket->abort();
+    client_.reset();
+    Retire(connection);
+    ConnectTo(target, again);
+    return;
+  }
   if (WorthReporting(error) && !connection->errorShown && connection->socket) {
     connection->errorShown = true;
     kivo::ReportError(kErrorPrefix + connection->socket->errorString());

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "link_protocol.h"
+#include "name_lookup.h"
 #include "packet.h"
 #include "wire.h"
 
@@ -43,16 +45,34 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   static constexpr qint64 kWriteLimit = 64 * 1024;
   static constexpr int kPacketsPerEvent = 32;
   static constexpr int kDefaultIdleTimeoutMs = 60000;
+  // Where a Kivo listens when it may not have its port (a normal account and port 23), and
+  // where a connection to a peer's port 23 that is refused tries once more.
+  static constexpr std::uint16_t kFallbackPort = 2323;
+  static constexpr int kDefaultLookupTimeoutMs = 5000;
+
+  // Why the link does not listen on Port().
+  enum class ListenRefusal {
+    None,
+    Privilege,  // the system keeps the port for privileged programs
+    InUse,      // another program listens on it
+    Other,
+  };
 
   explicit TKivoSocket(QObject* parent = nullptr, std::uint16_t port = kDefaultPort);
   ~TKivoSocket() override;
 
-  // Called once by the launcher with itself as owner: listening starts now. When it cannot, the
-  // error is reported (naming the port and how to fix it) and this side can still connect out.
+  // Called once by the launcher with itself as owner: listening starts now. When Port() cannot
+  // be had and MayFallBack is set, the link listens on FallbackPort, or when that is taken too,
+  // on any free port, and reports nothing: the launcher says where it hosts. Otherwise a port
+  // kept for privileged programs is only said on standard error (the launcher says it too), and
+  // any other failure is reported (naming the port and how to fix it); this side can still
+  // connect out.
   void Init(QObject* owner);
   // Starts an outgoing connection to "host" or "host:port" (a port left out is this link's
-  // port). Throws kivo::KivoError for an empty or malformed address or a name that does not
-  // resolve; a failure found later is reported once and then OnConnectFailed runs.
+  // port). Throws kivo::KivoError for an empty or malformed address. A name is looked up first,
+  // off this thread and for at most LookupTimeoutMs; OnNameLookedUp says how that ended. When
+  // no port was given and the connection is refused, FallbackPort is tried once. A failure
+  // found later is reported once and then OnConnectFailed runs.
   void Connect(const QString& address);
   void Disconnect() override;
   // The program's end: the listening port is given up first, at once (another program can
@@ -72,8 +92,18 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   // Runs when the outgoing connection fails before it was established (refused, unreachable),
   // or is closed by the other side before a match started on it.
   std::function<void()> OnConnectFailed;
+  // Runs when the outgoing connection is established.
+  std::function<void()> OnConnected;
+  // Runs when the lookup of a name given to Connect has ended: `found` false when the name did
+  // not resolve within LookupTimeoutMs, and nothing is connected then.
+  std::function<void(bool found)> OnNameLookedUp;
   // How long an accepted connection may stay open without being the match's; tests shorten it.
   int IdleTimeoutMs = kDefaultIdleTimeoutMs;
+  int LookupTimeoutMs = kDefaultLookupTimeoutMs;
+  // Set before Init when the player did not choose the port: the link may then listen elsewhere.
+  bool MayFallBack = false;
+  // The fallback for listening and for connecting to a peer's default port; tests move it.
+  std::uint16_t FallbackPort = kFallbackPort;
   // The low-delay option on every socket of this link. Always on in the game; the network
   // benchmark turns it off to show what it saves.
   bool LowDelay = true;
@@ -82,6 +112,12 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   // The port actually listened on (0 when listening failed); differs from Port() for port 0.
   std::uint16_t ListeningPort() const;
   bool Listening() const { return Server != nullptr && Server->isListening(); }
+  // Why Init could not listen on Port(); None when it did.
+  ListenRefusal Refusal() const { return refusal_; }
+  // Why the fallback port could not be had either, when the link listens on any free port.
+  ListenRefusal FallbackRefusal() const { return fallbackRefusal_; }
+  // A name given to Connect is being looked up.
+  bool Resolving() const;
   bool ClientOpen() const;  // the outgoing connection is established
   int AcceptedCount() const { return static_cast<int>(accepted_.size()); }
   QTcpSocket* ClientSocket() const;
@@ -92,8 +128,9 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   QTcpServer* Server = nullptr;
 
   // The address field's text split into host and port; false when it is empty or malformed.
+  // `portGiven`, when not null, says whether the text named a port.
   static bool ParseAddress(const QString& text, std::uint16_t defaultPort, QString& host,
-                           std::uint16_t& port);
+                           std::uint16_t& port, bool* portGiven = nullptr);
 
  private:
   // One connection, accepted or outgoing. A socket is never deleted while one of its read
@@ -101,6 +138,7 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   // socket in the middle of its own signal.
   struct Connection {
     QPointer<QTcpSocket> socket;
+    QHostAddress target;  // outgoing: where it connects to
     std::uint64_t id = 0;
     kivo::PacketFramer framer;
     int readers = 0;       // read handlers of this connection now running (0 or 1)
@@ -116,6 +154,9 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   using ConnectionPtr = std::shared_ptr<Connection>;
 
   void Send(const kivo::KivoDataPacket& packet);
+  // Opens the outgoing connection to an address already looked up.
+  void ConnectTo(const QHostAddress& target, std::uint16_t port);
+  void NameLookedUp(const QList<QHostAddress>& found);
   // Writes one packet; a peer whose unsent output passes kWriteLimit is broken.
   void Write(const ConnectionPtr& connection, const kivo::KivoDataPacket& packet);
   void CloseClient();
@@ -137,6 +178,12 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   static void Retire(const ConnectionPtr& connection);
 
   std::uint16_t port_;
+  ListenRefusal refusal_ = ListenRefusal::None;
+  ListenRefusal fallbackRefusal_ = ListenRefusal::None;
+  kivo::NameLookup* lookup_ = nullptr;
+  std::uint16_t lookupPort_ = 0;  // where the name being looked up is connected to
+  // A refused connection tries this port once more (0: no more tries).
+  std::uint16_t retryPort_ = 0;
   ConnectionPtr client_;
   std::vector<ConnectionPtr> accepted_;
   std::uint64_t nextConnectionId_ = 1;

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "error_report.h"
 #include "kivo_application.h"
@@ -21,6 +22,7 @@
 #include "local_address.h"
 #include "message_box.h"
 #include "port_mapper.h"
+#include "port_mapping.h"
 #include "router_wire.h"
 #include "window_fonts.h"
 #include "window_layout.h"
@@ -32,7 +34,10 @@ QPushButton* MakeModeButton(QWidget* parent, const QString& caption, QRect geome
   b->setGeometry(geometry);
   b->setFont(kivo::WindowFont(13, true));
   QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, Qt::red);
+  // Red while it can be pressed; a disabled button's caption stays the style's grey, so that
+  // the network button shows when it is enabled.
+  p.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+  p.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
   b->setPalette(p);
   return b;
 }
@@ -43,9 +48,23 @@ QRadioButton* MakeRadio(QWidget* parent, const QString& caption, QRect geometry)
   return r;
 }
 
+// A line of words below the address: plain text (never markup), wrapped, selectable, hidden
+// until it has something to say.
+QLabel* MakeLine(QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  l->setGeometry(8, 187, 249, 13);
+  l->hide();
+  return l;
+}
+
 }  // namespace
 
-TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(port) {
+TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, QWidget* parent)
+    : QWidget(parent), port_(port), portChosen_(portChosen), fallbackPort_(fallbackPort) {
   setWindowTitle(QStringLiteral("Kivo"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -92,15 +111,10 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   CopyButton = new QPushButton(QStringLiteral("Copy"), this);
   CopyButton->setToolTip(QStringLiteral("Copy the address another player connects to"));
   CopyButton->setGeometry(159, 170, 98, 17);
-  PortMappingLabel = new QLabel(this);
+  HostingLabel = MakeLine(this);
   // The router's words may carry what a device of the home network chose to say: never markup.
-  PortMappingLabel->setTextFormat(Qt::PlainText);
-  PortMappingLabel->setWordWrap(true);
-  PortMappingLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  PortMappingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  PortMappingLabel->setGeometry(8, 187, 249, 13);
+  PortMappingLabel = MakeLine(this);
   PortMappingLabel->setFixedHeight(RoomForRouterWords(*PortMappingLabel));
-  PortMappingLabel->hide();
   FitWindow();
   kivo::CentreOnScreen(this);
 
@@ -127,8 +141,17 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   };
   connect(CopyButton, &QPushButton::clicked, this, [this] {
     const auto addresses = ShareableAddresses();
-    if (!addresses.isEmpty()) CopyAddress(addresses.front().second);
+    if (addresses.isEmpty()) {
+      ShowHostingLine(QStringLiteral("Nothing to copy: Kivo is not hosting."));
+      return;
+    }
+    CopyAddress(addresses.front().second);
+    ShowHostingLine(
+        QStringLiteral("Copied %1: %2.").arg(addresses.front().second, addresses.front().first));
   });
+  connectWait_ = new QTimer(this);
+  connectWait_->setSingleShot(true);
+  connect(connectWait_, &QTimer::timeout, this, &TForm1::ConnectWaitOver);
 
   Browser = new kivo::LanBrowser(kivo::DiscoveryPort(), this);
   connect(Browser, &kivo::LanBrowser::Changed, this, &TForm1::FillAddressList);
@@ -141,7 +164,19 @@ TForm1::TForm1(std::uint16_t port, QWidget* parent) : QWidget(parent), port_(por
   FormCreate();
   // The copy button follows the local address, whose length is known now.
   CopyButton->move(std::max(159, Label1->geometry().right() + 5), 170);
-  FitWindow();
+  // Room for the longest line it can say, so that a Copy never moves what is below.
+  const QString longest = QStringLiteral("255.255.255.255:65535");
+  HostingLabel->setFixedHeight(
+      RoomForWords(*HostingLabel, {HostingWords(),
+                                   QStringLiteral("Copied %1: %2.")
+                                       .arg(longest, QStringLiteral("the outside address, for "
+                                                                    "players anywhere")),
+                                   QStringLiteral("Copied %1: %2.")
+                                       .arg(longest, QStringLiteral("this machine's address, "
+                                                                    "for players on this "
+                                                                    "network"))}));
+  ShowHostingLine(HostingWords());
+  ShowShareable();
   LoadAddresses();
 }
 
@@ -164,8 +199,10 @@ void TForm1::SetDiscovery(bool on) {
       };
     }
     if (!Responder->Start() && kivo::DiscoveryPort() != 0) {
-      std::fprintf(stderr, "kivo: cannot answer players on this network: UDP port %u is not "
-                           "free\n", unsigned{kivo::DiscoveryPort()});
+      std::fprintf(stderr,
+                   "kivo: cannot answer players on this network: UDP port %u is not "
+                   "free\n",
+                   unsigned{kivo::DiscoveryPort()});
     }
     return;
   }
@@ -270,18 +307,83 @@ void TForm1::RememberAddress(const QString& address) {
 
 QList<std::pair<QString, QString>> TForm1::ShareableAddresses() const {
   QList<std::pair<QString, QString>> list;
+  if (!Link->Listening()) return list;
   const std::uint16_t port = Link->ListeningPort();
+  // A shared (carrier-grade NAT), private or unset outside address leads nowhere from the
+  // internet, whatever the router forwards.
   if (Mapper != nullptr && Mapper->Active() &&
       Mapper->Outcome().state == kivo::MappingState::Mapped &&
-      !Mapper->Outcome().outsideAddress.empty()) {
+      kivo::ClassifyIPv4(Mapper->Outcome().outsideAddress) == kivo::AddressKind::Public) {
     const kivo::PortMappingOutcome& o = Mapper->Outcome();
-    list.append({QStringLiteral("Outside address"),
+    list.append({QStringLiteral("the outside address, for players anywhere"),
                  QString::fromStdString(kivo::HostAddressText(
                      o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
   }
-  list.append({QStringLiteral("Address on this network"),
-               QString::fromStdString(kivo::HostAddressText(kivo::LocalIP(), port, 0))});
+  const std::string local = localAddress_.toStdString();
+  if (!local.empty()) {
+    list.append(
+        {QStringLiteral("this machine's address, for players on this network"),
+         QString::fromStdString(kivo::HostAddressText(local, port, TKivoSocket::kDefaultPort))});
+  }
   return list;
+}
+
+QString TForm1::HostingWords() const {
+  using Refusal = TKivoSocket::ListenRefusal;
+  const auto why = [](Refusal refusal, std::uint16_t port) {
+    switch (refusal) {
+      case Refusal::Privilege:
+        return QStringLiteral("port %1 needs a privilege").arg(port);
+      case Refusal::InUse:
+        return QStringLiteral("another program uses port %1").arg(port);
+      default:
+        return QStringLiteral("port %1 cannot be listened on").arg(port);
+    }
+  };
+  const std::uint16_t own = Link->Port();
+  if (Link->Refusal() == Refusal::None) return {};
+  if (!Link->Listening()) {
+    QString words = QStringLiteral("Not hosting: %1.").arg(why(Link->Refusal(), own));
+    if (!Link->MayFallBack && Link->Refusal() == Refusal::Privilege) {
+      words += QStringLiteral(" Without a chosen port Kivo hosts on %1.").arg(fallbackPort_);
+    }
+    return words;
+  }
+  const std::uint16_t port = Link->ListeningPort();
+  QString words = QStringLiteral("Hosting on port %1: %2").arg(port).arg(why(Link->Refusal(), own));
+  if (port != fallbackPort_ && Link->FallbackRefusal() != Refusal::None) {
+    words += QStringLiteral(", and %1").arg(why(Link->FallbackRefusal(), fallbackPort_));
+  }
+  return words + QLatin1Char('.');
+}
+
+void TForm1::ShowHostingLine(const QString& text) {
+  if (text.isEmpty()) {
+    HostingLabel->hide();
+  } else {
+    HostingLabel->setText(text);
+    HostingLabel->setToolTip(text);
+    HostingLabel->show();
+    std::fprintf(stderr, "kivo: %s\n", text.toLocal8Bit().constData());
+  }
+  PlaceLines();
+  FitWindow();
+}
+
+void TForm1::ShowShareable() {
+  const auto addresses = ShareableAddresses();
+  CopyButton->setToolTip(
+      addresses.isEmpty()
+          ? QStringLiteral("Nothing to copy: Kivo is not hosting")
+          : QStringLiteral("Copy %1, %2").arg(addresses.front().second, addresses.front().first));
+}
+
+void TForm1::PlaceLines() {
+  int top = 187;
+  for (QLabel* line : {HostingLabel, PortMappingLabel}) {
+    line->move(8, top);
+    if (!line->isHidden()) top = line->geometry().bottom() + 1 + 2;
+  }
 }
 
 void TForm1::CopyAddress(const QString& address) {
@@ -303,11 +405,16 @@ void TForm1::FitWindow() {
 void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
   if (on && Link->Listening()) {
     if (Mapper == nullptr) {
-      Mapper = new kivo::PortMapper(this);
-      connect(Mapper, &kivo::PortMapper::Changed, this,
-              [this] { ShowPortMappingStatus(Mapper->Status()); });
+      Mapper = new kivo::PortMapper(this, Routers);
+      connect(Mapper, &kivo::PortMapper::Changed, this, [this] {
+        ShowPortMappingStatus(Mapper->Status());
+        ShowShareable();
+      });
     }
-    Mapper->Start(Link->ListeningPort(), leaseSeconds);
+    // Listening elsewhere than on its own port, this side asks the router for its own port
+    // outside: a player out there connects to plain 23 as ever.
+    const std::uint16_t listening = Link->ListeningPort();
+    Mapper->Start(listening, leaseSeconds, listening != Link->Port() ? Link->Port() : 0);
     return;
   }
   if (Mapper != nullptr && Mapper->Active()) {
@@ -316,7 +423,9 @@ void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
     std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
   }
   PortMappingLabel->hide();
+  PlaceLines();
   FitWindow();
+  ShowShareable();
 }
 
 void TForm1::ShowPortMappingStatus(const QString& text) {
@@ -325,6 +434,7 @@ void TForm1::ShowPortMappingStatus(const QString& text) {
   PortMappingLabel->setToolTip(text);
   if (PortMappingLabel->isHidden()) {
     PortMappingLabel->show();
+    PlaceLines();
     FitWindow();
   }
   // Also on standard error, for a player who started Kivo from a terminal and for scripts.
@@ -336,7 +446,7 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
   // cut to, the longest port, and an IPv6 address offered beside.
   const std::string longText(200, 'W');
   const std::string ipv6 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
-  int room = label.fontMetrics().height();
+  QStringList words;
   for (const kivo::MappingState state :
        {kivo::MappingState::Asking, kivo::MappingState::Mapped, kivo::MappingState::NoRouter,
         kivo::MappingState::Refused, kivo::MappingState::HeldByOther,
@@ -350,24 +460,44 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
       o.outsideAddress = outside == std::string("x") ? longText : outside;
       o.code = 65535;
       o.reason = o.holder = o.device = longText;
-      const QString words = QString::fromStdString(kivo::DescribePortMapping(o, ipv6));
-      QLabel probe;
-      probe.setFont(label.font());
-      probe.setWordWrap(true);
-      probe.setTextFormat(Qt::PlainText);
-      probe.setText(words);
-      room = std::max(room, probe.heightForWidth(label.width()));
+      words << QString::fromStdString(kivo::DescribePortMapping(o, ipv6));
     }
+  }
+  return RoomForWords(label, words);
+}
+
+int TForm1::RoomForWords(const QLabel& label, const QStringList& words) {
+  int room = label.fontMetrics().height();
+  for (const QString& text : words) {
+    QLabel probe;
+    probe.setFont(label.font());
+    probe.setWordWrap(true);
+    probe.setTextFormat(Qt::PlainText);
+    probe.setText(text);
+    room = std::max(room, probe.heightForWidth(label.width()));
   }
   return room;
 }
 
 void TForm1::FormCreate() {
-  Label1->setText(QStringLiteral("Current IP Address: ") + LocalIP());
+  // Looked up once: the host name's lookup may wait for a DNS server, and the window must not
+  // wait again at every Copy or router answer.
+  localAddress_ = LocalIP();
+  Label1->setText(QStringLiteral("Current IP Address: ") + localAddress_);
   Label1->adjustSize();
   GamePlayed = false;
   Link = new TKivoSocket(this, port_);
+  Link->MayFallBack = !portChosen_;
+  Link->FallbackPort = fallbackPort_;
   Link->OnConnectFailed = [this] { NetworkReset(); };
+  // Remembered once the connection stands; a refused one is not.
+  Link->OnConnected = [this] {
+    if (!connecting_.isEmpty()) RememberAddress(std::exchange(connecting_, QString()));
+  };
+  Link->OnNameLookedUp = [this](bool found) {
+    if (!found) invalid_ = QStringLiteral("the name did not resolve");
+    ConnectWaitOver();
+  };
   Link->Init(this);
 }
 
@@ -387,6 +517,7 @@ void TForm1::EndInOrder() {
   if (ended_) return;
   ended_ = true;
   if (frm != nullptr) frm->StopTicks();
+  connectWait_->stop();
   Link->End();
   // With the port gone, nobody on the network is told that this side listens, and nothing
   // more is asked.
@@ -474,27 +605,37 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
+  if (!connectWaitOver_) return;  // one "Connect" at a time
   Button4->setEnabled(false);
   Edit1->setEnabled(false);
   AddressBox->setEnabled(false);
   Button4->setText(QStringLiteral("Connecting..."));
   QCoreApplication::processEvents();
-  bool failed = false;
+  const QString address = Edit1->text();
+  invalid_.clear();
+  connectWaitOver_ = false;
   try {
-    const QString address = Edit1->text();
+    connecting_ = address;
     Link->Connect(address);
-    // Remembered once the connection stands; a refused one is not.
-    if (QTcpSocket* s = Link->ClientSocket()) {
-      const QPointer<TForm1> self = this;
-      connect(s, &QTcpSocket::connected, this, [self, address] {
-        if (self) self->RememberAddress(address);
-      });
-    }
-    QThread::msleep(static_cast<unsigned long>(ConnectWaitMs));
   } catch (...) {
-    failed = true;
+    connecting_.clear();
+    invalid_ = QStringLiteral("not an address");
+    ConnectWaitOver();
+    return;
   }
-  if (failed) {
+  // The wait runs on a timer rather than holding the window: a name is looked up meanwhile,
+  // and a quit ends the program at once.
+  connectWait_->start(ConnectWaitMs);
+}
+
+void TForm1::ConnectWaitOver() {
+  if (connectWaitOver_) return;
+  if (invalid_.isEmpty() && (connectWait_->isActive() || Link->Resolving())) return;
+  connectWait_->stop();
+  connectWaitOver_ = true;
+  if (!invalid_.isEmpty()) {
+    connecting_.clear();
+    std::fprintf(stderr, "kivo: Invalid IP Address: %s\n", qPrintable(invalid_));
     kivo::ShowMessageBox(this, QStringLiteral("Invalid IP Address"));
     Button4->setEnabled(true);
     Button4->setText(QStringLiteral("Connect"));

@@ -16,11 +16,11 @@
 
 #include "discovery.h"
 #include "kivo_networking.h"
+#include "port_mapper.h"
 
 class Tfrm;
 class TForm17;
 namespace kivo {
-class PortMapper;
 class LanResponder;
 class LanBrowser;
 }
@@ -42,7 +42,11 @@ class AddressComboBox : public QComboBox {
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm1(std::uint16_t port = TKivoSocket::kDefaultPort, QWidget* parent = nullptr);
+  // `port` is listened on and connected to; unless the player chose it (`portChosen`), the link
+  // listens on `fallbackPort` when it cannot have `port`.
+  explicit TForm1(std::uint16_t port = TKivoSocket::kDefaultPort, bool portChosen = true,
+                  std::uint16_t fallbackPort = TKivoSocket::kFallbackPort,
+                  QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The other windows, set by the program entry right after they are created and before any
@@ -72,16 +76,22 @@ class TForm1 : public QWidget {
   // Edit1. Everything shown is plain text.
   AddressComboBox* AddressBox = nullptr;
   QLineEdit* Edit1 = nullptr;
-  // Beside the local address: copies an address to share to the clipboard, the router's
-  // outside address and port when it gave one, or this machine's own.
+  // Beside the local address: copies the first of ShareableAddresses to the clipboard; its
+  // tooltip names that address and who can use it.
   QPushButton* CopyButton = nullptr;
   QPushButton* Button4 = nullptr;  // "Connect" to the address in Edit1
   QLabel* Label1 = nullptr;        // "Current IP Address: ..."
+  // Below the address, one line, hidden while there is nothing to say: where this side hosts
+  // when that is not its port ("Hosting on port 2323: port 23 needs a privilege."), or why it
+  // does not host; after Copy, what was copied and who can use it.
+  QLabel* HostingLabel = nullptr;
   // Below the address: what the home router answered, in the player's words (also its tooltip),
   // as plain text. Hidden while the router is not asked; while it is asked the window has room
   // for the longest answer, so that it never changes size when the answer comes.
   QLabel* PortMappingLabel = nullptr;
   kivo::PortMapper* Mapper = nullptr;  // from the first time the router is asked
+  // Where the router is looked for; tests point it at routers of their own.
+  kivo::RouterPlaces Routers;
 
   // Finding each other on the local network: this side answers while it listens and the
   // player lets it (SetDiscovery), and asks while the launcher is shown: when it shows, when
@@ -106,10 +116,19 @@ class TForm1 : public QWidget {
   void AddressChosen(int index);
   // Puts `address` first among the last addresses and stores the list.
   void RememberAddress(const QString& address);
-  // The addresses another player can use to reach this side, best first, with their words:
-  // ("Outside address", "203.0.113.1:23"), ("Address on this network", "192.0.2.5:23").
+  // The addresses another player can use to reach this side, best first, each with who can
+  // use it: the router's outside address and port when the router forwards the port and that
+  // address is a public one, then this machine's address on its network with the port
+  // listened on (left out when it is the default port, 23). Empty while this side does not
+  // listen.
   QList<std::pair<QString, QString>> ShareableAddresses() const;
   void CopyAddress(const QString& address);
+  // Where this side hosts, in the launcher's words; empty when it hosts on its own port.
+  QString HostingWords() const;
+  // Shows `text` as HostingLabel's one line (and on standard error); empty text hides it.
+  void ShowHostingLine(const QString& text);
+  // Names in the copy button's tooltip what Copy gives now.
+  void ShowShareable();
 
   // Asks the home router to forward the port the link listens on (lease in seconds), or takes
   // the forwarding away. Nothing is asked when the link does not listen, or when this build has
@@ -151,6 +170,8 @@ class TForm1 : public QWidget {
   void Button4Click();  // connects to the address typed or chosen
   void Edit1Change();   // a changed address makes the launcher ready to connect again
   void Edit1Click();    // the first click clears the "<IP Address>" hint
+  // The end of "Connect"'s wait: at least ConnectWaitMs, and while a name is looked up.
+  void ConnectWaitOver();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -161,6 +182,10 @@ class TForm1 : public QWidget {
   // The height that holds the longest words any answer of the router can give, at `label`'s
   // width and font.
   static int RoomForRouterWords(const QLabel& label);
+  // The height that holds each of `words` at `label`'s width and font.
+  static int RoomForWords(const QLabel& label, const QStringList& words);
+  // Puts the lines below the address one under the other, the hidden ones taking no room.
+  void PlaceLines();
   // Fixes the window's size to hold every control that is not hidden, with the margins.
   void FitWindow();
   void LoadAddresses();
@@ -168,6 +193,14 @@ class TForm1 : public QWidget {
   bool IsSelf(const kivo::LanHosts::Host& host) const;
 
   std::uint16_t port_;
+  bool portChosen_;
+  std::uint16_t fallbackPort_;
+  QString localAddress_;  // what LocalIP gave at creation, as Label1 shows it
+  // "Connect": the address being connected to, and the state of its wait.
+  QString connecting_;
+  QTimer* connectWait_ = nullptr;
+  bool connectWaitOver_ = true;
+  QString invalid_;  // why the address cannot be connected to; empty while it may
   std::unique_ptr<kivo::ILinkSide> linkSide_;
   bool ended_ = false;
 };

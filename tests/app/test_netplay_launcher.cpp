@@ -1,13 +1,22 @@
 // Network play from the launchers of two real programs in one process: "Connect", the network
 // button, both countdowns, play, a resize, the client quitting; and the launcher's failures.
+#include <QClipboard>
+#include <QNetworkDatagram>
 #include <QScreen>
+#include <QUdpSocket>
 #include <QtTest>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "error_report.h"
 #include "kivo_app.h"
 #include "local_address.h"
 #include "message_box.h"
+#include "name_lookup.h"
+#include "port_mapping.h"
 #include "recorded_errors.h"
 #include "system_words.h"
 #include "wire.h"
@@ -53,7 +62,10 @@ bool FixedSize(const QWidget& w) { return w.minimumSize() == w.maximumSize(); }
 bool Join(Program& host, Program& client) {
   client.launcher().Edit1->setText(QStringLiteral("127.0.0.1:%1").arg(host.link().ListeningPort()));
   QTest::mouseClick(client.launcher().Button4, Qt::LeftButton);
-  if (!QTest::qWaitFor([&] { return client.link().ClientOpen(); })) return false;
+  if (!QTest::qWaitFor(
+          [&] { return client.link().ClientOpen() && client.launcher().Button3->isEnabled(); })) {
+    return false;
+  }
   QTest::mouseClick(client.launcher().Button3, Qt::LeftButton);
   return true;
 }
@@ -85,7 +97,11 @@ class TestNetplayLauncher : public QObject {
     client.launcher().Edit1->setText(
         QStringLiteral("127.0.0.1:%1").arg(host.link().ListeningPort()));
     QTest::mouseClick(client.launcher().Button4, Qt::LeftButton);
-    QVERIFY(client.launcher().Button3->isEnabled());
+    // Connecting for the wait's length, the window going on meanwhile; then connected.
+    QCOMPARE(client.launcher().Button4->text(), QString("Connecting..."));
+    QVERIFY(!client.launcher().Edit1->isEnabled());
+    QVERIFY(!client.launcher().Button3->isEnabled());
+    QTRY_VERIFY(client.launcher().Button3->isEnabled());
     QCOMPARE(client.launcher().Button4->text(), QString("Connecting..."));
     QVERIFY(!client.launcher().Button4->isEnabled());
     QVERIFY(client.launcher().Edit1->isEnabled());
@@ -158,7 +174,7 @@ class TestNetplayLauncher : public QObject {
     third.launcher().Edit1->setText(
         QStringLiteral("127.0.0.1:%1").arg(host.link().ListeningPort()));
     QTest::mouseClick(third.launcher().Button4, Qt::LeftButton);
-    QTRY_VERIFY(third.link().ClientOpen());
+    QTRY_VERIFY(third.link().ClientOpen() && third.launcher().Button3->isEnabled());
     QTest::mouseClick(third.launcher().Button3, Qt::LeftButton);
     QTRY_COMPARE(errors.texts.size(), 1);
     QVERIFY2(errors.texts[0].startsWith("Network error: the other program closed the connection"),
@@ -273,22 +289,284 @@ class TestNetplayLauncher : public QObject {
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::Any, 0));
     Errors errors;
-    KivoOptions options;
+    KivoOptions options = EnvironmentKivoOptions();
+    options.PortMapping = false;  // no router asked but the test's own
     options.Port = taken.serverPort();
+    options.PortChosen = true;
     Program p(options);
     QCOMPARE(errors.texts.size(), 1);
     const QString text = errors.texts[0];
     QVERIFY2(text.contains(QString::number(taken.serverPort())), qPrintable(text));
     QVERIFY(text.startsWith(QStringLiteral("Kivo cannot listen for network games on port %1: ")
                                 .arg(taken.serverPort())));
-    // The system's own advice (setcap on Linux, the firewall's question on Windows) between the
-    // shared first and last sentences.
+    // The system's own advice (the fallback on Linux, the firewall's question on Windows) between
+    // the shared first and last sentences.
     QVERIFY2(text.contains(QStringLiteral(".\r") + kivo::ListenAdvice() + QStringLiteral("\r")),
              qPrintable(text));
     QVERIFY(kivo::ListenAdvice().contains("--port"));
     QVERIFY(text.endsWith(QStringLiteral("\rYou can still connect to another player.")));
     QVERIFY(!p.link().Listening());
     QVERIFY(p.launcher().Button4->isEnabled());
+    // The launcher's line says it too, and Copy offers no address where nothing listens.
+    QCOMPARE(p.launcher().HostingLabel->text(),
+             QStringLiteral("Not hosting: another program uses port %1.").arg(taken.serverPort()));
+    QVERIFY(p.launcher().ShareableAddresses().isEmpty());
+    p.launcher().CopyButton->click();
+    QCOMPARE(p.launcher().HostingLabel->text(), QString("Nothing to copy: Kivo is not hosting."));
+  }
+
+  // A player who did not choose the port and cannot have it hosts on the fallback port, or on
+  // any free port when that is taken too: no box, the launcher's one line, Copy and the LAN
+  // answer with the port really used, and the router asked for the own port outside.
+  void hostsOnTheFallbackPort_data() {
+    QTest::addColumn<bool>("fallbackTaken");
+    QTest::newRow("own port taken") << false;
+    QTest::newRow("fallback taken too") << true;
+  }
+  void hostsOnTheFallbackPort() {
+    QFETCH(bool, fallbackTaken);
+    QTcpServer own;
+    QVERIFY(own.listen(QHostAddress::Any, 0));
+    QTcpServer fallback;
+    QVERIFY(fallback.listen(QHostAddress::Any, 0));
+    const quint16 fallbackPort = fallback.serverPort();
+    if (!fallbackTaken) fallback.close();
+    Boxes boxes;
+    Errors errors;
+    KivoOptions options = EnvironmentKivoOptions();
+    options.PortMapping = false;  // no router asked but the test's own
+    options.Port = own.serverPort();
+    options.PortChosen = false;
+    options.FallbackPort = fallbackPort;
+    Program p(options);
+    QVERIFY(errors.texts.isEmpty());
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(p.link().Listening());
+    const quint16 listening = p.link().ListeningPort();
+    QCOMPARE(p.link().Port(), own.serverPort());  // a peer's port is still connected to first
+    QString words = QStringLiteral("Hosting on port %1: another program uses port %2")
+                        .arg(listening)
+                        .arg(own.serverPort());
+    if (fallbackTaken) {
+      QVERIFY(listening != fallbackPort && listening != own.serverPort());
+      words += QStringLiteral(", and another program uses port %1").arg(fallbackPort);
+    } else {
+      QCOMPARE(listening, fallbackPort);
+    }
+    QCOMPARE(p.launcher().HostingLabel->text(), words + QLatin1Char('.'));
+    QVERIFY(!p.launcher().HostingLabel->isHidden());
+    QVERIFY(p.launcher().HostingLabel->geometry().top() > p.launcher().Label1->geometry().bottom());
+    QVERIFY(p.launcher().rect().contains(p.launcher().HostingLabel->geometry()));
+    // A player on this network is given the port really used.
+    const QString local = QString::fromStdString(kivo::LocalIP());
+    if (!local.isEmpty()) {
+      QCOMPARE(p.launcher().ShareableAddresses().front().second,
+               QStringLiteral("%1:%2").arg(local).arg(listening));
+    }
+  }
+
+  // Copy gives an address another player can use, and says which: the outside address only
+  // when the router forwards the port and that address is one the internet can reach.
+  void copyGivesAnAddressThatWorks_data() {
+    QTest::addColumn<QByteArray>("outside");  // what the router reports, as 4 bytes in hex
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("public, mapped") << QByteArray("510245a0") << true;
+    QTest::newRow("shared (100.64/10)") << QByteArray("64400007") << false;
+    QTest::newRow("private") << QByteArray("c0a80002") << false;
+    QTest::newRow("unset (0.0.0.0)") << QByteArray("00000000") << false;
+    QTest::newRow("no router") << QByteArray() << false;
+  }
+  void copyGivesAnAddressThatWorks() {
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, usable);
+    const QString local = QString::fromStdString(kivo::LocalIP());
+    if (local.isEmpty()) QSKIP("this machine has no address on a network");
+    // The own port is taken: the program hosts on the fallback and asks for the own port
+    // outside.
+    QTcpServer own;
+    QVERIFY(own.listen(QHostAddress::Any, 0));
+    KivoOptions options = EnvironmentKivoOptions();
+    options.PortMapping = false;  // no router asked but the test's own
+    options.Port = own.serverPort();
+    options.PortChosen = false;
+    options.FallbackPort = 0;
+    Program p(options);
+    TForm1& f = p.launcher();
+    const quint16 listening = f.Link->ListeningPort();
+    QUdpSocket gateway;  // a NAT-PMP gateway on loopback, silent when there is no router
+    QVERIFY(gateway.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket ssdp;
+    QVERIFY(ssdp.bind(QHostAddress::LocalHost, 0));
+    quint16 suggested = 0;
+    connect(&gateway, &QUdpSocket::readyRead, this, [&] {
+      while (gateway.hasPendingDatagrams()) {
+        const QNetworkDatagram d = gateway.receiveDatagram(64);
+        const QByteArray q = d.data();
+        if (outside.isEmpty() || q.size() < 2) continue;
+        QByteArray a;
+        if (q.size() == 2 && q[1] == 0) {
+          a = QByteArray::fromHex("0080000000000100") + QByteArray::fromHex(outside);
+        } else if (q.size() == 12 && q[1] == 2) {
+          suggested = quint16(quint8(q[6]) << 8 | quint8(q[7]));
+          a = QByteArray::fromHex("0082000000000100") + q.mid(4, 4) + q.mid(8, 4);
+        }
+        gateway.writeDatagram(a, d.senderAddress(), quint16(d.senderPort()));
+      }
+    });
+    f.Routers.gateway = QHostAddress(QHostAddress::LocalHost);
+    f.Routers.natPmpPort = gateway.localPort();
+    f.Routers.ssdpGroup = QHostAddress(QHostAddress::LocalHost);
+    f.Routers.ssdpPort = ssdp.localPort();
+    f.Routers.deadline = std::chrono::milliseconds(800);
+    f.SetPortMapping(true, 3600);
+    QTRY_VERIFY(f.Mapper->Outcome().state != MappingState::Asking);
+    const QString lan = QStringLiteral("%1:%2").arg(local).arg(listening);
+    QString expected = lan;
+    QString who = QStringLiteral("this machine's address, for players on this network");
+    if (!outside.isEmpty()) {
+      QCOMPARE(f.Mapper->Outcome().state, MappingState::Mapped);
+      QCOMPARE(suggested, own.serverPort());  // the own port outside, forwarded to the fallback
+    }
+    if (usable) {
+      expected = QStringLiteral("81.2.69.160:%1").arg(own.serverPort());
+      who = QStringLiteral("the outside address, for players anywhere");
+    }
+    const auto shareable = f.ShareableAddresses();
+    QCOMPARE(shareable.front(), std::make_pair(who, expected));
+    QCOMPARE(shareable.back().second, lan);
+    QCOMPARE(f.CopyButton->toolTip(), QStringLiteral("Copy %1, %2").arg(expected, who));
+    f.CopyButton->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QCOMPARE(f.HostingLabel->text(), QStringLiteral("Copied %1: %2.").arg(expected, who));
+    f.SetPortMapping(false, 3600);
+  }
+
+  // A peer typed without a port is reached on the fallback port when its own refuses: a Kivo
+  // on a normal account listens there. A port typed is the only one tried.
+  void refusedDefaultPortTriesTheFallback_data() {
+    QTest::addColumn<bool>("portTyped");
+    QTest::newRow("no port typed") << false;
+    QTest::newRow("port typed") << true;
+  }
+  void refusedDefaultPortTriesTheFallback() {
+    QFETCH(bool, portTyped);
+    Errors errors;
+    Program host;
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 refusing = closed.serverPort();
+    closed.close();
+    TKivoSocket link(nullptr, refusing);  // never listens: connects out only
+    link.FallbackPort = host.link().ListeningPort();
+    link.Connect(portTyped ? QStringLiteral("127.0.0.1:%1").arg(refusing)
+                           : QStringLiteral("127.0.0.1"));
+    if (portTyped) {
+      QTRY_COMPARE(errors.texts.size(), 1);
+      QVERIFY2(errors.texts[0].contains("refused", Qt::CaseInsensitive),
+               qPrintable(errors.texts[0]));
+      QVERIFY(!link.ClientOpen());
+      QCOMPARE(host.link().AcceptedCount(), 0);
+    } else {
+      QTRY_VERIFY(link.ClientOpen());
+      QCOMPARE(link.ClientSocket()->peerPort(), host.link().ListeningPort());
+      QTRY_COMPARE(host.link().AcceptedCount(), 1);
+      QVERIFY(errors.texts.isEmpty());
+    }
+    link.End();
+  }
+
+  // A name is looked up off the window's thread, for a bounded time: the launcher stays
+  // "Connecting..." meanwhile, a name that does not resolve, or whose lookup never ends, is
+  // "Invalid IP Address", and an end during the lookup ends at once and hears nothing more.
+  void nameLookupsNeverHoldTheWindow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("endDuring");
+    QTest::newRow("does not resolve") << "nosuch.example" << false;
+    QTest::newRow("lookup never answers") << "silent.example" << false;
+    QTest::newRow("end during the lookup") << "silent.example" << true;
+  }
+  void nameLookupsNeverHoldTheWindow() {
+    QFETCH(QString, name);
+    QFETCH(bool, endDuring);
+    // The resolver stands in for DNS servers: one that says no at once, one that never answers
+    // until the test lets it go.
+    struct Silence {
+      std::mutex mutex;
+      std::condition_variable released;
+      bool over = false;
+      void Wait() {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(30), [this] { return over; });
+      }
+      void Release() {
+        const std::lock_guard lock(mutex);
+        over = true;
+        released.notify_all();
+      }
+    };
+    const auto silence = std::make_shared<Silence>();
+    NameLookup::SetResolver([silence](const QString& n) {
+      if (n == QStringLiteral("silent.example")) silence->Wait();
+      return QList<QHostAddress>{};
+    });
+    Boxes boxes;
+    {
+      Program client;
+      client.link().LookupTimeoutMs = 300;
+      client.launcher().Edit1->setText(name);
+      QTest::mouseClick(client.launcher().Button4, Qt::LeftButton);
+      if (name == QStringLiteral("silent.example")) {
+        // Back here while the lookup runs: the window was not held.
+        QVERIFY(client.link().Resolving());
+        QCOMPARE(client.launcher().Button4->text(), QString("Connecting..."));
+        QVERIFY(!client.launcher().Edit1->isEnabled());
+      }
+      if (endDuring) {
+        client.launcher().EndInOrder();
+        QVERIFY(!client.link().Resolving());
+        QTest::qWait(500);  // past the lookup's bound: nothing is said
+        QVERIFY(boxes.texts.isEmpty());
+      } else {
+        QTRY_COMPARE(boxes.texts, QStringList{"Invalid IP Address"});
+        QVERIFY(client.launcher().Button4->isEnabled());
+        QCOMPARE(client.launcher().Button4->text(), QString("Connect"));
+        QVERIFY(!client.launcher().Button3->isEnabled());
+        QVERIFY(client.launcher().Edit1->isEnabled());
+        QVERIFY(!client.link().ClientSocket());
+      }
+    }
+    // The lookup's thread outlives the program's windows harmlessly, and ends once let go.
+    silence->Release();
+    NameLookup::SetResolver({});
+    QTRY_COMPARE(NameLookup::RunningCount(), 0);
+  }
+
+  // At most NameLookup::kMaxRunning lookups run at a time, abandoned ones included; a further
+  // one is answered at once with nothing found.
+  void lookupsAreBounded() {
+    const auto over = std::make_shared<std::atomic<bool>>(false);
+    NameLookup::SetResolver([over](const QString&) {
+      for (int i = 0; i < 3000 && !*over; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+    });
+    std::vector<std::unique_ptr<NameLookup>> lookups;
+    for (int i = 0; i < NameLookup::kMaxRunning; ++i) {
+      lookups.push_back(std::make_unique<NameLookup>());
+      lookups.back()->Start(QStringLiteral("slow.example"), std::chrono::seconds(30));
+    }
+    lookups.front().reset();  // abandoned, but its thread still runs
+    NameLookup extra;
+    QList<QList<QHostAddress>> done;
+    connect(&extra, &NameLookup::Done, this, [&done](const QList<QHostAddress>& a) { done << a; });
+    extra.Start(QStringLiteral("slow.example"), std::chrono::seconds(30));
+    QVERIFY(done.isEmpty());  // never from inside Start
+    QTRY_COMPARE(done.size(), 1);
+    QVERIFY(done[0].isEmpty());
+    *over = true;
+    QTRY_COMPARE(NameLookup::RunningCount(), 0);
+    NameLookup::SetResolver({});
   }
 
   void portOption_data() {

@@ -54,7 +54,8 @@ man=$prefix/share/man/man6/kivo.6.gz
 warnings=$(zcat "$man" | groff -man -ww -z -Tutf8 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
 text=$(zcat "$man" | groff -man -Tutf8 -P-cbou 2>/dev/null)
-for word in '--help' '--version' '--old-speaker' '--port' 'KIVO_PORT' 'port 23' \
+for word in '--help' '--version' '--old-speaker' '--port' 'KIVO_PORT' 'port 23' 'port 2323' \
+            'Hosting on port 2323: port 23 needs a privilege.' \
             '--no-port-mapping' 'KIVO_NO_PORT_MAPPING' 'REACHING A HOST' \
             '~/.config/Omtu/Kivo.conf' 'Up, Down' 'W, S' 'Pause (p)' 'EXIT STATUS'; do
   grep -qF -- "$word" <<<"$text" || fail "the manual page does not mention '$word'"

@@ -69,6 +69,27 @@ class TestCommandLine : public QObject {
     QCOMPARE(int(line.Options.Port), port);
   }
 
+  // Only a port the player named is kept where it cannot be listened on; the default, even
+  // when written out as 23, is not chosen unless named.
+  void portChosen_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("chosen");
+    const QStringList none;
+    QTest::newRow("no options") << QStringList{} << none << false;
+    QTest::newRow("--port 23") << QStringList{"--port", "23"} << none << true;
+    QTest::newRow("KIVO_PORT=23") << QStringList{} << QStringList{"KIVO_PORT=23"} << true;
+    QTest::newRow("empty KIVO_PORT") << QStringList{} << QStringList{"KIVO_PORT="} << false;
+    QTest::newRow("--port 0") << QStringList{"--port", "0"} << none << true;
+  }
+  void portChosen() {
+    QFETCH(bool, chosen);
+    const KivoCommandLine line = ParseRow();
+    QVERIFY(line.Run);
+    QCOMPARE(line.Options.PortChosen, chosen);
+    QCOMPARE(int(line.Options.FallbackPort), 2323);
+  }
+
   // Lines that answer and end the program: exit status and the first line on each stream.
   void answers_data() {
     QTest::addColumn<QStringList>("arguments");

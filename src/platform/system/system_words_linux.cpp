@@ -4,10 +4,10 @@ namespace kivo {
 
 QString ListenAdvice() {
   return QStringLiteral(
-      "Another program may be using that port, or the system may reserve ports below 1024 for "
+      "Another program may be using that port, or the system may keep ports below 1024 for "
       "privileged programs. Start Kivo with another port (--port N, for example --port 2323, or "
-      "the KIVO_PORT variable), or grant the program the right to use low ports (on Linux: "
-      "setcap cap_net_bind_service=+ep on the kivo binary).");
+      "the KIVO_PORT variable), or with neither: Kivo then hosts on port 2323 whenever port 23 "
+      "cannot be had.");
 }
 
 QString OldSpeakerClause() { return {}; }

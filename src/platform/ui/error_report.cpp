@@ -20,7 +20,12 @@ void ReportError(const QString& text) {
     Sink()(text);
     return;
   }
-  std::fprintf(stderr, "Kivo: %s\n", text.toLocal8Bit().constData());
+  // A box breaks its lines at "\r"; a terminal would go back over the line, so each of the
+  // report's lines is a line of its own there.
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  std::fprintf(stderr, "Kivo: %s\n", lines.toLocal8Bit().constData());
   ShowErrorBox(nullptr, text);
 }
 
