@@ -1,17 +1,11 @@
 #include "name_lookup.h"
 
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <netdb.h>
-#include <sys/socket.h>
-#endif
-
 #include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "system_resolve.h"
 
 namespace kivo {
 
@@ -35,31 +29,6 @@ std::mutex& ResolverMutex() {
 NameLookup::Resolver& TestResolver() {
   static NameLookup::Resolver resolver;
   return resolver;
-}
-
-QList<QHostAddress> SystemResolve(const QString& name) {
-#ifdef _WIN32
-  // Counted by the system: the program's own sockets keep theirs.
-  WSADATA data;
-  const bool started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-#endif
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  QList<QHostAddress> addresses;
-  const QByteArray ascii = name.toLatin1();
-  if (getaddrinfo(ascii.constData(), nullptr, &hints, &found) == 0) {
-    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-      const QHostAddress address(a->ai_addr);
-      if (!address.isNull() && !addresses.contains(address)) addresses << address;
-    }
-    freeaddrinfo(found);
-  }
-#ifdef _WIN32
-  if (started) WSACleanup();
-#endif
-  return addresses;
 }
 
 }  // namespace
