@@ -20,7 +20,9 @@
 #include "kivo_settings.h"
 #include "local_address.h"
 #include "message_box.h"
+#include "pcp_wire.h"
 #include "port_mapper.h"
+#include "router_pinhole.h"
 #include "router_wire.h"
 #include "window_fonts.h"
 #include "window_layout.h"
@@ -304,15 +306,23 @@ void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
   if (on && Link->Listening()) {
     if (Mapper == nullptr) {
       Mapper = new kivo::PortMapper(this);
-      connect(Mapper, &kivo::PortMapper::Changed, this,
-              [this] { ShowPortMappingStatus(Mapper->Status()); });
+      Pinhole = new kivo::Ipv6Pinhole(this);
+      // The IPv4 words, then the IPv6 address's sentence when this machine has one.
+      const auto show = [this] {
+        const QString ipv6 = Pinhole->Status();
+        ShowPortMappingStatus(Mapper->Status() + (ipv6.isEmpty() ? QString() : " " + ipv6));
+      };
+      connect(Mapper, &kivo::PortMapper::Changed, this, show);
+      connect(Pinhole, &kivo::Ipv6Pinhole::Changed, this, show);
     }
     Mapper->Start(Link->ListeningPort(), leaseSeconds);
+    Pinhole->Start(Link->ListeningPort(), leaseSeconds);
     return;
   }
   if (Mapper != nullptr && Mapper->Active()) {
     // Taken away on the router's thread; the window goes on at once.
     Mapper->Stop();
+    Pinhole->Stop();
     std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
   }
   PortMappingLabel->hide();
@@ -336,6 +346,13 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
   // cut to, the longest port, and an IPv6 address offered beside.
   const std::string longText(200, 'W');
   const std::string ipv6 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
+  // The IPv6 address's sentence goes beside: its longest, a refusal with the longest reason.
+  std::string longestIPv6;
+  for (int code = 0; code <= 255; ++code) {
+    const std::string w =
+        kivo::DescribeIPv6Pinhole({kivo::PinholeState::Refused, ipv6, 65535, code});
+    if (w.size() > longestIPv6.size()) longestIPv6 = w;
+  }
   int room = label.fontMetrics().height();
   for (const kivo::MappingState state :
        {kivo::MappingState::Asking, kivo::MappingState::Mapped, kivo::MappingState::NoRouter,
@@ -350,7 +367,8 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
       o.outsideAddress = outside == std::string("x") ? longText : outside;
       o.code = 65535;
       o.reason = o.holder = o.device = longText;
-      const QString words = QString::fromStdString(kivo::DescribePortMapping(o, ipv6));
+      const QString words =
+          QString::fromStdString(kivo::DescribePortMapping(o, {}) + " " + longestIPv6);
       QLabel probe;
       probe.setFont(label.font());
       probe.setWordWrap(true);
@@ -381,6 +399,8 @@ TForm1::~TForm1() {
   hide();
   delete Mapper;
   Mapper = nullptr;
+  delete Pinhole;
+  Pinhole = nullptr;
 }
 
 void TForm1::EndInOrder() {
@@ -392,7 +412,14 @@ void TForm1::EndInOrder() {
   // more is asked.
   if (Responder != nullptr) Responder->Stop();
   BrowseTimer->stop();
+  // The pinhole's removal goes out beside the mapping's; both share the one budget.
+  const auto routerDone = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  if (Pinhole != nullptr) Pinhole->Stop();
   if (Mapper != nullptr) Mapper->Finish(std::chrono::milliseconds(700));
+  if (Pinhole != nullptr) {
+    Pinhole->Finish(std::chrono::duration_cast<std::chrono::milliseconds>(
+        routerDone - std::chrono::steady_clock::now()));
+  }
 }
 
 bool TForm1::Ending() const { return ended_ || kivo::KivoApplication::EndDecided(); }

@@ -21,6 +21,7 @@ class Tfrm;
 class TForm17;
 namespace kivo {
 class PortMapper;
+class Ipv6Pinhole;
 class LanResponder;
 class LanBrowser;
 }
@@ -82,6 +83,7 @@ class TForm1 : public QWidget {
   // for the longest answer, so that it never changes size when the answer comes.
   QLabel* PortMappingLabel = nullptr;
   kivo::PortMapper* Mapper = nullptr;  // from the first time the router is asked
+  kivo::Ipv6Pinhole* Pinhole = nullptr;  // with Mapper: the way in to the IPv6 address
 
   // Finding each other on the local network: this side answers while it listens and the
   // player lets it (SetDiscovery), and asks while the launcher is shown: when it shows, when
