@@ -12,7 +12,8 @@
 #
 # pinhole.sh KIVO [CASE...]: runs every case, or the ones named: open (the pinhole opened, the
 # launcher's words, the other player connects through it; gone after a quit through the window),
-# signal (gone after SIGTERM), none (a router that opens no pinholes: the LAN-side words, and
+# signal (gone after SIGTERM), restart (renewed past its lifetime, and back after the router
+# starts again without it), none (a router that opens no pinholes: the LAN-side words, and
 # nobody outside gets in). Needs root (namespaces); skipped with status 77 without it. Prints
 # "MEASURE pinhole open: N ms" (from the program's start to the words). Everything it builds is
 # taken down when it ends, failed or not.
@@ -20,7 +21,7 @@
 KIVO=$1
 shift
 CASES=("$@")
-[ ${#CASES[@]} -gt 0 ] || CASES=(open signal none)
+[ ${#CASES[@]} -gt 0 ] || CASES=(open signal restart none)
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -220,6 +221,31 @@ case_signal() {
   await_gone signal
   no_pinhole || fail "signal: the pinhole is still there after SIGTERM: $(pinhole_rules)"
   echo "PASS: signal: the pinhole removed on SIGTERM"
+}
+
+# Renewals keep the pinhole past its lifetime (6 s, miniupnpd told to take so short a one), and
+# a router that starts again without its pinholes has it back at the next renewal, while the
+# launcher's words stay as they were.
+case_restart() {
+  start_daemon "min_lifetime=1"
+  KIVO_PORT_MAPPING_LEASE=6 run_home restart
+  await_line restart "$WORDS_OPEN" 15
+  await "restart: no pinhole on the router" pinhole_open
+  sleep 8 # more than a lifetime: only renewals keep it
+  pinhole_open || fail "restart: the pinhole lapsed while the launcher ran (not renewed)"
+  start_daemon "min_lifetime=1"
+  no_pinhole || fail "restart: the restarted router still has the pinhole"
+  local t0
+  t0=$(now_ms)
+  await "restart: the pinhole did not come back after the router's restart" pinhole_open
+  echo "TIME pinhole back after a router restart: $(($(now_ms) - t0)) ms"
+  outside_connects || fail "restart: the other player cannot get in after the router's restart"
+  grep -qF "LAN side of the router" "$E2E_TMP/restart.log" &&
+    fail "restart: the words changed while the pinhole was kept"
+  kill -TERM "$PID"
+  await_gone restart
+  no_pinhole || fail "restart: the pinhole is still there after SIGTERM: $(pinhole_rules)"
+  echo "PASS: restart: renewed past its lifetime, back after the router's restart"
 }
 
 # A router that opens no pinholes (IPv6 off in its daemon: PCP reaches nothing there): the
