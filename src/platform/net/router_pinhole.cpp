@@ -88,7 +88,9 @@ void Ipv6Pinhole::Ask() {
     }
     held_ = h;
   }
-  // A renewal goes where the default route now leads: the router may have been changed.
+  // A renewal goes where the default route now leads: the router may have been changed, and
+  // another router's epoch says nothing about this one's.
+  if (!held_->gateway.isEqual(*gateway)) epoch_.Forget();
   held_->gateway = *gateway;
   held_->ask.lifetime = lifetime_;
   const std::uint64_t round = round_;
@@ -168,6 +170,7 @@ void Ipv6Pinhole::Stop() {
   if (!active_ && removing_) return;  // the removal under way is the one to wait for
   const bool was = active_;
   active_ = false;
+  open_ = false;  // from here on, only its removal is asked for
   Cancel();
   if (held_) {
     Remove();

@@ -7,10 +7,10 @@
 // Everything runs on the window's thread through its event loop, without blocking.
 //
 // Asking. Start sends a PCP MAP (TCP, the listening port) from this machine's global IPv6
-// address to the default IPv6 gateway. The first answer is waited for at most kDeadline; after
-// it, or when nothing serves PCP there, the launcher says the address is on the LAN side of the
-// router, and the router is asked again every kRetry. A refusal that the router says may pass
-// (no room, a quota) is asked again when it says.
+// address to the default IPv6 gateway. An answer is waited for at most PinholePlaces::deadline;
+// after it, or when nothing serves PCP there, the launcher says the address is on the LAN side
+// of the router, and the router is asked again every PinholePlaces::retry. A refusal that the
+// router says may pass (no room, a quota) is asked again when it says.
 //
 // Renewals. An open pinhole is asked for again at half its lifetime, with the same nonce. A
 // renewal that goes unanswered leaves the words as they were while the pinhole lasts, looks
@@ -94,7 +94,6 @@ class Ipv6Pinhole : public QObject {
 
   PinholePlaces places_;
   bool active_ = false;
-  bool renewing_ = false;
   bool removing_ = false;
   std::uint16_t port_ = 0;
   std::uint32_t lifetime_ = kDefaultLifetime;

@@ -181,6 +181,23 @@ class TestRouterPinhole : public QObject {
     QCOMPARE(router.requests.size(), asked);
   }
 
+  // The player turns the request off and on again before the router confirmed the removal:
+  // the old pinhole's lifetime does not keep the new asking's words, which say what the router
+  // says now.
+  void offAndOnAgain() {
+    FakePcp router;
+    Ipv6Pinhole pinhole(nullptr, router.Places());
+    pinhole.Start(2323);
+    QVERIFY(WaitFor(pinhole, PinholeState::Open));
+    router.silent = true;
+    pinhole.Stop();
+    QTest::qWait(100);
+    QVERIFY(pinhole.Holding());
+    router.socket.close();
+    pinhole.Start(2323);
+    QVERIFY(WaitFor(pinhole, PinholeState::NotOffered, 1000));
+  }
+
   void silentRouterAtTheEnd() {
     FakePcp router;
     Ipv6Pinhole pinhole(nullptr, router.Places());
