@@ -25,7 +25,7 @@ CASES=("$@")
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
 export PATH="$PATH:/usr/sbin:/sbin"
-for tool in ip nft miniupnpd openbox wmctrl; do
+for tool in ip nft nsenter miniupnpd openbox wmctrl; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
 done
 
@@ -54,8 +54,11 @@ pinhole_cleanup() {
 # The programs first (e2e_cleanup), while their namespaces are still there; then the router.
 trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; pinhole_cleanup' EXIT
 
-in_router() { ip netns exec "$R" "$@"; }
-in_outside() { ip netns exec "$O" "$@"; }
+# Commands run in a namespace by entering its network alone: `ip netns exec` also remounts /sys
+# for each command, which the polls below would do ten times a second, and each unmount waits
+# for the kernel's RCU grace period, seconds or more on a busy machine.
+in_router() { nsenter --net="/run/netns/$R" "$@"; }
+in_outside() { nsenter --net="/run/netns/$O" "$@"; }
 
 make_namespaces() {
   local ns
@@ -64,7 +67,7 @@ make_namespaces() {
     NAMESPACES+=("$ns")
     ip -n "$ns" link set lo up
     # Addresses usable at once: no duplicate detection to wait for.
-    ip netns exec "$ns" sysctl -qw net.ipv6.conf.default.accept_dad=0 net.ipv6.conf.all.accept_dad=0
+    nsenter --net="/run/netns/$ns" sysctl -qw net.ipv6.conf.default.accept_dad=0 net.ipv6.conf.all.accept_dad=0
   done
   ip link add hr0 netns "$H" type veth peer name rh0 netns "$R"
   ip link add ro0 netns "$R" type veth peer name or0 netns "$O"
