@@ -48,6 +48,12 @@ void Ipv6Pinhole::Cancel() {
   exchange_ = nullptr;
 }
 
+QHostAddress Ipv6Pinhole::Address() const {
+  const QHostAddress a =
+      places_.address ? places_.address() : QHostAddress(PortMapper::GlobalIPv6());
+  return a.protocol() == QAbstractSocket::IPv6Protocol ? a : QHostAddress();
+}
+
 void Ipv6Pinhole::Start(std::uint16_t port, std::uint32_t lifetime) {
   if (held_ && held_->ask.internalPort != port) held_.reset();  // the port never changes in a run
   port_ = port;
@@ -55,22 +61,37 @@ void Ipv6Pinhole::Start(std::uint16_t port, std::uint32_t lifetime) {
   active_ = true;
   next_.stop();
   Cancel();
-  const QHostAddress address =
-      places_.address ? *places_.address : QHostAddress(PortMapper::GlobalIPv6());
   outcome_ = PinholeOutcome{};
-  outcome_.port = port;
-  if (address.protocol() != QAbstractSocket::IPv6Protocol) {
-    emit Changed();
-    return;
-  }
-  outcome_.address = address.toString().toStdString();
   outcome_.state = PinholeState::Asking;
+  outcome_.port = port;
+  outcome_.address = Address().toString().toStdString();
   Ask();
   emit Changed();
 }
 
 void Ipv6Pinhole::Ask() {
   Cancel();
+  const QHostAddress address = Address();
+  const std::string text = address.toString().toStdString();
+  if (held_ && !held_->address.isEqual(address)) {
+    // Another address, or none: the pinhole held leads nowhere now and lapses with its
+    // lifetime; a new one, under a new nonce, is for the new address.
+    held_.reset();
+    open_ = false;
+  }
+  if (address.isNull()) {
+    outcome_.address.clear();
+    Conclude(PinholeState::NoAddress);
+    next_.start(TimerMs(places_.retry.count()));
+    return;
+  }
+  if (outcome_.address != text) {
+    PinholeOutcome o;
+    o.state = PinholeState::Asking;
+    o.address = text;
+    o.port = port_;
+    Say(o);
+  }
   const std::optional<QHostAddress> gateway =
       places_.gateway ? places_.gateway : DefaultGatewayIPv6();
   if (!gateway) {
@@ -79,7 +100,7 @@ void Ipv6Pinhole::Ask() {
   }
   if (!held_) {
     Held h;
-    h.address = QHostAddress(QString::fromStdString(outcome_.address));
+    h.address = address;
     h.ask.client = BytesOf(h.address);
     h.ask.internalPort = port_;
     // The router tells pinholes apart by their nonce; nobody else may guess it and remove ours.
@@ -157,12 +178,17 @@ void Ipv6Pinhole::Lapsed() {
 }
 
 void Ipv6Pinhole::Conclude(PinholeState state, int code) {
-  const PinholeOutcome was = outcome_;
-  outcome_.state = state;
-  outcome_.code = code;
-  if (outcome_.state != was.state || outcome_.code != was.code || outcome_.port != was.port) {
-    emit Changed();
-  }
+  PinholeOutcome o = outcome_;
+  o.state = state;
+  o.code = code;
+  Say(o);
+}
+
+void Ipv6Pinhole::Say(const PinholeOutcome& outcome) {
+  const std::string was = DescribeIPv6Pinhole(outcome_);
+  outcome_ = outcome;
+  // A renewal that changes nothing says nothing.
+  if (DescribeIPv6Pinhole(outcome_) != was) emit Changed();
 }
 
 void Ipv6Pinhole::Stop() {

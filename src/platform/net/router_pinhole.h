@@ -18,6 +18,11 @@
 // answer whose epoch shows that the router lost its state (a restart) is itself the pinhole
 // made again.
 //
+// The address. Each asking and renewal reads this machine's global IPv6 address again: one
+// that appears later (the machine had none at the start) is asked for within PinholePlaces::
+// retry, and a new one (the provider gave the home another prefix) gets a pinhole of its own
+// while the old one, which leads nowhere now, lapses with its lifetime.
+//
 // Holding. From the moment the pinhole is asked for until the router says it is gone, it counts
 // as held, so that Stop asks the router to remove it even when no answer came.
 //
@@ -33,6 +38,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "pcp_wire.h"
@@ -43,7 +49,8 @@ namespace kivo {
 // Where the pinhole is asked for. The program uses the defaults; tests point them elsewhere.
 struct PinholePlaces {
   std::optional<QHostAddress> gateway;  // nullopt: the system's default IPv6 gateway
-  std::optional<QHostAddress> address;  // nullopt: this machine's global IPv6 address
+  // This machine's global IPv6 address, read again at each asking; empty: PortMapper's.
+  std::function<QHostAddress()> address;
   quint16 pcpPort = kPcpPort;
   std::chrono::milliseconds deadline{10000};  // the first answer: the first three sends
   std::chrono::milliseconds retry{300000};    // asking again where nothing answered
@@ -58,8 +65,8 @@ class Ipv6Pinhole : public QObject {
   ~Ipv6Pinhole() override;
 
   // Asks for a pinhole to this machine's `port`, replacing whatever is under way. Outcome() is
-  // Asking until the router answers or the deadline passes; NoAddress at once for a machine
-  // without a global IPv6 address.
+  // Asking until the router answers or the deadline passes; NoAddress while the machine has no
+  // global IPv6 address.
   void Start(std::uint16_t port, std::uint32_t lifetime = kDefaultLifetime);
   // Stops asking and renewing, and asks the router to remove what it may hold, without waiting.
   void Stop();
@@ -88,9 +95,11 @@ class Ipv6Pinhole : public QObject {
   void Answered(PcpExchange::End end, const std::optional<PcpMapAnswer>& answer);
   void Lapsed();
   void Conclude(PinholeState state, int code = 0);
+  void Say(const PinholeOutcome& outcome);
   void Cancel();
   void Remove();
   std::int64_t Seconds() const;
+  QHostAddress Address() const;
 
   PinholePlaces places_;
   bool active_ = false;

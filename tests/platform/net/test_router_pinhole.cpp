@@ -60,7 +60,7 @@ class FakePcp : public QObject {
   PinholePlaces Places() const {
     PinholePlaces p;
     p.gateway = kHere;
-    p.address = kHere;
+    p.address = [] { return kHere; };
     p.pcpPort = socket.localPort();
     p.deadline = 500ms;
     p.retry = 60s;
@@ -211,14 +211,27 @@ class TestRouterPinhole : public QObject {
     QVERIFY(pinhole.Holding());  // asked again by the next removal
   }
 
-  void noAddressSaysNothing() {
-    PinholePlaces places;
-    places.gateway = kHere;
-    places.address = QHostAddress();
+  // A machine without a global IPv6 address says nothing of IPv6; one that gets an address
+  // later is asked for within the retry, and one that loses it says nothing again and holds
+  // nothing, since a pinhole leads nowhere without its address.
+  void addressComesAndGoes() {
+    FakePcp router;
+    QHostAddress current;
+    PinholePlaces places = router.Places();
+    places.address = [&current] { return current; };
+    places.retry = 200ms;
     Ipv6Pinhole pinhole(nullptr, places);
-    pinhole.Start(2323);
+    pinhole.Start(2323, 2);
     QCOMPARE(pinhole.Outcome().state, PinholeState::NoAddress);
     QCOMPARE(pinhole.Status(), QString());
+    QVERIFY(router.requests.empty());
+    current = kHere;
+    QVERIFY(WaitFor(pinhole, PinholeState::Open, 2000));
+    QVERIFY(pinhole.Status().contains("[::1]:2323"));
+    current = QHostAddress();
+    QVERIFY(WaitFor(pinhole, PinholeState::NoAddress, 3000));  // at the renewal, after 1 s
+    QCOMPARE(pinhole.Status(), QString());
+    QVERIFY(!pinhole.Holding());
   }
 };
 
