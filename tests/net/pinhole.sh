@@ -227,8 +227,8 @@ case_signal() {
 }
 
 # Renewals keep the pinhole past its lifetime (6 s, miniupnpd told to take so short a one), and
-# a router that starts again without its pinholes has it back at the next renewal, while the
-# launcher's words stay as they were.
+# a router that starts again without its pinholes has it back at the next renewal, whose answer's
+# epoch shows the restart, while the launcher's words stay as they were.
 case_restart() {
   start_daemon "min_lifetime=1"
   KIVO_PORT_MAPPING_LEASE=6 run_home restart
@@ -242,6 +242,9 @@ case_restart() {
   t0=$(now_ms)
   await "restart: the pinhole did not come back after the router's restart" pinhole_open
   echo "TIME pinhole back after a router restart: $(($(now_ms) - t0)) ms"
+  # The daemon's epoch began again: the host saw that the router lost its state.
+  grep -qF "kivo: the router started again; it opened the IPv6 pinhole anew" "$E2E_TMP/restart.log" ||
+    fail "restart: the router's new epoch went unnoticed"
   outside_connects || fail "restart: the other player cannot get in after the router's restart"
   grep -qF "LAN side of the router" "$E2E_TMP/restart.log" &&
     fail "restart: the words changed while the pinhole was kept"

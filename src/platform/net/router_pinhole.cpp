@@ -132,18 +132,23 @@ void Ipv6Pinhole::Answered(PcpExchange::End end, const std::optional<PcpMapAnswe
     Lapsed();
     return;
   }
-  if (!epoch_.Observe(a->epoch, Seconds()) && open_) {
-    std::fputs("kivo: the router started again; the IPv6 pinhole is asked for afresh\n", stderr);
-  }
+  const bool kept = epoch_.Observe(a->epoch, Seconds());
   const bool speaksNoPcp =
       a->version != 2 || a->result == kPcpUnsupportedVersion || a->result == kPcpUnsupportedOpcode;
   if (a->result == kPcpSuccess && a->lifetime > 0) {
+    if (!kept && open_) {
+      // The router lost its pinholes (a restart); this very answer made ours again.
+      std::fputs("kivo: the router started again; it opened the IPv6 pinhole anew\n", stderr);
+    }
     open_ = true;
     openUntil_ = RouterClock::now() + std::chrono::seconds(a->lifetime);
     // Half the lifetime leaves a failed renewal the other half to be tried again.
     next_.start(TimerMs(std::max<qint64>(qint64{a->lifetime} * 500, 500)));
-    outcome_.port = a->outsidePort != 0 ? a->outsidePort : port_;
-    Conclude(PinholeState::Open);
+    PinholeOutcome o = outcome_;
+    o.state = PinholeState::Open;
+    o.code = 0;
+    o.port = a->outsidePort != 0 ? a->outsidePort : port_;
+    Say(o);
     return;
   }
   held_.reset();  // an answer other than a grant: the router holds nothing for us
