@@ -12,16 +12,18 @@
 #
 # pinhole.sh KIVO [CASE...]: runs every case, or the ones named: open (the pinhole opened, the
 # launcher's words, the other player connects through it; gone after a quit through the window),
-# signal (gone after SIGTERM), restart (renewed past its lifetime, and back after the router
-# starts again without it), none (a router that opens no pinholes: the LAN-side words, and
-# nobody outside gets in). Needs root (namespaces); skipped with status 77 without it. Prints
-# "MEASURE pinhole open: N ms" (from the program's start to the words). Everything it builds is
+# signal (gone after SIGTERM), silent (a SIGTERM while the router answers nothing), restart
+# (renewed past its lifetime, and back after the router starts again without it), none (a
+# router that opens no pinholes: the LAN-side words, and nobody outside gets in). Needs root
+# (namespaces); skipped with status 77 without it. Prints "MEASURE pinhole open: N ms" (from the
+# program's start to the words) and "TIME ..." lines; asserts that a SIGTERM ends the program
+# within 1 s (PINHOLE_END_BOUND_MS), the router's removals included. Everything it builds is
 # taken down when it ends, failed or not.
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
 shift
 CASES=("$@")
-[ ${#CASES[@]} -gt 0 ] || CASES=(open signal restart none)
+[ ${#CASES[@]} -gt 0 ] || CASES=(open signal silent restart none)
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -36,6 +38,8 @@ O=kivo-p6outside-$$
 NAMESPACES=()
 DAEMON_PID=""
 HOST6=2001:db8:1::5
+# A signal ends the program within this, the router's removals included.
+END_BOUND_MS=${PINHOLE_END_BOUND_MS:-1000}
 WORDS_OPEN="Over IPv6, reachable from the internet at [$HOST6]:23."
 WORDS_LAN="Over IPv6 this machine is [$HOST6]:23, an address on the LAN side of the router"
 
@@ -220,10 +224,47 @@ case_signal() {
   run_home signal
   await_line signal "$WORDS_OPEN" 15
   await "signal: no pinhole on the router" pinhole_open
+  local t0 took
+  t0=$(now_ms)
   kill -TERM "$PID"
   await_gone signal
+  took=$(($(now_ms) - t0))
+  echo "TIME SIGTERM to the program's end (the mapping and the pinhole removed): $took ms"
+  [ "$took" -le "$END_BOUND_MS" ] || fail "signal: the end took $took ms (bound $END_BOUND_MS ms)"
   no_pinhole || fail "signal: the pinhole is still there after SIGTERM: $(pinhole_rules)"
-  echo "PASS: signal: the pinhole removed on SIGTERM"
+  grep -qF "kivo: the router no longer forwards port 23" "$E2E_TMP/signal.log" ||
+    fail "signal: the IPv4 mapping's removal was not said beside the pinhole's"
+  echo "PASS: signal: the pinhole removed on SIGTERM, within the end's bound"
+}
+
+# The router goes silent while the host holds both the mapping and the pinhole: the two removals
+# share the end's one budget, so a SIGTERM still ends the program within the bound, and the host
+# says the pinhole lapses with its lifetime.
+case_silent() {
+  start_daemon
+  run_home silent
+  await_line silent "$WORDS_OPEN" 15
+  await_line silent "Reachable from the internet at 100.63.0.7:23" 15
+  in_router nft -f - <<'EOF'
+    table inet silence {
+      chain input {
+        type filter hook input priority -10; policy accept;
+        udp dport 5351 drop
+        tcp dport 5000 drop
+      }
+    }
+EOF
+  local t0 took
+  t0=$(now_ms)
+  kill -TERM "$PID"
+  await_gone silent
+  took=$(($(now_ms) - t0))
+  in_router nft delete table inet silence
+  echo "TIME SIGTERM to the program's end, the router silent: $took ms"
+  [ "$took" -le "$END_BOUND_MS" ] || fail "silent: the end took $took ms (bound $END_BOUND_MS ms)"
+  grep -qF "did not confirm in time that the IPv6 pinhole to port 23 is closed" \
+    "$E2E_TMP/silent.log" || fail "silent: the host did not say the pinhole was left to lapse"
+  echo "PASS: silent: ended within the bound while the router answered nothing"
 }
 
 # Renewals keep the pinhole past its lifetime (6 s, miniupnpd told to take so short a one), and
@@ -242,9 +283,9 @@ case_restart() {
   t0=$(now_ms)
   await "restart: the pinhole did not come back after the router's restart" pinhole_open
   echo "TIME pinhole back after a router restart: $(($(now_ms) - t0)) ms"
-  # The daemon's epoch began again: the host saw that the router lost its state.
-  grep -qF "kivo: the router started again; it opened the IPv6 pinhole anew" "$E2E_TMP/restart.log" ||
-    fail "restart: the router's new epoch went unnoticed"
+  # The daemon's epoch began again: the host sees that the router lost its state (said as it
+  # reads the answer, just after the daemon put the pinhole in).
+  await_line restart "kivo: the router started again; it opened the IPv6 pinhole anew" 3
   outside_connects || fail "restart: the other player cannot get in after the router's restart"
   grep -qF "LAN side of the router" "$E2E_TMP/restart.log" &&
     fail "restart: the words changed while the pinhole was kept"
