@@ -21,8 +21,10 @@
 #include "kivo_settings.h"
 #include "local_address.h"
 #include "message_box.h"
+#include "pcp_wire.h"
 #include "port_mapper.h"
 #include "port_mapping.h"
+#include "router_pinhole.h"
 #include "router_wire.h"
 #include "window_fonts.h"
 #include "window_layout.h"
@@ -174,7 +176,12 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
                                    QStringLiteral("Copied %1: %2.")
                                        .arg(longest, QStringLiteral("this machine's address, "
                                                                     "for players on this "
-                                                                    "network"))}));
+                                                                    "network")),
+                                   QStringLiteral("Copied %1: %2.")
+                                       .arg(QStringLiteral("[ffff:ffff:ffff:ffff:ffff:ffff:"
+                                                           "ffff:ffff]:65535"),
+                                            QStringLiteral("the IPv6 address, for players "
+                                                           "anywhere on IPv6"))}));
   ShowHostingLine(HostingWords());
   ShowShareable();
   LoadAddresses();
@@ -319,6 +326,12 @@ QList<std::pair<QString, QString>> TForm1::ShareableAddresses() const {
                  QString::fromStdString(kivo::HostAddressText(
                      o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
   }
+  // Over IPv6 only through an open pinhole: home routers let nobody in otherwise.
+  if (Pinhole != nullptr && Pinhole->Outcome().state == kivo::PinholeState::Open) {
+    const kivo::PinholeOutcome& p = Pinhole->Outcome();
+    list.append({QStringLiteral("the IPv6 address, for players anywhere on IPv6"),
+                 QString::fromStdString(kivo::HostAddressText(p.address, p.port, 0))});
+  }
   const std::string local = localAddress_.toStdString();
   if (!local.empty()) {
     list.append(
@@ -406,20 +419,28 @@ void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
   if (on && Link->Listening()) {
     if (Mapper == nullptr) {
       Mapper = new kivo::PortMapper(this, Routers);
-      connect(Mapper, &kivo::PortMapper::Changed, this, [this] {
-        ShowPortMappingStatus(Mapper->Status());
+      Pinhole = new kivo::Ipv6Pinhole(this);
+      // The IPv4 words, then the IPv6 address's sentence when this machine has one.
+      const auto show = [this] {
+        const QString ipv6 = Pinhole->Status();
+        ShowPortMappingStatus(Mapper->Status() + (ipv6.isEmpty() ? QString() : " " + ipv6));
         ShowShareable();
-      });
+      };
+      connect(Mapper, &kivo::PortMapper::Changed, this, show);
+      connect(Pinhole, &kivo::Ipv6Pinhole::Changed, this, show);
     }
     // Listening elsewhere than on its own port, this side asks the router for its own port
     // outside: a player out there connects to plain 23 as ever.
     const std::uint16_t listening = Link->ListeningPort();
     Mapper->Start(listening, leaseSeconds, listening != Link->Port() ? Link->Port() : 0);
+    // IPv6 has no address translation: the pinhole is for the port this side listens on.
+    Pinhole->Start(listening, leaseSeconds);
     return;
   }
   if (Mapper != nullptr && Mapper->Active()) {
     // Taken away on the router's thread; the window goes on at once.
     Mapper->Stop();
+    Pinhole->Stop();
     std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
   }
   PortMappingLabel->hide();
@@ -446,6 +467,13 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
   // cut to, the longest port, and an IPv6 address offered beside.
   const std::string longText(200, 'W');
   const std::string ipv6 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
+  // The IPv6 address's sentence goes beside: its longest, a refusal with the longest reason.
+  std::string longestIPv6;
+  for (int code = 0; code <= 255; ++code) {
+    const std::string w =
+        kivo::DescribeIPv6Pinhole({kivo::PinholeState::Refused, ipv6, 65535, code});
+    if (w.size() > longestIPv6.size()) longestIPv6 = w;
+  }
   QStringList words;
   for (const kivo::MappingState state :
        {kivo::MappingState::Asking, kivo::MappingState::Mapped, kivo::MappingState::NoRouter,
@@ -460,7 +488,7 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
       o.outsideAddress = outside == std::string("x") ? longText : outside;
       o.code = 65535;
       o.reason = o.holder = o.device = longText;
-      words << QString::fromStdString(kivo::DescribePortMapping(o, ipv6));
+      words << QString::fromStdString(kivo::DescribePortMapping(o, {}) + " " + longestIPv6);
     }
   }
   return RoomForWords(label, words);
@@ -511,6 +539,8 @@ TForm1::~TForm1() {
   hide();
   delete Mapper;
   Mapper = nullptr;
+  delete Pinhole;
+  Pinhole = nullptr;
 }
 
 void TForm1::EndInOrder() {
@@ -523,7 +553,14 @@ void TForm1::EndInOrder() {
   // more is asked.
   if (Responder != nullptr) Responder->Stop();
   BrowseTimer->stop();
+  // The pinhole's removal goes out beside the mapping's; both share the one budget.
+  const auto routerDone = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  if (Pinhole != nullptr) Pinhole->Stop();
   if (Mapper != nullptr) Mapper->Finish(std::chrono::milliseconds(700));
+  if (Pinhole != nullptr) {
+    Pinhole->Finish(std::chrono::duration_cast<std::chrono::milliseconds>(
+        routerDone - std::chrono::steady_clock::now()));
+  }
 }
 
 bool TForm1::Ending() const { return ended_ || kivo::KivoApplication::EndDecided(); }

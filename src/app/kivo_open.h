@@ -21,6 +21,7 @@
 class Tfrm;
 class TForm17;
 namespace kivo {
+class Ipv6Pinhole;
 class LanResponder;
 class LanBrowser;
 }
@@ -92,6 +93,7 @@ class TForm1 : public QWidget {
   kivo::PortMapper* Mapper = nullptr;  // from the first time the router is asked
   // Where the router is looked for; tests point it at routers of their own.
   kivo::RouterPlaces Routers;
+  kivo::Ipv6Pinhole* Pinhole = nullptr;  // with Mapper: the way in to the IPv6 address
 
   // Finding each other on the local network: this side answers while it listens and the
   // player lets it (SetDiscovery), and asks while the launcher is shown: when it shows, when

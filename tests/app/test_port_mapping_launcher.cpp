@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "kivo_app.h"
+#include "pcp_wire.h"
 #include "port_mapping.h"
 #include "raw_key.h"
 #include "recorded_errors.h"
@@ -59,8 +60,11 @@ class TestPortMappingWindows : public QObject {
       o.outsidePort = 1;
       o.code = 65535;
       o.outsideAddress = o.reason = o.holder = o.device = longText;
+      // The IPv6 address's sentence beside, at its longest.
+      const PinholeOutcome ipv6{PinholeState::Refused, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+                                65535, kPcpUserExceededQuota};
       const QString text =
-          QString::fromStdString(DescribePortMapping(o, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"));
+          QString::fromStdString(DescribePortMapping(o, {}) + " " + DescribeIPv6Pinhole(ipv6));
       f.ShowPortMappingStatus(text);
       QCOMPARE(f.PortMappingLabel->text(), text);
       QCOMPARE(f.PortMappingLabel->toolTip(), text);

@@ -543,7 +543,7 @@ void PortMapper::Soap(const IgdService& service, const char* action,
 }
 
 QString PortMapper::Status() const {
-  return QString::fromStdString(DescribePortMapping(outcome_, ipv6_.toStdString()));
+  return QString::fromStdString(DescribePortMapping(outcome_, {}));  // IPv6: Ipv6Pinhole
 }
 
 QString PortMapper::GlobalIPv6() {

@@ -1,0 +1,235 @@
+#include "pcp_wire.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+constexpr std::uint8_t kVersion = 2;
+constexpr std::uint8_t kMapOpcode = 1;
+constexpr std::uint8_t kAnswerBit = 0x80;
+constexpr std::uint8_t kTcp = 6;
+constexpr std::size_t kHeader = 24;
+constexpr std::size_t kMapBody = 36;
+
+void Put(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+std::uint32_t Get(std::string_view s, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) {
+    v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+  }
+  return v;
+}
+
+template <std::size_t N>
+void PutBytes(std::string& out, const std::array<std::uint8_t, N>& bytes) {
+  for (const std::uint8_t b : bytes) out.push_back(static_cast<char>(b));
+}
+
+template <std::size_t N>
+bool SameBytes(std::string_view s, std::size_t at, const std::array<std::uint8_t, N>& bytes) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<unsigned char>(s[at + i]) != bytes[i]) return false;
+  }
+  return true;
+}
+
+// "[address]:port", the way a player types an IPv6 host.
+std::string Bracketed(const PinholeOutcome& o) {
+  return "[" + o.address + "]:" + std::to_string(o.port);
+}
+
+}  // namespace
+
+std::string PcpMapRequest(const PcpMapAsk& ask) {
+  std::string out;
+  out.reserve(kHeader + kMapBody);
+  Put(out, kVersion, 1);
+  Put(out, kMapOpcode, 1);
+  Put(out, 0, 2);
+  Put(out, ask.lifetime, 4);
+  PutBytes(out, ask.client);
+  PutBytes(out, ask.nonce);
+  Put(out, kTcp, 1);
+  Put(out, 0, 3);
+  Put(out, ask.internalPort, 2);
+  // A firewall's outside port is the inside one; the outside address is left to the router (::).
+  Put(out, ask.internalPort, 2);
+  PutBytes(out, Ipv6Bytes{});
+  return out;
+}
+
+std::optional<PcpMapAnswer> ReadPcpMapAnswer(std::string_view d, const PcpMapAsk& ask) {
+  // A NAT-PMP router's refusal of a version it does not know: version 0, its own opcode with
+  // the answer bit, result 1 in 16 bits, its epoch.
+  if (d.size() >= 8 && d[0] == 0 && Get(d, 2, 2) == kPcpUnsupportedVersion &&
+      (static_cast<unsigned char>(d[1]) & kAnswerBit) != 0) {
+    PcpMapAnswer a;
+    a.version = 0;
+    a.result = kPcpUnsupportedVersion;
+    a.epoch = Get(d, 4, 4);
+    return a;
+  }
+  if (d.size() < kHeader || d.size() > kPcpMaxAnswer || d.size() % 4 != 0) return std::nullopt;
+  if (static_cast<unsigned char>(d[0]) != kVersion) return std::nullopt;
+  if (static_cast<unsigned char>(d[1]) != (kAnswerBit | kMapOpcode)) return std::nullopt;
+  PcpMapAnswer a;
+  a.result = static_cast<std::uint8_t>(d[3]);
+  a.lifetime = Get(d, 4, 4);
+  a.epoch = Get(d, 8, 4);
+  if (d.size() < kHeader + kMapBody) {
+    // Only a router that could not read the request has nothing of it to copy back.
+    const bool unread = a.result == kPcpUnsupportedVersion || a.result == kPcpMalformedRequest ||
+                        a.result == kPcpUnsupportedOpcode;
+    if (!unread) return std::nullopt;
+    return a;
+  }
+  constexpr std::size_t kBody = kHeader;
+  if (!SameBytes(d, kBody, ask.nonce)) return std::nullopt;
+  if (static_cast<unsigned char>(d[kBody + 12]) != kTcp) return std::nullopt;
+  if (Get(d, kBody + 16, 2) != ask.internalPort) return std::nullopt;
+  a.outsidePort = static_cast<std::uint16_t>(Get(d, kBody + 18, 2));
+  for (std::size_t i = 0; i < a.outsideAddress.size(); ++i) {
+    a.outsideAddress[i] = static_cast<std::uint8_t>(d[kBody + 20 + i]);
+  }
+  return a;
+}
+
+std::optional<Ipv6Gateway> DefaultGatewayFromIPv6RouteTable(std::string_view table) {
+  // A line a route: destination, its prefix length, source, its prefix length, next hop,
+  // metric, reference count, use, flags (hexadecimal), interface. No heading.
+  constexpr unsigned long kUp = 0x1, kGateway = 0x2, kReject = 0x200;
+  std::optional<Ipv6Gateway> best;
+  unsigned long bestMetric = std::numeric_limits<unsigned long>::max();
+  while (!table.empty()) {
+    const std::size_t end = std::min(table.find('\n'), table.size());
+    std::string_view line = table.substr(0, end);
+    table.remove_prefix(std::min(end + 1, table.size()));
+    std::vector<std::string_view> f;
+    while (f.size() < 10) {
+      const std::size_t start = line.find_first_not_of(" \t\r");
+      if (start == std::string_view::npos) break;
+      line.remove_prefix(start);
+      const std::size_t stop = std::min(line.find_first_of(" \t\r"), line.size());
+      f.push_back(line.substr(0, stop));
+      line.remove_prefix(stop);
+    }
+    if (f.size() < 10 || f[0].size() != 32 || f[4].size() != 32) continue;
+    const auto number = [](std::string_view s, unsigned long& v) {
+      const auto [at, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+      return ec == std::errc{} && at == s.data() + s.size();
+    };
+    unsigned long prefix = 0, metric = 0, flags = 0;
+    if (!number(f[1], prefix) || !number(f[5], metric) || !number(f[8], flags)) continue;
+    if (prefix != 0 || f[0].find_first_not_of('0') != std::string_view::npos) continue;
+    if ((flags & kUp) == 0 || (flags & kGateway) == 0 || (flags & kReject) != 0) continue;
+    Ipv6Gateway g;
+    bool ok = true;
+    for (std::size_t i = 0; i < 16 && ok; ++i) {
+      unsigned long byte = 0;
+      ok = number(f[4].substr(2 * i, 2), byte);
+      g.address[i] = static_cast<std::uint8_t>(byte);
+    }
+    if (!ok || g.address == Ipv6Bytes{}) continue;
+    if (best && metric >= bestMetric) continue;
+    g.interfaceName = std::string(f[9]);
+    best = std::move(g);
+    bestMetric = metric;
+  }
+  return best;
+}
+
+std::string PcpResultText(int code) {
+  switch (code) {
+    case kPcpSuccess:
+      return "success";
+    case kPcpUnsupportedVersion:
+      return "the router does not speak this version of PCP";
+    case kPcpNotAuthorized:
+      return "not authorized";
+    case kPcpMalformedRequest:
+      return "the router could not read the request";
+    case kPcpUnsupportedOpcode:
+      return "the router does not open pinholes";
+    case kPcpUnsupportedOption:
+    case kPcpMalformedOption:
+      return "the router did not take the request's options";
+    case kPcpNetworkFailure:
+      return "the router's network is down";
+    case kPcpNoResources:
+      return "the router has no room for another pinhole";
+    case kPcpUnsupportedProtocol:
+      return "the router opens no pinholes for TCP";
+    case kPcpUserExceededQuota:
+      return "this machine has all the pinholes the router allows it";
+    case kPcpCannotProvideExternal:
+      return "the router cannot give the outside port asked for";
+    case kPcpAddressMismatch:
+      return "the router sees this machine at another address";
+    case kPcpExcessiveRemotePeers:
+      return "too many peers";
+    default:
+      return "unknown result";
+  }
+}
+
+bool PcpResultPasses(int code) {
+  return code == kPcpNetworkFailure || code == kPcpNoResources || code == kPcpUserExceededQuota;
+}
+
+std::chrono::milliseconds PcpResendWait(std::chrono::milliseconds previous, double spread) {
+  constexpr double kFirst = 3000, kMost = 1024000;
+  const double factor = 1 + 0.1 * std::clamp(spread, -1.0, 1.0);
+  double wait = previous.count() <= 0 ? factor * kFirst : factor * 2 * double(previous.count());
+  if (wait > kMost) wait = factor * kMost;
+  return std::chrono::milliseconds(static_cast<long long>(wait));
+}
+
+bool PcpEpoch::Observe(std::uint32_t epoch, std::int64_t seconds) {
+  bool kept = true;
+  if (seen_) {
+    const std::int64_t server = std::int64_t{epoch} - std::int64_t{epoch_};
+    const std::int64_t client = seconds - seconds_;
+    // Back by up to a second is a late datagram; more is a router that started again.
+    if (server < -1) {
+      kept = false;
+    } else {
+      kept = !(client + 2 < server - server / 16 || server + 2 < client - client / 16);
+    }
+  }
+  seen_ = true;
+  epoch_ = epoch;
+  seconds_ = seconds;
+  return kept;
+}
+
+std::string DescribeIPv6Pinhole(const PinholeOutcome& o) {
+  switch (o.state) {
+    case PinholeState::NoAddress:
+      return {};
+    case PinholeState::Asking:
+      return "Asking the router to let players outside in to this machine's IPv6 address " +
+             Bracketed(o) + "...";
+    case PinholeState::Open:
+      return "Over IPv6, reachable from the internet at " + Bracketed(o) + ".";
+    case PinholeState::NotOffered:
+      return "Over IPv6 this machine is " + Bracketed(o) +
+             ", an address on the LAN side of the router, which offers no way in to it from "
+             "outside.";
+    case PinholeState::Refused:
+      return "Over IPv6 this machine is " + Bracketed(o) +
+             ", an address on the LAN side of the router, which refused to let players outside "
+             "in to it (PCP result " +
+             std::to_string(o.code) + ": " + PcpResultText(o.code) + ").";
+  }
+  return {};
+}
+
+}  // namespace kivo
