@@ -1,5 +1,6 @@
 #include "port_mapping.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -73,6 +74,42 @@ std::string IPv6Offer(std::string_view globalIPv6, std::uint16_t port) {
 
 }  // namespace
 
+std::vector<std::uint16_t> OutsidePortsToTry(std::uint16_t asked, std::uint16_t listening) {
+  std::vector<std::uint16_t> out;
+  const auto add = [&out](std::uint16_t p) {
+    if (p != 0 && out.size() < kMaxOutsidePorts &&
+        std::find(out.begin(), out.end(), p) == out.end())
+      out.push_back(p);
+  };
+  add(asked);
+  add(listening);
+  for (const std::uint16_t p : kFallbackOutsidePorts) add(p);
+  return out;
+}
+
+UpnpRefusal ClassifyUpnpRefusal(int code) {
+  switch (code) {
+    case 606:
+    case 718:
+    case 729:
+      return UpnpRefusal::OtherPort;
+    case 724:
+      return UpnpRefusal::SamePort;
+    case 0:
+    case 401:
+    case 402:
+    case 501:
+      return UpnpRefusal::OtherService;
+    default:
+      return UpnpRefusal::Final;
+  }
+}
+
+bool NatPmpRouterRestarted(std::uint32_t previousEpoch, std::uint32_t epoch,
+                           std::uint64_t elapsedSeconds) {
+  return std::uint64_t{epoch} + 2 < std::uint64_t{previousEpoch} + elapsedSeconds * 7 / 8;
+}
+
 AddressKind ClassifyIPv4(std::string_view text) {
   const auto address = ParseIPv4(text);
   if (!address) return AddressKind::Invalid;
@@ -139,7 +176,8 @@ std::string DescribePortMapping(const PortMappingOutcome& raw, std::string_view 
   o.reason = PlainDeviceText(raw.reason);
   o.holder = PlainDeviceText(raw.holder, 40);
   o.device = PlainDeviceText(raw.device, 40);
-  const std::string port = std::to_string(o.port);
+  // Players outside use the outside port: the words name that one.
+  const std::string port = std::to_string(o.askedPort != 0 ? o.askedPort : o.port);
   const std::string ipv6 = IPv6Offer(globalIPv6, o.port);
   const std::string hostsInstead = ipv6.empty() ? " The other player should host." : ipv6;
   switch (o.state) {
@@ -167,8 +205,10 @@ std::string DescribePortMapping(const PortMappingOutcome& raw, std::string_view 
       std::string text = "Reachable from the internet at " +
                          Endpoint(o.outsideAddress, o.outsidePort) + ": give this to the other " +
                          "player.";
-      if (o.outsidePort != o.port) {
-        text += " (The router's port " + port + " goes to another machine.)";
+      if (o.outsidePort != (o.askedPort != 0 ? o.askedPort : o.port)) {
+        text += o.firstRefusal == 718
+                    ? " (The router's port " + port + " goes to another machine.)"
+                    : " (The router would not forward its port " + port + " here.)";
       }
       if (!o.device.empty()) {
         text += " (The UPnP device at " + o.device +

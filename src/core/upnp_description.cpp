@@ -240,6 +240,26 @@ class Reader {
 
 UpnpDescription ReadUpnpDescription(std::string_view xml) { return Reader(xml).Read(); }
 
+std::optional<WanConnectionType> ReadWanConnectionType(std::string_view type) {
+  constexpr std::string_view kIp = "urn:schemas-upnp-org:service:WANIPConnection:";
+  constexpr std::string_view kPpp = "urn:schemas-upnp-org:service:WANPPPConnection:";
+  WanConnectionType out;
+  if (type.starts_with(kIp)) {
+    type.remove_prefix(kIp.size());
+  } else if (type.starts_with(kPpp)) {
+    type.remove_prefix(kPpp.size());
+    out.ppp = true;
+  } else {
+    return std::nullopt;
+  }
+  const auto [at, ec] = std::from_chars(type.data(), type.data() + type.size(), out.version);
+  if (type.empty() || type.size() > 3 || ec != std::errc{} || at != type.data() + type.size() ||
+      out.version < 1) {
+    return std::nullopt;
+  }
+  return out;
+}
+
 std::vector<UpnpServiceEntry> ReadUpnpServices(std::string_view xml) {
   return ReadUpnpDescription(xml).services;
 }

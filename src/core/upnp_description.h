@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +41,13 @@ struct UpnpDescription {
 std::vector<UpnpServiceEntry> ReadUpnpServices(std::string_view xml);
 // The same reading, with the URLBase that relative control URLs resolve against.
 UpnpDescription ReadUpnpDescription(std::string_view xml);
+
+// A WAN connection service, any version: "urn:schemas-upnp-org:service:WANIPConnection:N" or
+// "...:WANPPPConnection:N" with N a number from 1 to 999; nullopt for any other type.
+struct WanConnectionType {
+  bool ppp = false;
+  int version = 1;
+};
+std::optional<WanConnectionType> ReadWanConnectionType(std::string_view serviceType);
 
 }  // namespace kivo

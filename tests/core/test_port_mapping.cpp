@@ -84,9 +84,25 @@ class TestPortMapping : public QObject {
 
     PortMappingOutcome moved = mapped;
     moved.outsidePort = 1024;
-    QTest::newRow("another port") << moved << QString()
-                                  << QStringList{"8.8.4.4:1024", "port 23 goes to another machine"}
-                                  << QStringList{"8.8.4.4:23"};
+    moved.firstRefusal = 718;
+    QTest::newRow("another port, 23 held")
+        << moved << QString() << QStringList{"8.8.4.4:1024", "port 23 goes to another machine"}
+        << QStringList{"8.8.4.4:23"};
+    // The fallback listening port, the router asked for outside 23, which it refused.
+    PortMappingOutcome fallback = mapped;
+    fallback.port = 2323;
+    fallback.askedPort = 23;
+    fallback.outsidePort = 2323;
+    fallback.firstRefusal = 606;
+    QTest::newRow("another port, 23 refused")
+        << fallback << QStringLiteral("2001:db8::5")
+        << QStringList{"8.8.4.4:2323", "would not forward its port 23", "[2001:db8::5]:2323"}
+        << QStringList{"another machine", "8.8.4.4:23 "};
+    fallback.outsidePort = 23;
+    fallback.firstRefusal = 0;
+    QTest::newRow("outside 23 to the fallback port")
+        << fallback << QString() << QStringList{"8.8.4.4:23: give"}
+        << QStringList{"2323", "would not"};
 
     PortMappingOutcome shared = mapped;
     shared.outsideAddress = "100.64.3.4";
@@ -148,6 +164,11 @@ class TestPortMapping : public QObject {
                            << QStringList{"did not forward port 23", "makes no sense"}
                            << QStringList{"Reachable"};
 
+    PortMappingOutcome askingFallback;
+    askingFallback.port = 2323;
+    askingFallback.askedPort = 23;
+    QTest::newRow("asking for outside 23")
+        << askingFallback << QString() << QStringList{"forward port 23 to"} << QStringList{"2323"};
     PortMappingOutcome asking;
     asking.port = 23;
     QTest::newRow("asking") << asking << QStringLiteral("2001:db8::5")
@@ -162,6 +183,43 @@ class TestPortMapping : public QObject {
     const QString text = QString::fromStdString(DescribePortMapping(outcome, ipv6.toStdString()));
     for (const QString& s : says) QVERIFY2(text.contains(s), qPrintable(text));
     for (const QString& s : neverSays) QVERIFY2(!text.contains(s), qPrintable(text));
+  }
+
+  // The outside ports asked for in turn: each once, the one players use first.
+  void outsidePorts_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("listening");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::newRow("23 to the fallback")
+        << 23 << 2323 << QList<int>{23, 2323, 2324, 2325, 2326, 2327};
+    QTest::newRow("23 to 23") << 23 << 23 << QList<int>{23, 2323, 2324, 2325, 2326, 2327};
+    QTest::newRow("another listening port")
+        << 23 << 5000 << QList<int>{23, 5000, 2323, 2324, 2325, 2326, 2327};
+    QTest::newRow("a fallback port given before")
+        << 2325 << 2323 << QList<int>{2325, 2323, 2324, 2326, 2327};
+  }
+  void outsidePorts() {
+    QFETCH(int, asked);
+    QFETCH(int, listening);
+    QFETCH(QList<int>, ports);
+    QList<int> got;
+    for (const std::uint16_t p : OutsidePortsToTry(static_cast<std::uint16_t>(asked),
+                                                   static_cast<std::uint16_t>(listening))) {
+      got << p;
+    }
+    QCOMPARE(got, ports);
+    QVERIFY(std::size_t(got.size()) <= kMaxOutsidePorts);
+  }
+
+  // A NAT-PMP router restarted when its epoch did not keep up with the time since its last
+  // answer: a clock a little slow and rounding are allowed for.
+  void natPmpRestart() {
+    QVERIFY(!NatPmpRouterRestarted(1000, 1060, 60));
+    QVERIFY(!NatPmpRouterRestarted(1000, 1050, 60));  // a clock 1/8 slow
+    QVERIFY(!NatPmpRouterRestarted(1000, 1000, 1));   // rounding
+    QVERIFY(NatPmpRouterRestarted(1000, 5, 60));      // back to near zero
+    QVERIFY(NatPmpRouterRestarted(1000, 1010, 600));  // lost ten minutes: it was down
+    QVERIFY(NatPmpRouterRestarted(4000000000u, 0, 0));
   }
 
   void natPmpResults() {

@@ -1,7 +1,6 @@
 #include "router_natpmp.h"
 
 #include <QPointer>
-#include <algorithm>
 
 namespace kivo {
 
@@ -35,8 +34,9 @@ void NatPmpExchange::Quiet() {
 void NatPmpExchange::Send() {
   if (finished_) return;
   socket_.write(request_.data(), static_cast<qint64>(request_.size()));
-  resend_.start(interval_);
-  interval_ = std::min(interval_ * 2, 64000);
+  // After the last send, only the deadline is left: the router had its nine chances.
+  if (++sent_ < kMaxSends) resend_.start(interval_);
+  interval_ *= 2;
 }
 
 void NatPmpExchange::Read() {

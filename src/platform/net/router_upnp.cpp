@@ -3,6 +3,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 
+#include "upnp_description.h"
+
 namespace kivo {
 
 namespace {
@@ -158,44 +160,32 @@ std::string Text(const QStringView s) { return s.toString().toStdString(); }
 
 }  // namespace
 
-std::optional<IgdService> ReadIgdDescription(const std::string& xml, const HttpUrl& location) {
-  static const char* const kPreferred[] = {"urn:schemas-upnp-org:service:WANIPConnection:2",
-                                           "urn:schemas-upnp-org:service:WANIPConnection:1",
-                                           "urn:schemas-upnp-org:service:WANPPPConnection:1"};
-  QXmlStreamReader r(QByteArray::fromRawData(xml.data(), static_cast<qsizetype>(xml.size())));
+std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& location) {
+  const UpnpDescription d = ReadUpnpDescription(xml);
   HttpUrl base = location;
-  std::vector<IgdService> found;
-  std::string type, control;
-  bool inService = false;
-  while (!r.atEnd()) {
-    r.readNext();
-    if (r.isStartElement()) {
-      const QStringView name = r.name();
-      if (name == u"service") {
-        inService = true;
-        type.clear();
-        control.clear();
-      } else if (name == u"URLBase" && !inService) {
-        if (const auto b = ParseHttpUrl(r.readElementText().trimmed().toStdString())) base = *b;
-      } else if (inService && name == u"serviceType") {
-        type = r.readElementText().trimmed().toStdString();
-      } else if (inService && name == u"controlURL") {
-        control = r.readElementText().trimmed().toStdString();
-      }
-    } else if (r.isEndElement() && r.name() == u"service") {
-      inService = false;
-      const auto url = ResolveHttpUrl(base, control);
-      // The control point must be the device that was asked.
-      if (url && url->host == location.host) found.push_back({type, *url});
-    }
+  if (const auto b = ParseHttpUrl(d.urlBase)) base = *b;
+  struct Ranked {
+    IgdService service;
+    int kind;  // 0: WANIPConnection, 1: WANPPPConnection
+    std::size_t order;
+  };
+  std::vector<Ranked> found;
+  for (const UpnpServiceEntry& e : d.services) {
+    const auto wan = ReadWanConnectionType(e.serviceType);
+    if (!wan) continue;
+    const auto url = ResolveHttpUrl(base, e.controlUrl);
+    // The control point must be the device that was asked: no description sends Kivo to a
+    // third machine.
+    if (!url || url->host != location.host) continue;
+    found.push_back({{e.serviceType, *url, wan->version}, wan->ppp ? 1 : 0, found.size()});
   }
-  if (r.hasError()) return std::nullopt;
-  for (const char* want : kPreferred) {
-    for (const IgdService& s : found) {
-      if (s.serviceType == want) return s;
-    }
-  }
-  return std::nullopt;
+  std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.service.version > b.service.version;
+  });
+  std::vector<IgdService> out;
+  for (Ranked& r : found) out.push_back(std::move(r.service));
+  return out;
 }
 
 SoapAnswer ReadSoapAnswer(const std::string& xml) {
@@ -208,6 +198,8 @@ SoapAnswer ReadSoapAnswer(const std::string& xml) {
     r.readNext();
     if (r.isStartElement()) {
       pending = Text(r.name());
+      if (pending == "Fault") a.fault = true;
+      if (pending.ends_with("Response")) a.response = true;
       text.clear();
       leaf = true;
     } else if (r.isCharacters()) {
