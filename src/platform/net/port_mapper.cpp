@@ -95,11 +95,12 @@ void PortMapper::Ask() {
   // A renewal, or a new search after a lost one, asks first for the outside port the router
   // gave: the player's address stays the same.
   ports_ = OutsidePortsToTry(held_ && held_->granted ? held_->outsidePort : wanted_, port_);
+  // What the player reads stays unless the router's answer says otherwise: one without an
+  // outside address keeps the last one known.
+  if (held_ && held_->granted) outsideAddress_ = outcome_.outsideAddress;
   if (renewal) {
     renewing_ = true;
     ports_.resize(1);
-    // Kept unless the router's answer says otherwise.
-    outsideAddress_ = outcome_.outsideAddress;
   }
   if (renewal && held_->protocol == MappingProtocol::NatPmp) {
     // To the router that gave the mapping, for the outside port it gave.

@@ -9,6 +9,8 @@ NatPmpExchange::NatPmpExchange(const QHostAddress& gateway, quint16 port, std::s
                                QObject* parent)
     : QObject(parent), request_(std::move(request)), opcode_(opcode), done_(std::move(done)) {
   resend_.setSingleShot(true);
+  // The RFC's schedule to the millisecond: a coarse timer may fire 5 % early.
+  resend_.setTimerType(Qt::PreciseTimer);
   deadline_.setSingleShot(true);
   connect(&resend_, &QTimer::timeout, this, &NatPmpExchange::Send);
   connect(&deadline_, &QTimer::timeout, this, [this] { Finish(End::TimedOut, std::nullopt); });
