@@ -65,11 +65,15 @@ std::string Endpoint(std::string_view address, std::uint16_t port) {
   return std::string(address) + ":" + std::to_string(port);
 }
 
-// The sentence that offers this machine's IPv6 address, with a leading space; empty without one.
-std::string IPv6Offer(std::string_view globalIPv6, std::uint16_t port) {
+// The sentence that names this machine's IPv6 address, with a leading space; empty without one.
+// Only an open pinhole lets players outside through a home router's IPv6 firewall.
+std::string IPv6Offer(std::string_view globalIPv6, std::uint16_t port, bool pinhole) {
   if (globalIPv6.empty()) return {};
-  return " Over IPv6 the other player can reach this machine at [" + std::string(globalIPv6) +
-         "]:" + std::to_string(port) + ".";
+  const std::string at = "[" + std::string(globalIPv6) + "]:" + std::to_string(port);
+  if (pinhole) return " Over IPv6 the other player can reach this machine at " + at + ".";
+  return " " + at +
+         " is this machine's IPv6 address on the LAN side of the router, which lets "
+         "nobody outside through to it.";
 }
 
 }  // namespace
@@ -178,8 +182,8 @@ std::string DescribePortMapping(const PortMappingOutcome& raw, std::string_view 
   o.device = PlainDeviceText(raw.device, 40);
   // Players outside use the outside port: the words name that one.
   const std::string port = std::to_string(o.askedPort != 0 ? o.askedPort : o.port);
-  const std::string ipv6 = IPv6Offer(globalIPv6, o.port);
-  const std::string hostsInstead = ipv6.empty() ? " The other player should host." : ipv6;
+  const std::string ipv6 = IPv6Offer(globalIPv6, o.port, o.ipv6Pinhole);
+  const std::string hostsInstead = o.ipv6Pinhole ? ipv6 : " The other player should host." + ipv6;
   switch (o.state) {
     case MappingState::Asking:
       return "Asking the router to forward port " + port + " to this machine...";

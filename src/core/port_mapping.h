@@ -59,6 +59,9 @@ struct PortMappingOutcome {
   // Mapped on another outside port than askedPort: the router's UPnP error code for the one
   // asked first (718: another machine has it), 0 when the router gave another port unasked.
   int firstRefusal = 0;
+  // The router lets players outside through to this machine's IPv6 address at `port`: a
+  // pinhole is open in its IPv6 firewall. Without one, home routers block them.
+  bool ipv6Pinhole = false;
   std::uint32_t leaseSeconds = 0;  // Mapped: what the router granted (0: until removed)
   int code = 0;                    // Refused: the UPnP error code or the NAT-PMP result code
   std::string reason;              // Refused, RouterFault: the router's or the library's words
@@ -100,8 +103,9 @@ std::string NatPmpResultText(int code);
 
 // The launcher's words for an outcome. Every text a router or device supplied (addresses,
 // holder, reasons) is shown through PlainDeviceText: escaped and cut short. `globalIPv6` is this
-// machine's global IPv6 address (without brackets) when it has one, else empty: it is offered to
-// the other player in every state except Asking, since it needs no router.
+// machine's global IPv6 address (without brackets) when it has one, else empty: it is named in
+// every state except Asking, as reachable only while a pinhole is open (ipv6Pinhole), otherwise
+// as this machine's address on the LAN side of the router.
 std::string DescribePortMapping(const PortMappingOutcome& outcome, std::string_view globalIPv6);
 
 }  // namespace kivo

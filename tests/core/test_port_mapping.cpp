@@ -78,9 +78,18 @@ class TestPortMapping : public QObject {
     mapped.outsidePort = 23;
     QTest::newRow("mapped") << mapped << QString() << QStringList{"8.8.4.4:23"}
                             << QStringList{"IPv6", "cannot"};
-    QTest::newRow("mapped, with IPv6")
-        << mapped << QStringLiteral("2001:db8::5") << QStringList{"8.8.4.4:23", "[2001:db8::5]:23"}
-        << QStringList{"cannot"};
+    QTest::newRow("mapped, with IPv6 behind the router's firewall")
+        << mapped << QStringLiteral("2001:db8::5")
+        << QStringList{"8.8.4.4:23",
+                       "[2001:db8::5]:23 is this machine's IPv6 address on the LAN "
+                       "side of the router"}
+        << QStringList{"cannot", "reach this machine at ["};
+    PortMappingOutcome pinhole = mapped;
+    pinhole.ipv6Pinhole = true;
+    QTest::newRow("mapped, with an IPv6 pinhole")
+        << pinhole << QStringLiteral("2001:db8::5")
+        << QStringList{"8.8.4.4:23", "can reach this machine at [2001:db8::5]:23"}
+        << QStringList{"cannot", "LAN side"};
 
     PortMappingOutcome moved = mapped;
     moved.outsidePort = 1024;

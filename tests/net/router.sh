@@ -416,7 +416,7 @@ case_held() {
   fresh_display
   run_home held-natpmp
   await_line held-natpmp "Reachable from the internet at $REPORTED:24" 15
-  grep -qF "port 23 goes to another machine" "$E2E_TMP/held-natpmp.log" ||
+  grep -qF "would not forward its port 23" "$E2E_TMP/held-natpmp.log" ||
     fail "the other outside port is not explained: $(cat "$E2E_TMP/held-natpmp.log")"
   forwarded_to 198.51.100.9 || fail "the other machine's forwarding was changed"
   in_outside timeout 3 bash -c "exec 3<>/dev/tcp/$ROUTER_OUTSIDE/24" ||

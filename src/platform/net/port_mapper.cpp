@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "default_gateway.h"
 
@@ -113,7 +114,8 @@ void PortMapper::Ask() {
     igd_ = Igd{QHostAddress(QString::fromStdString(held_->service.control.host)),
                {held_->service},
                0,
-               held_->lanAddress};
+               held_->lanAddress,
+               firewall_};
     AskService();
     return;
   }
@@ -352,7 +354,8 @@ void PortMapper::Described(const UpnpSearch::Device& device, const HttpExchange:
     FetchNext();
     return;
   }
-  igd_ = Igd{device.address, std::move(services), 0, r.localAddress.toString()};
+  igd_ = Igd{device.address, std::move(services), 0, r.localAddress.toString(),
+             ReadIgdFirewall(r.body, device.location)};
   if (search_) search_->Cancel();
   searchWindow_.stop();
   AskService();
@@ -456,6 +459,7 @@ void PortMapper::AddAnyUpnp(std::uint16_t outside) {
            o.state = MappingState::Mapped;
            o.outsidePort = static_cast<std::uint16_t>(given);
            o.leaseSeconds = lease_;
+           TakeFirewall(igd.firewall);
            Granted(o, Held{MappingProtocol::Upnp,
                            port_,
                            o.outsidePort,
@@ -464,6 +468,7 @@ void PortMapper::AddAnyUpnp(std::uint16_t outside) {
                            igd.lanAddress,
                            true});
            RemoveLeftovers(0);
+           OpenPinhole();
            return;
          }
          // Not offered after all, or refused: the ports one by one.
@@ -501,10 +506,12 @@ void PortMapper::AddUpnp(std::uint16_t outside, std::uint32_t lease) {
                 firstRefusal_->state == MappingState::HeldByOther ? 718 : firstRefusal_->code;
           }
           const bool renewal = renewing_;
+          if (!renewal) TakeFirewall(igd.firewall);
           Granted(
               o,
               Held{MappingProtocol::Upnp, port_, outside, {}, igd.Service(), igd.lanAddress, true});
           if (!renewal) RemoveLeftovers(0);
+          OpenPinhole();
           return;
         }
         if (answered && a.errorCode == 725 && lease != 0) {
@@ -659,6 +666,8 @@ void PortMapper::RemoveLeftovers(int index) {
 void PortMapper::Granted(PortMappingOutcome outcome, const Held& held) {
   held_ = held;
   lost_ = false;
+  // A pinhole stays open through renewals until the router says otherwise.
+  outcome.ipv6Pinhole = pinhole_.has_value() && held.protocol == MappingProtocol::Upnp;
   heldUntil_ = {};
   renewal_.stop();
   if (outcome.leaseSeconds > 0) heldUntil_ = askedAt_ + std::chrono::seconds(outcome.leaseSeconds);
@@ -692,7 +701,7 @@ void PortMapper::Conclude(PortMappingOutcome outcome) {
   Cancel();
   if (outcome.state != MappingState::Mapped) renewal_.stop();
   outcome_ = std::move(outcome);
-  ipv6_ = GlobalIPv6();
+  ipv6_ = places_.ipv6 ? *places_.ipv6 : GlobalIPv6();
   emit Changed();
 }
 
@@ -713,14 +722,34 @@ void PortMapper::Remove() {
   const Held h = *held_;
   const std::uint64_t round = round_;
   due_ = RouterClock::now() + places_.deadline;
-  const auto done = [this, round, h](bool gone) {
+  // The pinhole goes with the mapping; Removed waits for both answers, and says whether the
+  // mapping is gone.
+  auto pending = std::make_shared<int>(1);
+  auto mappingGone = std::make_shared<bool>(false);
+  const auto settle = [this, round, pending, mappingGone] {
+    if (round != round_ || --*pending > 0) return;
+    emit Removed(*mappingGone);
+  };
+  if (pinhole_) {
+    ++*pending;
+    const Pinhole p = *pinhole_;
+    Soap(p.service, "DeletePinhole", {{"UniqueID", p.id}},
+         [this, round, settle](bool answered, int status, const SoapAnswer& a) {
+           if (round != round_) return;
+           // 704 NoSuchEntry: it lapsed already.
+           if (answered && (a.Succeeded(status) || a.errorCode == 704)) pinhole_.reset();
+           settle();
+         });
+  }
+  const auto done = [this, round, h, settle, mappingGone](bool gone) {
     if (round != round_) return;
     if (gone) {
       held_.reset();
       std::fprintf(stderr, "kivo: the router no longer forwards port %u\n",
                    unsigned{h.outsidePort});
     }
-    emit Removed(gone);
+    *mappingGone = gone;
+    settle();
   };
   if (h.protocol == MappingProtocol::NatPmp) {
     // A lifetime of 0 deletes the mapping of this internal port.
@@ -736,7 +765,62 @@ void PortMapper::Remove() {
        {{"NewRemoteHost", ""}, {"NewExternalPort", Number(h.outsidePort)}, {"NewProtocol", "TCP"}},
        [done](bool answered, int status, const SoapAnswer& a) {
          // 714 NoSuchEntryInArray: it is gone already (it lapsed, or was never made).
-         done(answered && (status == 200 || a.errorCode == 714));
+         done(answered && (a.Succeeded(status) || a.errorCode == 714));
+       });
+}
+
+void PortMapper::TakeFirewall(const std::optional<IgdService>& firewall) {
+  // A pinhole at another firewall than this gateway's (a router found again elsewhere) is no
+  // longer known to be open.
+  const auto same = [](const HttpUrl& a, const HttpUrl& b) {
+    return a.host == b.host && a.port == b.port && a.path == b.path;
+  };
+  if (pinhole_ && !(firewall && same(pinhole_->service.control, firewall->control))) {
+    pinhole_.reset();
+  }
+  firewall_ = firewall;
+}
+
+// Opens a pinhole for this machine's IPv6 address and the listening port at the UPnP gateway's
+// firewall, or renews the one open; what came of it is said without changing anything else.
+void PortMapper::OpenPinhole() {
+  if (!firewall_ || ipv6_.isEmpty()) return;
+  const std::uint64_t round = round_;
+  due_ = RouterClock::now() + places_.requestBound;
+  // The firewall's leases are 1 s to a day.
+  const std::string lease = Number(std::clamp<std::uint32_t>(lease_, 1, 86400));
+  const auto said = [this](bool open) {
+    if (outcome_.ipv6Pinhole == open || outcome_.state != MappingState::Mapped) return;
+    outcome_.ipv6Pinhole = open;
+    emit Changed();
+  };
+  if (pinhole_) {
+    Soap(pinhole_->service, "UpdatePinhole", {{"UniqueID", pinhole_->id}, {"NewLeaseTime", lease}},
+         [this, round, said](bool answered, int status, const SoapAnswer& a) {
+           if (round != round_ || !answered) return;  // unanswered: it may still be open
+           if (a.Succeeded(status)) return;
+           pinhole_.reset();  // gone (the router restarted): a new one
+           OpenPinhole();
+         });
+    return;
+  }
+  const IgdService service = *firewall_;
+  Soap(service, "AddPinhole",
+       {{"RemoteHost", ""},
+        {"RemotePort", "0"},
+        {"InternalClient", ipv6_.toStdString()},
+        {"InternalPort", Number(port_)},
+        {"Protocol", "6"},
+        {"LeaseTime", lease}},
+       [this, round, said, service](bool answered, int status, const SoapAnswer& a) {
+         if (round != round_) return;
+         const auto id = a.values.find("UniqueID");
+         if (answered && a.Succeeded(status) && id != a.values.end() && !id->second.empty()) {
+           pinhole_ = Pinhole{service, id->second};
+           said(true);
+           return;
+         }
+         said(false);
        });
 }
 

@@ -64,6 +64,8 @@ struct RouterPlaces {
   std::chrono::milliseconds requestBound{5000};
   // How long other devices' answers are waited for before one that is not the gateway is taken.
   std::chrono::milliseconds searchWindow{2000};
+  // This machine's global IPv6 address; nullopt: PortMapper::GlobalIPv6().
+  std::optional<QString> ipv6;
 };
 
 class PortMapper : public QObject {
@@ -119,7 +121,13 @@ class PortMapper : public QObject {
     std::vector<IgdService> services;
     std::size_t index = 0;
     QString lanAddress;
+    std::optional<IgdService> firewall;  // its IPv6 firewall, which opens pinholes
     const IgdService& Service() const { return services[index]; }
+  };
+  // A pinhole open in the router's IPv6 firewall for the listening port.
+  struct Pinhole {
+    IgdService service;
+    std::string id;  // the router's UniqueID for it
   };
   using SoapDone = std::function<void(bool answered, int status, const SoapAnswer&)>;
 
@@ -146,6 +154,8 @@ class PortMapper : public QObject {
   void UpnpRefused(const PortMappingOutcome& outcome, UpnpRefusal next);
   void UpnpDone(const PortMappingOutcome& outcome);
   void Relook();
+  void OpenPinhole();
+  void TakeFirewall(const std::optional<IgdService>& firewall);
   PortMappingOutcome UpnpOutcome() const;
   void RemoveLeftovers(int index);
   void Remove();
@@ -194,6 +204,10 @@ class PortMapper : public QObject {
   bool lost_ = false;
   std::optional<std::uint32_t> natEpoch_;  // the NAT-PMP router's epoch at its last answer
   RouterClock::time_point natEpochAt_{};
+
+  // The UPnP gateway's IPv6 firewall, from the asking that mapped, and the pinhole opened in it.
+  std::optional<IgdService> firewall_;
+  std::optional<Pinhole> pinhole_;
 
   QPointer<NatPmpExchange> natpmp_;
   QPointer<UpnpSearch> search_;

@@ -160,24 +160,35 @@ std::string Text(const QStringView s) { return s.toString().toStdString(); }
 
 }  // namespace
 
-std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& location) {
+namespace {
+
+// Every service of a description whose control URL lies on the description's own device (no
+// description sends Kivo to a third machine), with that URL resolved, in document order.
+std::vector<IgdService> ServicesAtDevice(std::string_view xml, const HttpUrl& location) {
   const UpnpDescription d = ReadUpnpDescription(xml);
   HttpUrl base = location;
   if (const auto b = ParseHttpUrl(d.urlBase)) base = *b;
+  std::vector<IgdService> out;
+  for (const UpnpServiceEntry& e : d.services) {
+    const auto url = ResolveHttpUrl(base, e.controlUrl);
+    if (url && url->host == location.host) out.push_back({e.serviceType, *url, 1});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& location) {
   struct Ranked {
     IgdService service;
     int kind;  // 0: WANIPConnection, 1: WANPPPConnection
-    std::size_t order;
   };
   std::vector<Ranked> found;
-  for (const UpnpServiceEntry& e : d.services) {
-    const auto wan = ReadWanConnectionType(e.serviceType);
+  for (IgdService& s : ServicesAtDevice(xml, location)) {
+    const auto wan = ReadWanConnectionType(s.serviceType);
     if (!wan) continue;
-    const auto url = ResolveHttpUrl(base, e.controlUrl);
-    // The control point must be the device that was asked: no description sends Kivo to a
-    // third machine.
-    if (!url || url->host != location.host) continue;
-    found.push_back({{e.serviceType, *url, wan->version}, wan->ppp ? 1 : 0, found.size()});
+    s.version = wan->version;
+    found.push_back({std::move(s), wan->ppp ? 1 : 0});
   }
   std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
@@ -186,6 +197,15 @@ std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& 
   std::vector<IgdService> out;
   for (Ranked& r : found) out.push_back(std::move(r.service));
   return out;
+}
+
+std::optional<IgdService> ReadIgdFirewall(std::string_view xml, const HttpUrl& location) {
+  for (IgdService& s : ServicesAtDevice(xml, location)) {
+    if (s.serviceType.starts_with("urn:schemas-upnp-org:service:WANIPv6FirewallControl:")) {
+      return std::move(s);
+    }
+  }
+  return std::nullopt;
 }
 
 SoapAnswer ReadSoapAnswer(const std::string& xml) {

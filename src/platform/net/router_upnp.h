@@ -96,6 +96,9 @@ struct IgdService {
 // before WANPPPConnection, the higher version first, else in document order. The text is read
 // as far as it is well formed (upnp_description.h); empty when it names none.
 std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& location);
+// The description's IPv6 firewall service (WANIPv6FirewallControl, any version) on the
+// description's own device, which opens pinholes; nullopt without one.
+std::optional<IgdService> ReadIgdFirewall(std::string_view xml, const HttpUrl& location);
 
 struct SoapAnswer {
   std::map<std::string, std::string> values;  // the action's out arguments by name

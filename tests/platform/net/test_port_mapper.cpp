@@ -172,6 +172,8 @@ class FakeIgd : public QObject {
   QStringList actions;
   QStringList calls;                    // "path action outside-port", in order
   std::map<QString, QString> forwards;  // outside port -> internal client
+  std::map<QString, QString> pinholes;  // UniqueID -> "address port"
+  int pinholeCount = 0;
 
  private:
   void Listen() {
@@ -250,6 +252,14 @@ class FakeIgd : public QObject {
       }
       forwards[QString::number(given)] = arg("NewInternalClient");
       out = "<NewReservedPort>" + QByteArray::number(given) + "</NewReservedPort>";
+    } else if (action == QLatin1String("AddPinhole")) {
+      const QString id = QString::number(++pinholeCount);
+      pinholes[id] = arg("InternalClient") + " " + arg("InternalPort");
+      out = "<UniqueID>" + id.toLatin1() + "</UniqueID>";
+    } else if (action == QLatin1String("UpdatePinhole")) {
+      if (pinholes.count(arg("UniqueID")) == 0) error = 704;
+    } else if (action == QLatin1String("DeletePinhole")) {
+      if (pinholes.erase(arg("UniqueID")) == 0) error = 704;
     } else if (action == QLatin1String("DeletePortMapping")) {
       if (forwards.erase(port) == 0) error = 714;
     } else {
@@ -747,6 +757,53 @@ class TestPortMapper : public QObject {
     QCOMPARE(words->size(), 2);
     m.Finish(700ms);
     QVERIFY(gateway.table.empty());
+  }
+
+  // A gateway with an IPv6 firewall: a pinhole for this machine's IPv6 address and listening
+  // port is opened with the mapping, kept through renewals, and closed at the end; only then is
+  // the address said to be reachable. Without one it is said to be on the LAN side.
+  void ipv6Pinhole() {
+    FakeIgd router(QHostAddress(QHostAddress::LocalHost));
+    router.services.push_back({"urn:schemas-upnp-org:service:WANIPv6FirewallControl:1", "/fw"});
+    router.externalIp = "8.8.4.4";
+    devices_ = {&router};
+    RouterPlaces places = Places(nullptr);
+    places.ipv6 = QStringLiteral("2001:db8::5");
+    {
+      PortMapper m(nullptr, places);
+      QObject context;
+      QStringList* words = Words(m, &context);
+      m.Start(2323, 2, 23);
+      QTRY_VERIFY2(m.Outcome().ipv6Pinhole, qPrintable(router.calls.join(QLatin1Char(';'))));
+      QCOMPARE(router.pinholes.size(), std::size_t{1});
+      QCOMPARE(router.pinholes.begin()->second, QStringLiteral("2001:db8::5 2323"));
+      const QString said = m.Status();
+      QVERIFY2(said.contains(QStringLiteral("can reach this machine at [2001:db8::5]:2323")),
+               qPrintable(said));
+      QTRY_VERIFY_WITH_TIMEOUT(router.Calls(QStringLiteral("UpdatePinhole")) >= 1, 3000);
+      QTest::qWait(100);
+      QCOMPARE(m.Status(), said);
+      QCOMPARE(words->size(), 3);  // asking, mapped, and the pinhole open
+      // The router lost it (a restart): the next renewal opens another.
+      router.pinholes.clear();
+      QTRY_COMPARE_WITH_TIMEOUT(router.pinholes.size(), std::size_t{1}, 3000);
+      QCOMPARE(m.Status(), said);
+      m.Finish(700ms);
+      QVERIFY(router.pinholes.empty());
+      QVERIFY(router.forwards.empty());
+    }
+    router.services.pop_back();
+    const int added = router.Calls(QStringLiteral("AddPinhole"));
+    PortMapper m(nullptr, places);
+    m.Start(2323, 60, 23);
+    QTRY_COMPARE(m.Outcome().state, MappingState::Mapped);
+    QTest::qWait(100);
+    QVERIFY(!m.Outcome().ipv6Pinhole);
+    QVERIFY2(m.Status().contains(QStringLiteral("[2001:db8::5]:2323 is this machine's IPv6 "
+                                                "address on the LAN side of the router")),
+             qPrintable(m.Status()));
+    QCOMPARE(router.Calls(QStringLiteral("AddPinhole")), added);
+    m.Finish(700ms);
   }
 
   // Devices that would send Kivo elsewhere, or without end: never followed, never read whole.
