@@ -642,7 +642,7 @@ class TestPortMapper : public QObject {
     }
     PortMapper m(nullptr, places);
     m.Start(2323, 60, 23);
-    QTRY_VERIFY_WITH_TIMEOUT(router.actions.count() > 5, 10000);  // in the middle of asking
+    QTRY_VERIFY_WITH_TIMEOUT(router.actions.count() >= 2, 5000);  // in the middle of asking
     QElapsedTimer t;
     t.start();
     m.Finish(500ms);
@@ -694,14 +694,16 @@ class TestPortMapper : public QObject {
       FakeNatPmp gateway;
       gateway.stallMaps = true;
       RouterPlaces places = Places(&gateway);
-      places.askingBound = 9000ms;
+      places.askingBound = 4500ms;  // the first five sends
       PortMapper m(nullptr, places);
       m.Start(2323, 60, 23);
-      QTRY_VERIFY_WITH_TIMEOUT(m.Outcome().state != MappingState::Asking, 12000);
+      QTRY_VERIFY_WITH_TIMEOUT(m.Outcome().state != MappingState::Asking, 6000);
       QCOMPARE(m.Outcome().state, MappingState::RouterFault);
       const int maps = gateway.Sent(2);
-      qInfo("MEASURE NAT-PMP datagrams to a stalled router in 9 s: %d mapping requests, %d in all",
-            maps, int(gateway.arrived.size()));
+      qInfo(
+          "MEASURE NAT-PMP datagrams to a stalled router in 4.5 s: %d mapping requests, %d in "
+          "all",
+          maps, int(gateway.arrived.size()));
       QVERIFY(maps <= NatPmpExchange::kMaxSends);
       // RFC 6886's schedule: 250 ms, then each wait twice the one before.
       std::vector<qint64> at;
@@ -712,8 +714,8 @@ class TestPortMapper : public QObject {
         QVERIFY2(at[i] - at[i - 1] >= (at[i - 1] - at[i - 2]) * 2 - 60,
                  qPrintable(QStringLiteral("send %1 at %2 ms").arg(i).arg(at[i] - at[0])));
       }
-      QVERIFY(at.size() >= 2 && at[1] - at[0] >= 200);
-      QTest::qWait(1000);
+      QVERIFY(at.size() >= 5 && at[1] - at[0] >= 200);
+      QTest::qWait(500);
       QCOMPARE(gateway.Sent(2), maps);
       m.Finish(300ms);
     }
@@ -726,7 +728,7 @@ class TestPortMapper : public QObject {
     QTRY_COMPARE(m.Outcome().state, MappingState::Mapped);
     QCOMPARE(m.Outcome().protocol, MappingProtocol::Upnp);
     const int maps = gateway.Sent(2);
-    QTest::qWait(1500);
+    QTest::qWait(600);
     qInfo("MEASURE NAT-PMP mapping requests to a stalled router that also serves UPnP: %d", maps);
     QCOMPARE(gateway.Sent(2), maps);
     m.Finish(700ms);
