@@ -69,11 +69,15 @@ std::string Endpoint(std::string_view address, std::uint16_t port) {
 // Only an open pinhole lets players outside through a home router's IPv6 firewall.
 std::string IPv6Offer(std::string_view globalIPv6, std::uint16_t port, bool pinhole) {
   if (globalIPv6.empty()) return {};
-  const std::string at = "[" + std::string(globalIPv6) + "]:" + std::to_string(port);
-  if (pinhole) return " Over IPv6 the other player can reach this machine at " + at + ".";
-  return " " + at +
-         " is this machine's IPv6 address on the LAN side of the router, which lets "
-         "nobody outside through to it.";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of " " + a string.
+  std::string out = pinhole ? " Over IPv6 the other player can reach this machine at [" : " [";
+  out.append(globalIPv6);
+  out += "]:";
+  out += std::to_string(port);
+  out += pinhole ? "."
+                 : " is this machine's IPv6 address on the LAN side of the router, which lets "
+                   "nobody outside through to it.";
+  return out;
 }
 
 }  // namespace
