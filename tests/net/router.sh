@@ -1158,7 +1158,9 @@ case_deny23() {
     fresh_display
     run_home "deny23-$natpmp"
     await_mapped "deny23-$natpmp" 40 "$REPORTED"
-    echo "MEASURE time to a usable mapping (port 23 denied, NAT-PMP $natpmp): $ELAPSED ms"
+    local label="IGD v2, NAT-PMP $natpmp"
+    [ "$natpmp" != v1 ] || label="IGD v1"
+    echo "MEASURE time to a usable mapping (port 23 denied, $label): $ELAPSED ms"
     [ "$MAPPED_PORT" != 23 ] || fail "deny23 ($natpmp): mapped at the denied port 23"
     [ "$natpmp" != v1 ] || [ "$MAPPED_PORT" = 2323 ] ||
       fail "deny23 (v1): mapped at $MAPPED_PORT, not the sequence's next port 2323"
