@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire -j"$(nproc)"
+cmake --build --preset fuzz --target fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire \
+  fuzz_upnp_description -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -24,7 +25,7 @@ run() {
     -artifact_prefix="$work/$target/" -print_final_stats=1 "$work/$target" "${seeds[@]}" \
     >"$work/$target.log" 2>&1
 }
-targets=(fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire)
+targets=(fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire fuzz_upnp_description)
 declare -A running=()
 failed=0
 # next: waits for the next fuzzer to end, prints its report and its verdict.

@@ -11,7 +11,8 @@
 #  5. behind a home router in network namespaces (tests/net/router.sh): kivo.exe under Wine
 #     hosts at home, gets its port forwarded over NAT-PMP and over UPnP, and the Linux build
 #     plays a match against it from outside; a renewal left unanswered is still removed at the
-#     quit, and the end of the Windows session removes the mapping;
+#     quit, and the end of the Windows session removes the mapping; routers that refuse port 23,
+#     IGD v1 and a router's restart;
 #  6. finding hosts on a LAN in network namespaces (tests/net/discovery.sh): kivo.exe under
 #     Wine as a host that the Linux build lists and plays, then as the launcher that lists Linux
 #     hosts (and meets a hostile device's answers);
@@ -90,9 +91,11 @@ step "behind a home router: kivo.exe under Wine hosts (NAT-PMP, UPnP), the Linux
 wine_stop
 router=0
 # Then the router's door: a renewal left unanswered is still removed at the quit, and the end
-# of the Windows session (wineboot --end-session) removes the mapping.
-ROUTER_WINE=1 ROUTER_CLIENT_KIVO=$linux timeout 600 tests/net/router.sh "$runner" natpmp upnp \
-  twice renew unanswered endsession || router=$?
+# of the Windows session (wineboot --end-session) removes the mapping; and routers as players
+# have them: port 23 denied (IGD v2, v1, NAT-PMP), IGD v1 only, a restart (UPnP on another HTTP
+# port, NAT-PMP's epoch from zero).
+ROUTER_WINE=1 ROUTER_CLIENT_KIVO=$linux timeout 900 tests/net/router.sh "$runner" natpmp upnp \
+  twice renew unanswered endsession deny23 igdv1 restart || router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
 wine_stop
 

@@ -312,6 +312,17 @@ void TForm1::RememberAddress(const QString& address) {
   FillAddressList();
 }
 
+kivo::PinholeOutcome TForm1::Ipv6Outcome() const {
+  if (Pinhole == nullptr) return {};
+  // Either way in counts: the UPnP gateway's pinhole (the mapper's) or PCP's.
+  if (Pinhole->Outcome().state != kivo::PinholeState::Open && Mapper != nullptr &&
+      !Mapper->PinholeAddress().isEmpty()) {
+    return {kivo::PinholeState::Open, Mapper->PinholeAddress().toStdString(),
+            Link->ListeningPort(), 0};
+  }
+  return Pinhole->Outcome();
+}
+
 QList<std::pair<QString, QString>> TForm1::ShareableAddresses() const {
   QList<std::pair<QString, QString>> list;
   if (!Link->Listening()) return list;
@@ -327,8 +338,7 @@ QList<std::pair<QString, QString>> TForm1::ShareableAddresses() const {
                      o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
   }
   // Over IPv6 only through an open pinhole: home routers let nobody in otherwise.
-  if (Pinhole != nullptr && Pinhole->Outcome().state == kivo::PinholeState::Open) {
-    const kivo::PinholeOutcome& p = Pinhole->Outcome();
+  if (const kivo::PinholeOutcome p = Ipv6Outcome(); p.state == kivo::PinholeState::Open) {
     list.append({QStringLiteral("the IPv6 address, for players anywhere on IPv6"),
                  QString::fromStdString(kivo::HostAddressText(p.address, p.port, 0))});
   }
@@ -422,8 +432,12 @@ void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
       Pinhole = new kivo::Ipv6Pinhole(this);
       // The IPv4 words, then the IPv6 address's sentence when this machine has one.
       const auto show = [this] {
-        const QString ipv6 = Pinhole->Status();
-        ShowPortMappingStatus(Mapper->Status() + (ipv6.isEmpty() ? QString() : " " + ipv6));
+        const kivo::PinholeOutcome pinhole = Ipv6Outcome();
+        const std::string ipv6 = kivo::DescribeIPv6Pinhole(pinhole);
+        ShowPortMappingStatus(QString::fromStdString(
+            kivo::DescribePortMapping(Mapper->Outcome(),
+                                      pinhole.state == kivo::PinholeState::Open) +
+            (ipv6.empty() ? std::string() : " " + ipv6)));
         ShowShareable();
       };
       connect(Mapper, &kivo::PortMapper::Changed, this, show);
@@ -488,7 +502,7 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
       o.outsideAddress = outside == std::string("x") ? longText : outside;
       o.code = 65535;
       o.reason = o.holder = o.device = longText;
-      words << QString::fromStdString(kivo::DescribePortMapping(o, {}) + " " + longestIPv6);
+      words << QString::fromStdString(kivo::DescribePortMapping(o) + " " + longestIPv6);
     }
   }
   return RoomForWords(label, words);

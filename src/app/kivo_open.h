@@ -16,6 +16,7 @@
 
 #include "discovery.h"
 #include "kivo_networking.h"
+#include "pcp_wire.h"
 #include "port_mapper.h"
 
 class Tfrm;
@@ -120,10 +121,13 @@ class TForm1 : public QWidget {
   void RememberAddress(const QString& address);
   // The addresses another player can use to reach this side, best first, each with who can
   // use it: the router's outside address and port when the router forwards the port and that
-  // address is a public one, then this machine's address on its network with the port
-  // listened on (left out when it is the default port, 23). Empty while this side does not
-  // listen.
+  // address is a public one, the IPv6 address while a pinhole lets players in to it, then this
+  // machine's address on its network with the port listened on (left out when it is the
+  // default port, 23). Empty while this side does not listen.
   QList<std::pair<QString, QString>> ShareableAddresses() const;
+  // The IPv6 address's way in: open when either the UPnP gateway (the mapper) or PCP
+  // (Pinhole) opened a pinhole.
+  kivo::PinholeOutcome Ipv6Outcome() const;
   void CopyAddress(const QString& address);
   // Where this side hosts, in the launcher's words; empty when it hosts on its own port.
   QString HostingWords() const;

@@ -1,5 +1,6 @@
 #include "port_mapping.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -64,14 +65,43 @@ std::string Endpoint(std::string_view address, std::uint16_t port) {
   return std::string(address) + ":" + std::to_string(port);
 }
 
-// The sentence that offers this machine's IPv6 address, with a leading space; empty without one.
-std::string IPv6Offer(std::string_view globalIPv6, std::uint16_t port) {
-  if (globalIPv6.empty()) return {};
-  return " Over IPv6 the other player can reach this machine at [" + std::string(globalIPv6) +
-         "]:" + std::to_string(port) + ".";
+}  // namespace
+
+std::vector<std::uint16_t> OutsidePortsToTry(std::uint16_t asked, std::uint16_t listening) {
+  std::vector<std::uint16_t> out;
+  const auto add = [&out](std::uint16_t p) {
+    if (p != 0 && out.size() < kMaxOutsidePorts &&
+        std::find(out.begin(), out.end(), p) == out.end())
+      out.push_back(p);
+  };
+  add(asked);
+  add(listening);
+  for (const std::uint16_t p : kFallbackOutsidePorts) add(p);
+  return out;
 }
 
-}  // namespace
+UpnpRefusal ClassifyUpnpRefusal(int code) {
+  switch (code) {
+    case 606:
+    case 718:
+    case 729:
+      return UpnpRefusal::OtherPort;
+    case 724:
+      return UpnpRefusal::SamePort;
+    case 0:
+    case 401:
+    case 402:
+    case 501:
+      return UpnpRefusal::OtherService;
+    default:
+      return UpnpRefusal::Final;
+  }
+}
+
+bool NatPmpRouterRestarted(std::uint32_t previousEpoch, std::uint32_t epoch,
+                           std::uint64_t elapsedSeconds) {
+  return std::uint64_t{epoch} + 2 < std::uint64_t{previousEpoch} + elapsedSeconds * 7 / 8;
+}
 
 AddressKind ClassifyIPv4(std::string_view text) {
   const auto address = ParseIPv4(text);
@@ -133,24 +163,25 @@ std::string UpnpErrorText(int code) {
   }
 }
 
-std::string DescribePortMapping(const PortMappingOutcome& raw, std::string_view globalIPv6) {
+std::string DescribePortMapping(const PortMappingOutcome& raw, bool ipv6Reachable) {
   PortMappingOutcome o = raw;
   o.outsideAddress = PlainDeviceText(raw.outsideAddress, 40);
   o.reason = PlainDeviceText(raw.reason);
   o.holder = PlainDeviceText(raw.holder, 40);
   o.device = PlainDeviceText(raw.device, 40);
-  const std::string port = std::to_string(o.port);
-  const std::string ipv6 = IPv6Offer(globalIPv6, o.port);
-  const std::string hostsInstead = ipv6.empty() ? " The other player should host." : ipv6;
+  // Players outside use the outside port: the words name that one.
+  const std::string port = std::to_string(o.askedPort != 0 ? o.askedPort : o.port);
+  // Reachable over IPv6, this side can still host: the IPv6 sentence that follows says how.
+  const std::string hostsInstead = ipv6Reachable ? "" : " The other player should host.";
   switch (o.state) {
     case MappingState::Asking:
       return "Asking the router to forward port " + port + " to this machine...";
     case MappingState::Mapped: {
       const AddressKind kind = ClassifyIPv4(o.outsideAddress);
       const std::string unreachable =
-          " Players outside cannot reach this machine over IPv4; the other player should host, "
-          "or both use IPv6." +
-          ipv6;
+          ipv6Reachable ? " Players outside cannot reach this machine over IPv4."
+                        : " Players outside cannot reach this machine over IPv4; the other player "
+                          "should host, or both use IPv6.";
       if (kind == AddressKind::Shared) {
         return "The provider shares the router's outside address (" + o.outsideAddress +
                ") among its customers." + unreachable;
@@ -167,20 +198,22 @@ std::string DescribePortMapping(const PortMappingOutcome& raw, std::string_view 
       std::string text = "Reachable from the internet at " +
                          Endpoint(o.outsideAddress, o.outsidePort) + ": give this to the other " +
                          "player.";
-      if (o.outsidePort != o.port) {
-        text += " (The router's port " + port + " goes to another machine.)";
+      if (o.outsidePort != (o.askedPort != 0 ? o.askedPort : o.port)) {
+        text += o.firstRefusal == 718
+                    ? " (The router's port " + port + " goes to another machine.)"
+                    : " (The router would not forward its port " + port + " here.)";
       }
       if (!o.device.empty()) {
         text += " (The UPnP device at " + o.device +
                 " forwards it: the default gateway offers no port forwarding.)";
       }
-      return text + ipv6;
+      return text;
     }
     case MappingState::NoRouter:
       return "No router answered in time: players outside this network cannot reach this machine "
              "unless "
              "port " +
-             port + " is forwarded to it by hand, or the other player hosts." + ipv6;
+             port + " is forwarded to it by hand" + (ipv6Reachable ? "." : ", or the other player hosts.");
     case MappingState::Refused: {
       const std::string why = o.protocol == MappingProtocol::NatPmp
                                   ? "NAT-PMP result " + std::to_string(o.code) + ": " + o.reason
@@ -193,8 +226,7 @@ std::string DescribePortMapping(const PortMappingOutcome& raw, std::string_view 
           o.holder.empty() ? "another machine" : "another machine (" + o.holder + ")";
       return "The router already forwards port " + port + " to " + who +
              "; Kivo left it alone. Players outside reach that machine, not this one: start Kivo "
-             "with another port (--port), or let the other player host." +
-             ipv6;
+             "with another port (--port), or let the other player host.";
     }
     case MappingState::RouterFault:
       return "The router answered but did not forward port " + port + " (" + o.reason +

@@ -64,7 +64,7 @@ class TestPortMappingWindows : public QObject {
       const PinholeOutcome ipv6{PinholeState::Refused, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
                                 65535, kPcpUserExceededQuota};
       const QString text =
-          QString::fromStdString(DescribePortMapping(o, {}) + " " + DescribeIPv6Pinhole(ipv6));
+          QString::fromStdString(DescribePortMapping(o) + " " + DescribeIPv6Pinhole(ipv6));
       f.ShowPortMappingStatus(text);
       QCOMPARE(f.PortMappingLabel->text(), text);
       QCOMPARE(f.PortMappingLabel->toolTip(), text);

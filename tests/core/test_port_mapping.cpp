@@ -66,7 +66,8 @@ class TestPortMapping : public QObject {
   // do instead.
   void describe_data() {
     QTest::addColumn<PortMappingOutcome>("outcome");
-    QTest::addColumn<QString>("ipv6");
+    // A pinhole lets players in to this machine's IPv6 address (whose sentence is its own).
+    QTest::addColumn<bool>("ipv6Reachable");
     QTest::addColumn<QStringList>("says");
     QTest::addColumn<QStringList>("neverSays");
 
@@ -76,38 +77,54 @@ class TestPortMapping : public QObject {
     mapped.port = 23;
     mapped.outsideAddress = "8.8.4.4";
     mapped.outsidePort = 23;
-    QTest::newRow("mapped") << mapped << QString() << QStringList{"8.8.4.4:23"}
+    QTest::newRow("mapped") << mapped << false << QStringList{"8.8.4.4:23"}
                             << QStringList{"IPv6", "cannot"};
-    QTest::newRow("mapped, with IPv6")
-        << mapped << QStringLiteral("2001:db8::5") << QStringList{"8.8.4.4:23", "[2001:db8::5]:23"}
-        << QStringList{"cannot"};
 
     PortMappingOutcome moved = mapped;
     moved.outsidePort = 1024;
-    QTest::newRow("another port") << moved << QString()
-                                  << QStringList{"8.8.4.4:1024", "port 23 goes to another machine"}
-                                  << QStringList{"8.8.4.4:23"};
+    moved.firstRefusal = 718;
+    QTest::newRow("another port, 23 held")
+        << moved << false << QStringList{"8.8.4.4:1024", "port 23 goes to another machine"}
+        << QStringList{"8.8.4.4:23"};
+    // The fallback listening port, the router asked for outside 23, which it refused.
+    PortMappingOutcome fallback = mapped;
+    fallback.port = 2323;
+    fallback.askedPort = 23;
+    fallback.outsidePort = 2323;
+    fallback.firstRefusal = 606;
+    QTest::newRow("another port, 23 refused")
+        << fallback << false
+        << QStringList{"8.8.4.4:2323", "would not forward its port 23"}
+        << QStringList{"another machine", "8.8.4.4:23 "};
+    fallback.outsidePort = 23;
+    fallback.firstRefusal = 0;
+    QTest::newRow("outside 23 to the fallback port")
+        << fallback << false << QStringList{"8.8.4.4:23: give"}
+        << QStringList{"2323", "would not"};
 
     PortMappingOutcome shared = mapped;
     shared.outsideAddress = "100.64.3.4";
-    QTest::newRow("shared") << shared << QString()
+    QTest::newRow("shared") << shared << false
                             << QStringList{"provider shares", "100.64.3.4", "should host", "IPv6"}
                             << QStringList{"100.64.3.4:23", "Reachable"};
     PortMappingOutcome privateOutside = mapped;
     privateOutside.outsideAddress = "192.168.0.2";
-    QTest::newRow("private, with IPv6")
-        << privateOutside << QStringLiteral("2001:db8::5")
-        << QStringList{"private", "192.168.0.2", "cannot reach", "[2001:db8::5]:23"}
+    QTest::newRow("private")
+        << privateOutside << false
+        << QStringList{"private", "192.168.0.2", "cannot reach", "should host, or both use IPv6"}
         << QStringList{"192.168.0.2:23"};
+    QTest::newRow("private, reachable over IPv6")
+        << privateOutside << true << QStringList{"private", "cannot reach this machine over IPv4."}
+        << QStringList{"should host"};
     PortMappingOutcome none = mapped;
     none.outsideAddress = "";
     QTest::newRow("no outside address")
-        << none << QString() << QStringList{"cannot reach", "(none)"} << QStringList{"Reachable"};
+        << none << false << QStringList{"cannot reach", "(none)"} << QStringList{"Reachable"};
 
     PortMappingOutcome silent;
     silent.state = MappingState::NoRouter;
     silent.port = 2323;
-    QTest::newRow("no router") << silent << QString()
+    QTest::newRow("no router") << silent << false
                                << QStringList{"No router answered", "port 2323", "by hand", "hosts"}
                                << QStringList{"IPv6"};
 
@@ -117,7 +134,7 @@ class TestPortMapping : public QObject {
     refused.port = 23;
     refused.code = 606;
     refused.reason = "Action not authorized";
-    QTest::newRow("UPnP refusal") << refused << QString()
+    QTest::newRow("UPnP refusal") << refused << false
                                   << QStringList{"refused", "UPnP error 606: Action not authorized",
                                                  "should host"}
                                   << QStringList{"NAT-PMP"};
@@ -126,16 +143,16 @@ class TestPortMapping : public QObject {
     natRefused.code = 2;
     natRefused.reason = NatPmpResultText(2);
     QTest::newRow("NAT-PMP refusal")
-        << natRefused << QStringLiteral("2001:db8::5")
-        << QStringList{"refused", "NAT-PMP result 2: not authorized or refused", "[2001:db8::5]:23"}
-        << QStringList{"UPnP"};
+        << natRefused << true
+        << QStringList{"refused", "NAT-PMP result 2: not authorized or refused"}
+        << QStringList{"UPnP", "should host"};
 
     PortMappingOutcome held;
     held.state = MappingState::HeldByOther;
     held.protocol = MappingProtocol::Upnp;
     held.port = 23;
     held.holder = "198.51.100.9";
-    QTest::newRow("held") << held << QString()
+    QTest::newRow("held") << held << false
                           << QStringList{"already forwards port 23", "198.51.100.9",
                                          "left it alone", "--port"}
                           << QStringList{"Reachable"};
@@ -144,24 +161,66 @@ class TestPortMapping : public QObject {
     fault.state = MappingState::RouterFault;
     fault.port = 23;
     fault.reason = "the router sent an answer that makes no sense";
-    QTest::newRow("fault") << fault << QString()
+    QTest::newRow("fault") << fault << false
                            << QStringList{"did not forward port 23", "makes no sense"}
                            << QStringList{"Reachable"};
 
+    PortMappingOutcome askingFallback;
+    askingFallback.port = 2323;
+    askingFallback.askedPort = 23;
+    QTest::newRow("asking for outside 23")
+        << askingFallback << false << QStringList{"forward port 23 to"} << QStringList{"2323"};
     PortMappingOutcome asking;
     asking.port = 23;
-    QTest::newRow("asking") << asking << QStringLiteral("2001:db8::5")
+    QTest::newRow("asking") << asking << true
                             << QStringList{"Asking the router", "port 23"}
                             << QStringList{"2001:db8"};
   }
   void describe() {
     QFETCH(PortMappingOutcome, outcome);
-    QFETCH(QString, ipv6);
+    QFETCH(bool, ipv6Reachable);
     QFETCH(QStringList, says);
     QFETCH(QStringList, neverSays);
-    const QString text = QString::fromStdString(DescribePortMapping(outcome, ipv6.toStdString()));
+    const QString text = QString::fromStdString(DescribePortMapping(outcome, ipv6Reachable));
     for (const QString& s : says) QVERIFY2(text.contains(s), qPrintable(text));
     for (const QString& s : neverSays) QVERIFY2(!text.contains(s), qPrintable(text));
+  }
+
+  // The outside ports asked for in turn: each once, the one players use first.
+  void outsidePorts_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("listening");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::newRow("23 to the fallback")
+        << 23 << 2323 << QList<int>{23, 2323, 2324, 2325, 2326, 2327};
+    QTest::newRow("23 to 23") << 23 << 23 << QList<int>{23, 2323, 2324, 2325, 2326, 2327};
+    QTest::newRow("another listening port")
+        << 23 << 5000 << QList<int>{23, 5000, 2323, 2324, 2325, 2326, 2327};
+    QTest::newRow("a fallback port given before")
+        << 2325 << 2323 << QList<int>{2325, 2323, 2324, 2326, 2327};
+  }
+  void outsidePorts() {
+    QFETCH(int, asked);
+    QFETCH(int, listening);
+    QFETCH(QList<int>, ports);
+    QList<int> got;
+    for (const std::uint16_t p : OutsidePortsToTry(static_cast<std::uint16_t>(asked),
+                                                   static_cast<std::uint16_t>(listening))) {
+      got << p;
+    }
+    QCOMPARE(got, ports);
+    QVERIFY(std::size_t(got.size()) <= kMaxOutsidePorts);
+  }
+
+  // A NAT-PMP router restarted when its epoch did not keep up with the time since its last
+  // answer: a clock a little slow and rounding are allowed for.
+  void natPmpRestart() {
+    QVERIFY(!NatPmpRouterRestarted(1000, 1060, 60));
+    QVERIFY(!NatPmpRouterRestarted(1000, 1050, 60));  // a clock 1/8 slow
+    QVERIFY(!NatPmpRouterRestarted(1000, 1000, 1));   // rounding
+    QVERIFY(NatPmpRouterRestarted(1000, 5, 60));      // back to near zero
+    QVERIFY(NatPmpRouterRestarted(1000, 1010, 600));  // lost ten minutes: it was down
+    QVERIFY(NatPmpRouterRestarted(4000000000u, 0, 0));
   }
 
   void natPmpResults() {

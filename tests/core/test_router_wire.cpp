@@ -1,8 +1,10 @@
 // What routers and the devices of a home network send, read strictly: NAT-PMP datagrams, SSDP
-// answers, URLs, HTTP answers, the route table, and device text made safe to show.
+// answers, URLs, HTTP answers, the route table, and device text made safe to show; and device
+// descriptions, read as far as they are well formed.
 #include <QtTest>
 
 #include "router_wire.h"
+#include "upnp_description.h"
 
 using namespace kivo;
 
@@ -12,6 +14,33 @@ std::string Bytes(std::initializer_list<int> b) {
   std::string s;
   for (const int c : b) s.push_back(static_cast<char>(c));
   return s;
+}
+
+// "type=url@device;..." for the services read from a description.
+QString Services(const std::vector<UpnpServiceEntry>& services) {
+  QStringList out;
+  for (const UpnpServiceEntry& e : services) {
+    out << QString::fromStdString(e.serviceType + "=" + e.controlUrl + "@") +
+               QString::number(e.device);
+  }
+  return out.join(';');
+}
+
+// The services a .values file names: "servicetype = ..." each followed by "controlurl = ...".
+std::vector<std::pair<std::string, std::string>> ValuesServices(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string type;
+  for (const QByteArray& raw : f.readAll().split('\n')) {
+    const QByteArray line = raw.trimmed();
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) continue;
+    const QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
+    if (key == "servicetype") type = value.toStdString();
+    if (key == "controlurl") out.emplace_back(type, value.toStdString());
+  }
+  return out;
 }
 
 }  // namespace
@@ -307,6 +336,103 @@ class TestRouterWire : public QObject {
     QVERIFY(text.contains("<NewPortMappingDescription>&lt;&amp;&gt;</NewPortMappingDescription>"));
     const qsizetype bodyAt = text.indexOf("\r\n\r\n") + 4;
     QVERIFY(text.contains("Content-Length: " + QByteArray::number(text.size() - bodyAt) + "\r\n"));
+  }
+
+  void upnpDescriptions_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("services");
+    const QByteArray two =
+        "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
+        "<device><serviceList><service><serviceType>urn:a:1</serviceType>"
+        "<controlURL>/a</controlURL></service></serviceList><deviceList><device><serviceList>"
+        "<service><controlURL> /b\n</controlURL><serviceType>urn:b:1</serviceType></service>"
+        "</serviceList></device></deviceList></device></root>";
+    const QString both = "urn:a:1=/a@0;urn:b:1=/b@1";
+    QTest::newRow("well formed") << two << both;
+    QTest::newRow("junk after the root") << two + "<<junk & </root>" << both;
+    QTest::newRow("NUL after the root") << two + QByteArray("\0<x>", 4) << both;
+    QTest::newRow("NUL inside the second service")
+        << two.left(two.indexOf("/b")) + QByteArray("\0", 1) + two.mid(two.indexOf("/b"))
+        << "urn:a:1=/a@0";
+    QTest::newRow("cut in the second service") << two.left(two.indexOf("urn:b")) << "urn:a:1=/a@0";
+    QTest::newRow("mismatched end tag after the first")
+        << QByteArray(two).replace("</serviceList><deviceList>", "</servicelist></x><deviceList>")
+        << "urn:a:1=/a@0";
+    QTest::newRow("stray ampersand, entities, prefixes, CDATA, comments")
+        << QByteArray(
+               "<!DOCTYPE root [<!ENTITY x \">\">]><r:root><!-- <service> -->"
+               "<device><friendlyName>AT&T & co</friendlyName><r:service>"
+               "<r:serviceType>urn:&amp;&#x41;&#66;&bogus;</r:serviceType>"
+               "<controlUrl><![CDATA[/c?<x>]]></controlUrl></r:service>"
+               "<service/></device></r:root>")
+        << "urn:&AB&bogus;=/c?<x>@0;=@0";
+    QTest::newRow("no description") << QByteArray("HTTP/1.1 200 OK") << "";
+    QTest::newRow("a tag inside a tag") << QByteArray("<root><service <x>></root>") << "";
+    // Only the <service> of a <serviceList> counts, however deep it lies; elements of its
+    // own elements do not (a serviceType inside a child element is no service's type).
+    QTest::newRow("fields of a child element")
+        << QByteArray(
+               "<root><service><x><serviceType>urn:no</serviceType></x>"
+               "<serviceType>urn:yes</serviceType></service></root>")
+        << "urn:yes=@0";
+  }
+
+  void upnpDescriptions() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, services);
+    QCOMPARE(Services(ReadUpnpServices(std::string_view(xml.constData(), size_t(xml.size())))),
+             services);
+  }
+
+  void upnpDescriptionBounds() {
+    std::string many = "<root>";
+    for (int i = 0; i < 1000; ++i) many += "<service><serviceType>t</serviceType></service>";
+    QCOMPARE(ReadUpnpServices(many).size(), kMaxUpnpServices);
+
+    std::string deep;
+    for (std::size_t i = 0; i < kMaxUpnpDepth + 8; ++i) deep += "<device>";
+    QVERIFY(ReadUpnpServices(deep + "<service></service>").empty());
+    std::string shallow;
+    for (std::size_t i = 0; i + 2 < kMaxUpnpDepth; ++i) shallow += "<device>";
+    QCOMPARE(ReadUpnpServices(shallow + "<service></service>").size(), std::size_t{1});
+
+    const std::string longText(100000, 'x');
+    const auto cut = ReadUpnpServices("<root><service><serviceType>" + longText +
+                                      "</serviceType></service></root>");
+    QVERIFY(cut.empty());  // the service ends past the bytes looked at
+    const auto text = ReadUpnpServices("<root><service><serviceType>" + longText.substr(0, 5000) +
+                                       "&amp;</serviceType></service></root>");
+    QCOMPARE(text.size(), std::size_t{1});
+    QCOMPARE(text[0].serviceType.size(), kMaxUpnpText);
+  }
+
+  // Two routers' own descriptions: every service another client extracts from them is read,
+  // with its control URL as written, and the Linksys's URLBase.
+  void realRouterDescriptions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("urlBase");
+    QTest::newRow("Linksys WAG200G") << "linksys_WAG200G_desc"
+                                     << "http://192.168.1.1:49152";
+    QTest::newRow("Orange Livebox") << "new_LiveBox_desc"
+                                    << "";
+  }
+
+  void realRouterDescriptions() {
+    QFETCH(QString, name);
+    QFETCH(QString, urlBase);
+    QFile xml(QFINDTESTDATA("data/" + name + ".xml"));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    const auto expected = ValuesServices(QFINDTESTDATA("data/" + name + ".values"));
+    QVERIFY(expected.size() >= 2);
+    const QByteArray text = xml.readAll();
+    const UpnpDescription d = ReadUpnpDescription(text.toStdString());
+    QCOMPARE(QString::fromStdString(d.urlBase), urlBase);
+    for (const auto& [type, control] : expected) {
+      const bool found = std::any_of(d.services.begin(), d.services.end(), [&](const auto& e) {
+        return e.serviceType == type && e.controlUrl == control;
+      });
+      QVERIFY2(found, (type + " at " + control).c_str());
+    }
   }
 };
 

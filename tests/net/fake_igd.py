@@ -23,6 +23,14 @@ Modes (what the device does once a search has found it):
             closed port, each --absent HOST:PORT) or takes it and never answers
   flood     3000 datagrams for every search, paced over a second: some 60 KiB, many
             malformed, many plausible answers whose descriptions never come
+  fault200  as good, but AddPortMapping of outside port 23 is refused with UPnP error 606 in
+            an answer of HTTP status 200
+  conflict  as good, but AddPortMapping of outside port 23 answers 718 (another machine's),
+            though GetSpecificPortMappingEntry shows no entry for it
+  slow      as good, but every HTTP answer (description, SOAP) comes 1.5 s after its request
+  twowan    two WAN connections: a WANIPConnection:1 that is down (UPnP error 501 to every
+            action) and, after it, a WANPPPConnection:2 (an Orange Livebox's type) that maps
+            and offers AddAnyPortMapping
 
 Every search, description request and SOAP action is logged, one line each, to --log (the test
 reads which actions a client asked for: "SOAP AddPortMapping NewExternalPort=23 ..."). The first
@@ -45,6 +53,10 @@ GROUP = "239.255.255.250"
 UUID = "uuid:5a1e7f00-0000-4000-8000-00000000f4ce"
 IGD1 = "urn:schemas-upnp-org:device:InternetGatewayDevice:1"
 WANIP1 = "urn:schemas-upnp-org:service:WANIPConnection:1"
+WANPPP2 = "urn:schemas-upnp-org:service:WANPPPConnection:2"
+# The modes of a working device, and the outside ports their AddPortMapping refuses.
+WORKING = ("good", "html", "fault200", "conflict", "slow", "twowan")
+REFUSED_PORTS = {"fault200": {"23"}, "conflict": {"23"}}
 # What a version-1 gateway answers a search for (UPnP devices answer their own types and
 # versions, the root, and ssdp:all).
 OWN_TYPES = {
@@ -256,7 +268,7 @@ def description():
 <SCPDURL>/WANIPCn.xml</SCPDURL>
 </service>
 </serviceList>
-</device>
+</device>{ppp_device() if args.mode == "twowan" else ""}
 </deviceList>
 </device>
 </deviceList>
@@ -266,6 +278,24 @@ def description():
 """
 
 
+def ppp_device():
+    return f"""
+<device>
+<deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:2</deviceType>
+<friendlyName>WAN PPP connection</friendlyName>
+<UDN>{UUID}-3</UDN>
+<serviceList>
+<service>
+<serviceType>{WANPPP2}</serviceType>
+<serviceId>urn:upnp-org:serviceId:WANPPPConn1</serviceId>
+<controlURL>/ctl/PPPConn</controlURL>
+<eventSubURL>/evt/PPPConn</eventSubURL>
+<SCPDURL>/WANPPPCn.xml</SCPDURL>
+</service>
+</serviceList>
+</device>"""
+
+
 def soap_envelope(inner):
     return ('<?xml version="1.0"?>\r\n'
             '<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" '
@@ -273,9 +303,9 @@ def soap_envelope(inner):
             f"{inner}</s:Body></s:Envelope>\r\n")
 
 
-def soap_ok(action, values):
+def soap_ok(action, values, service=WANIP1):
     fields = "".join(f"<{k}>{v}</{k}>" for k, v in values.items())
-    return 200, soap_envelope(f'<u:{action}Response xmlns:u="{WANIP1}">{fields}</u:{action}Response>')
+    return 200, soap_envelope(f'<u:{action}Response xmlns:u="{service}">{fields}</u:{action}Response>')
 
 
 def soap_fault(code, text, escape=False):
@@ -298,16 +328,20 @@ mappings = {}  # (external port, protocol) -> dict of the AddPortMapping argumen
 mappings_lock = threading.Lock()
 
 
-def soap(action, body):
+def soap(action, body, path="/ctl/IPConn"):
     values = dict(re.findall(r"<(New[A-Za-z]+)>([^<]*)</\1>", body))
-    log("SOAP " + action + "".join(f" {k}={v}" for k, v in sorted(values.items())))
+    log("SOAP " + action + "".join(f" {k}={v}" for k, v in sorted(values.items())) +
+        f" at {path}")
+    if args.mode == "twowan" and path == "/ctl/IPConn":
+        return soap_fault(501, "Action Failed")
+    service = WANPPP2 if path == "/ctl/PPPConn" else WANIP1
     external_ip = args.external_ip
     if args.mode == "html" and args.answer == "map":
         external_ip = HOSTILE
     key = (values.get("NewExternalPort", ""), values.get("NewProtocol", "").upper())
     with mappings_lock:
         if action == "GetExternalIPAddress":
-            return soap_ok(action, {"NewExternalIPAddress": xml_text(external_ip)})
+            return soap_ok(action, {"NewExternalIPAddress": xml_text(external_ip)}, service)
         if action == "GetStatusInfo":
             return soap_ok(action, {"NewConnectionStatus": "Connected",
                                     "NewLastConnectionError": "ERROR_NONE", "NewUptime": "4242"})
@@ -329,6 +363,17 @@ def soap(action, body):
                                     "NewPortMappingDescription": m.get(
                                         "NewPortMappingDescription", ""),
                                     "NewLeaseDuration": m.get("NewLeaseDuration", "0")})
+        if action == "AddPortMapping" and key[0] in REFUSED_PORTS.get(args.mode, ()):
+            status, reply = soap_fault(606 if args.mode == "fault200" else 718,
+                                       "Action not authorized" if args.mode == "fault200"
+                                       else "ConflictInMappingEntry")
+            return (200 if args.mode == "fault200" else status), reply
+        if action == "AddAnyPortMapping" and service == WANPPP2:
+            port = int(key[0] or 0)
+            while port == 0 or (str(port), key[1]) in mappings:
+                port = 40000 if port < 40000 else port + 1
+            mappings[(str(port), key[1])] = dict(values, NewExternalPort=str(port))
+            return soap_ok(action, {"NewReservedPort": str(port)}, service)
         if action == "AddPortMapping":
             if args.mode == "html" and args.answer == "refuse":
                 return soap_fault(606, "Action not authorized", escape=True)
@@ -338,11 +383,11 @@ def soap(action, body):
             if held is not None and held.get("NewInternalClient") != values.get("NewInternalClient"):
                 return soap_fault(718, "ConflictInMappingEntry")
             mappings[key] = values
-            return soap_ok(action, {})
+            return soap_ok(action, {}, service)
         if action == "DeletePortMapping":
             if mappings.pop(key, None) is None:
                 return soap_fault(714, "NoSuchEntryInArray")
-            return soap_ok(action, {})
+            return soap_ok(action, {}, service)
         if action == "GetGenericPortMappingEntry":
             return soap_fault(713, "SpecifiedArrayIndexInvalid")
         return soap_fault(401, "Invalid Action")
@@ -417,11 +462,13 @@ class Handler(socketserver.BaseRequestHandler):
             log("HTTP huge description sent whole")
             return
         path = line.split(" ")[1] if " " in line else ""
+        if args.mode == "slow":
+            time.sleep(1.5)
         if line.startswith("GET ") and path == "/desc.xml":
             self.send(200, description())
-        elif line.startswith("POST ") and path == "/ctl/IPConn":
+        elif line.startswith("POST ") and path in ("/ctl/IPConn", "/ctl/PPPConn"):
             action = headers.get("soapaction", "").strip('"').rpartition("#")[2]
-            status, reply = soap(action, body)
+            status, reply = soap(action, body, path)
             self.send(status, reply)
         else:
             self.send(404, "")
@@ -437,7 +484,7 @@ def main():
     global args
     parser = argparse.ArgumentParser()
     parser.add_argument("--mode", required=True,
-                        choices=["good", "html", "trickle", "huge", "dead", "flood"])
+                        choices=list(WORKING) + ["trickle", "huge", "dead", "flood"])
     parser.add_argument("--address", required=True)
     parser.add_argument("--http-port", type=int, default=49000)
     parser.add_argument("--seconds", type=float, default=60)

@@ -19,12 +19,17 @@
 # quitbad (a quit while the router's side hangs), landevice (a device of the home that is not
 # the gateway), huge (a description of 512 MiB), richtext (markup and control characters in
 # the router's words), twohosts (two hosts behind one router keep their ports through
-# renewals), unanswered (a renewal that goes unanswered), flood (a device floods every search);
-# and, for kivo.exe under Wine only (named, never run by default), endsession (the end of the
-# Windows session). Needs root (namespaces); skipped with status 77 without it. Prints the times it measures as
-# "TIME name: N ms" and asserts only the hard bounds: the listening port free within 100 ms of a
-# quit or signal, the program gone within 1 s, peak memory under 100 MB when fed hundreds of
-# megabytes, a mapping within the 4 s deadline. Everything it builds is taken down when it ends,
+# renewals), unanswered (a renewal that goes unanswered), flood (a device floods every search),
+# samplerules (miniupnpd's sample rules, the host on a normal account), deny23 (port 23 denied:
+# IGD v2, v1, and with NAT-PMP), igdv1, restart (the router restarts: UPnP on another HTTP port,
+# NAT-PMP's epoch from zero), fakes (fake gateways: a fault in a 200 answer, 718, 1.5 s per
+# answer, a down WAN connection before a WANPPPConnection:2); named only, never run by default:
+# stalled (a daemon stalled on NAT-PMP) and, for kivo.exe under Wine only, endsession (the end
+# of the Windows session). Needs root (namespaces); skipped with status 77 without it. Prints
+# what it measures as "TIME name: N ms" and "MEASURE name: value", and asserts only the hard
+# bounds: the listening port free within 100 ms of a quit or signal, the program gone within
+# 1 s, peak memory under 100 MB when fed hundreds of megabytes, a word on the router within
+# the asking's bounds. Everything it builds is taken down when it ends,
 # failed or not. ROUTER_CLIENT_KIVO names the outside player's program in the matches (KIVO
 # unless set: the Windows checks put kivo.exe under Wine at home and the Linux build outside).
 . "$(dirname "$0")/../e2e/lib.sh"
@@ -33,7 +38,8 @@ CLIENT_KIVO=${ROUTER_CLIENT_KIVO:-$1}
 shift
 CASES=("$@")
 [ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held twice quit renew kill off
-  paint signals quitbad landevice huge richtext twohosts unanswered flood)
+  paint signals quitbad landevice huge richtext twohosts unanswered flood samplerules deny23
+  igdv1 restart fakes)
 HERE=$(cd "$(dirname "$0")" && pwd)
 PORT_BOUND_MS=${ROUTER_PORT_BOUND_MS:-100}
 END_BOUND_MS=${ROUTER_END_BOUND_MS:-1000}
@@ -172,9 +178,10 @@ make_namespaces() {
 EOF
 }
 
-# start_daemon NATPMP UPNP RULES...: miniupnpd in the router namespace, in the foreground, in
+# start_daemon NATPMP UPNP LINES...: miniupnpd in the router namespace, in the foreground, in
 # secure mode (a machine maps ports to itself only), its log in $E2E_TMP/miniupnpd.log; waits
-# until it serves.
+# until it serves. LINES are more lines of its configuration (rules, options); its HTTP port is
+# HTTP_PORT (5000 unless set; 0 picks another at each start, as the daemon's own default).
 start_daemon() {
   local natpmp=$1 upnp=$2
   shift 2
@@ -186,7 +193,7 @@ start_daemon() {
     echo "ext_ifname=ro0"
     echo "ext_ip=$REPORTED"
     echo "listening_ip=br0"
-    echo "port=5000"
+    echo "port=${HTTP_PORT:-5000}"
     echo "enable_natpmp=$natpmp"
     echo "enable_upnp=$upnp"
     echo "secure_mode=yes"
@@ -211,9 +218,13 @@ start_daemon() {
   await "miniupnpd does not serve" serving
 }
 
+# A daemon busy searching ports for NAT-PMP reads no signal until it is done (minutes): after
+# 2 s it is killed.
 stop_daemon() {
   [ -n "$DAEMON_PID" ] || return 0
   kill "$DAEMON_PID" 2>/dev/null || true
+  for _ in $(seq 40); do gone "$DAEMON_PID" && break; sleep 0.05; done
+  kill -9 "$DAEMON_PID" 2>/dev/null || true
   wait "$DAEMON_PID" 2>/dev/null || true
   DAEMON_PID=""
 }
@@ -241,18 +252,40 @@ fresh_display() {
 # router did) in $E2E_TMP/NAME.log. Sets PID (the program itself: env and ip exec it) and
 # STARTED (ms). It starts with SIGINT, SIGTERM and SIGHUP at their defaults, as from a
 # terminal: a script's background job would otherwise start with SIGINT ignored.
+#
+# With AS_PLAYER=1 it runs as a normal account would (nobody: no privilege, so no port 23),
+# with a HOME of its own, on the port a player's Kivo listens on: PLAYER_ARGS.
 run_home() {
-  local name=$1 dir="$E2E_TMP/$1"
+  local name=$1 dir="$E2E_TMP/$1" as=()
   shift
   mkdir -p "$dir/config/Omtu" "$dir/runtime"
   chmod 700 "$dir/runtime"
   [ -z "${SETTINGS:-}" ] || printf '%s\n' "$SETTINGS" >"$dir/config/Omtu/Kivo.conf"
+  if [ "${AS_PLAYER:-}" = 1 ]; then
+    player_args
+    chown -R "$PLAYER_ID:$PLAYER_ID" "$dir"
+    as=(setpriv --reuid="$PLAYER_ID" --regid="$PLAYER_ID" --clear-groups env HOME="$dir")
+    set -- "${PLAYER_ARGS[@]}" "$@"
+  fi
   STARTED=$(now_ms)
   XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_NO_PORT_MAPPING=0 \
-    env --default-signal=INT,TERM,HUP ip netns exec "${RUN_NS:-$H}" "$KIVO" "$@" \
+    env --default-signal=INT,TERM,HUP ip netns exec "${RUN_NS:-$H}" "${as[@]}" "$KIVO" "$@" \
     >"$E2E_TMP/$name.log" 2>&1 &
   PID=$!
   E2E_PIDS+=("$PID")
+}
+
+# A normal account: nobody. A Kivo that knows its fallback port finds it by itself; one that
+# does not yet is told the port (2323) a player's Kivo listens on.
+PLAYER_ID=65534
+PLAYER_PORT=2323
+PLAYER_ARGS=()
+PLAYER_ASKED=""
+# Sets PLAYER_ARGS once, the first time a player is started.
+player_args() {
+  [ -z "$PLAYER_ASKED" ] || return 0
+  PLAYER_ASKED=1
+  "$KIVO" --help 2>/dev/null | grep -q "$PLAYER_PORT" || PLAYER_ARGS=(--port "$PLAYER_PORT")
 }
 
 stop_program() {
@@ -383,7 +416,7 @@ case_held() {
   fresh_display
   run_home held-natpmp
   await_line held-natpmp "Reachable from the internet at $REPORTED:24" 15
-  grep -qF "port 23 goes to another machine" "$E2E_TMP/held-natpmp.log" ||
+  grep -qF "would not forward its port 23" "$E2E_TMP/held-natpmp.log" ||
     fail "the other outside port is not explained: $(cat "$E2E_TMP/held-natpmp.log")"
   forwarded_to 198.51.100.9 || fail "the other machine's forwarding was changed"
   in_outside timeout 3 bash -c "exec 3<>/dev/tcp/$ROUTER_OUTSIDE/24" ||
@@ -1069,6 +1102,213 @@ case_flood() {
   echo "PASS: flood: mapped at the gateway in $took ms, memory bounded"
 }
 
+# ----------------------------------------------------------------------------------------------
+# Routers as players have them: rules that refuse port 23, a daemon stalled on NAT-PMP, IGD v1,
+# a restart on another HTTP port, and fake gateways for what the daemon does not do on cue.
+
+# miniupnpd's sample rules: outside and inside ports 1024-65535 only.
+SAMPLE_RULES=("allow 1024-65535 198.51.100.0/24 1024-65535" "deny 0-65535 0.0.0.0/0 0-65535")
+# Port 23 denied, everything else from 1024 allowed to any inside port.
+DENY_23=("deny 23 0.0.0.0/0 0-65535" "allow 1024-65535 198.51.100.0/24 0-65535"
+  "deny 0-65535 0.0.0.0/0 0-65535")
+
+# await_mapped NAME SECONDS ADDRESS: waits for "Reachable from the internet at ADDRESS:PORT";
+# sets MAPPED_PORT and ELAPSED.
+await_mapped() {
+  local name=$1 seconds=$2 address=$3 line
+  await_line "$name" "Reachable from the internet at $address:" "$seconds"
+  line=$(grep -aoE -m1 "Reachable from the internet at ${address//./\\.}:[0-9]+" "$E2E_TMP/$name.log")
+  MAPPED_PORT=${line##*:}
+}
+
+# outside_reaches PORT: a connection from outside to the router's PORT reaches a listener.
+outside_reaches() { in_outside timeout 3 bash -c "exec 3<>/dev/tcp/$ROUTER_OUTSIDE/$1" 2>/dev/null; }
+
+# The launcher's lines about the router so far, one each, in order.
+router_words() { grep -aE "$STATUS_RE|kivo: Asking the router" "$E2E_TMP/$1.log" | uniq; }
+
+# A normal account behind the sample rules, NAT-PMP and UPnP on: the host listens on the fallback
+# port, the router gives an outside port its rules allow, and a player outside reaches it.
+case_samplerules() {
+  start_daemon yes yes "${SAMPLE_RULES[@]}"
+  fresh_display
+  AS_PLAYER=1 run_home samplerules
+  await_mapped samplerules 40 "$REPORTED"
+  echo "MEASURE time to a usable mapping (sample rules, normal account): $ELAPSED ms"
+  ! grep -qaiE "cannot listen|setcap" "$E2E_TMP/samplerules.log" ||
+    fail "samplerules: the normal account was told it cannot host: $(cat "$E2E_TMP/samplerules.log")"
+  outside_reaches "$MAPPED_PORT" ||
+    fail "samplerules: nobody outside reaches the router's port $MAPPED_PORT"
+  stop_program "$PID"
+  echo "PASS: samplerules: a normal account mapped at outside port $MAPPED_PORT and reached from outside"
+}
+
+# Port 23 denied: UPnP answers 606 for it; IGD v2's AddAnyPortMapping lets the router choose
+# another, IGD v1 has Kivo ask for the next port of its sequence; with NAT-PMP on as well, the
+# router gives a port of its own choosing. Each reached from outside.
+case_deny23() {
+  local natpmp
+  for natpmp in no yes v1; do
+    if [ "$natpmp" = v1 ]; then
+      # IGD v1: no AddAnyPortMapping, the next port of Kivo's own sequence.
+      start_daemon no yes "force_igd_desc_v1=yes" "${DENY_23[@]}"
+    else
+      start_daemon "$natpmp" yes "${DENY_23[@]}"
+    fi
+    fresh_display
+    run_home "deny23-$natpmp"
+    await_mapped "deny23-$natpmp" 40 "$REPORTED"
+    local label="IGD v2, NAT-PMP $natpmp"
+    [ "$natpmp" != v1 ] || label="IGD v1"
+    echo "MEASURE time to a usable mapping (port 23 denied, $label): $ELAPSED ms"
+    [ "$MAPPED_PORT" != 23 ] || fail "deny23 ($natpmp): mapped at the denied port 23"
+    [ "$natpmp" != v1 ] || [ "$MAPPED_PORT" = 2323 ] ||
+      fail "deny23 (v1): mapped at $MAPPED_PORT, not the sequence's next port 2323"
+    grep -qF "would not forward its port 23" "$E2E_TMP/deny23-$natpmp.log" ||
+      fail "deny23 ($natpmp): the other port is not explained: $(router_words "deny23-$natpmp")"
+    outside_reaches "$MAPPED_PORT" ||
+      fail "deny23 ($natpmp): nobody outside reaches the router's port $MAPPED_PORT"
+    stop_program "$PID"
+    echo "deny23 ($natpmp): mapped at outside port $MAPPED_PORT"
+  done
+  echo "PASS: deny23: port 23 refused, another asked for and reached from outside"
+}
+
+# The sample rules and a host on port 23 (a privileged one): the daemon searches every port for
+# each NAT-PMP request and answers nothing else meanwhile. Kivo sends RFC 6886's resends at
+# most, says something within its asking's bound, and its quit is not held up. Named only, not
+# run by default: the daemon's search changes its firewall rules for minutes, which slows every
+# network namespace on the machine (tests/platform/net's stalled gateway measures the same).
+case_stalled() {
+  start_daemon yes yes "${SAMPLE_RULES[@]}"
+  in_router nft -f - <<'NFT'
+    table inet natpmpcount {
+      chain input {
+        type filter hook input priority -10; policy accept;
+        iifname "br0" udp dport 5351 @th,72,8 2 counter
+        iifname "br0" udp dport 5351 counter
+      }
+    }
+NFT
+  fresh_display
+  start_wm stalled
+  run_home stalled
+  local launcher
+  launcher=$(wait_window Kivo)
+  await_status stalled 45
+  # nsenter enters the router's network alone: ip netns exec's mount namespace, torn down at
+  # each call, can take minutes on a kernel busy with the daemon's rule changes.
+  counted() {
+    nsenter --net="/run/netns/$R" nft list table inet natpmpcount |
+      grep -oE 'packets [0-9]+' | grep -oE '[0-9]+'
+  }
+  local counts
+  counts=($(counted))
+  echo "MEASURE NAT-PMP datagrams to a stalled daemon: ${counts[0]} mapping requests," \
+    "${counts[1]} in all, in $ELAPSED ms; said: ${STATUS#kivo: }"
+  [ "${counts[0]}" -le 9 ] || fail "stalled: ${counts[0]} mapping requests, more than RFC 6886's nine"
+  watch_port stalled
+  clock_ms
+  local t0=$CLOCK_MS
+  wmctrl -i -c "$launcher"
+  await_end "quit (stalled daemon)" "$PID" "$t0"
+  PROBLEMS=()
+  check_end_bounds
+  [ -n "$END_MS" ] || end_process "$PID"
+  stop_daemon
+  [ ${#PROBLEMS[@]} -eq 0 ] || fail "stalled: $(problems)"
+  in_router nft delete table inet natpmpcount
+  echo "PASS: stalled: ${counts[0]} mapping requests to a stalled daemon, and a quit in time"
+}
+
+# A daemon that describes itself as IGD v1 only (WANIPConnection:1, no AddAnyPortMapping).
+case_igdv1() {
+  start_daemon no yes "force_igd_desc_v1=yes" "${ALLOW_HOME[@]}"
+  fresh_display
+  run_home igdv1
+  await_mapped igdv1 15 "$REPORTED"
+  echo "MEASURE time to a usable mapping (IGD v1): $ELAPSED ms"
+  [ "$MAPPED_PORT" = 23 ] || fail "igdv1: mapped at $MAPPED_PORT, not 23"
+  await "igdv1: no forwarding on the router" forwarded_to
+  stop_program "$PID"
+  echo "PASS: igdv1: mapped through WANIPConnection:1"
+}
+
+# The router restarts and loses its mappings. UPnP: it comes back on another HTTP port (the
+# daemon's default), and the renewal's failure starts a new search that finds it. NAT-PMP: its
+# epoch starts again from zero, and Kivo asks afresh. The launcher's words stay the same
+# throughout. Lease 10 s: a renewal every 5 s.
+case_restart() {
+  local how
+  for how in upnp natpmp; do
+    local natpmp=no upnp=yes
+    [ "$how" = upnp ] || { natpmp=yes; upnp=no; }
+    HTTP_PORT=0 start_daemon "$natpmp" "$upnp" "${ALLOW_HOME[@]}"
+    fresh_display
+    KIVO_PORT_MAPPING_LEASE=10 run_home "restart-$how"
+    await_mapped "restart-$how" 15 "$REPORTED"
+    echo "MEASURE time to a usable mapping (restart, $how, before it): $ELAPSED ms"
+    await "restart ($how): no forwarding on the router" forwarded_to
+    local before
+    before=$(in_router ss -ltnH | awk '{ print $4 }' | tr '\n' ' ')
+    stop_daemon
+    in_router nft flush chain inet nat prerouting_miniupnpd
+    in_router nft flush chain inet filter miniupnpd
+    sleep 1
+    local t0
+    t0=$(now_ms)
+    HTTP_PORT=0 start_daemon "$natpmp" "$upnp" "${ALLOW_HOME[@]}"
+    for _ in $(seq 300); do forwarded_to && break; sleep 0.05; done
+    forwarded_to || fail "restart ($how): the forwarding did not come back within 15 s" \
+      "(HTTP before: $before; now: $(in_router ss -ltnH | awk '{ print $4 }' | tr '\n' ' '))"
+    echo "MEASURE router restart to the mapping back ($how): $(($(now_ms) - t0)) ms"
+    outside_reaches 23 || fail "restart ($how): nobody outside reaches port 23 after the restart"
+    local words
+    words=$(router_words "restart-$how" | grep -v "Asking the router")
+    [ "$(wc -l <<<"$words")" = 1 ] ||
+      fail "restart ($how): the launcher's words changed: $words"
+    stop_program "$PID"
+  done
+  echo "PASS: restart: found again after a restart (UPnP on another HTTP port, NAT-PMP's epoch)"
+}
+
+# Fake gateways of the home for what the daemon does not do on cue (no daemon: the fake, another
+# machine of the home, is the only UPnP device): a refusal in a 200 answer, 718 for port 23,
+# 1.5 s for every answer, a down WANIPConnection before a WANPPPConnection:2.
+case_fakes() {
+  stop_daemon
+  local mode expect log
+  for mode in fault200 conflict slow twowan; do
+    start_fake "$mode"
+    fresh_display
+    run_home "fake-$mode"
+    log="$E2E_TMP/fake-$mode.log"
+    await_mapped "fake-$mode" 30 "$FAKE_REPORTED"
+    echo "MEASURE time to a usable mapping (fake gateway, $mode): $ELAPSED ms"
+    case $mode in
+      fault200 | conflict) expect=2323 ;;
+      *) expect=23 ;;
+    esac
+    [ "$MAPPED_PORT" = "$expect" ] ||
+      fail "fake ($mode): mapped at $MAPPED_PORT, not $expect: $(router_words "fake-$mode")"
+    case $mode in
+      fault200) grep -qF "would not forward its port 23" "$log" || fail "fault200: not explained" ;;
+      conflict) grep -qF "port 23 goes to another machine" "$log" || fail "conflict: not explained" ;;
+      twowan)
+        grep -qE "SOAP AddAnyPortMapping .*NewExternalPort=23 .* at /ctl/PPPConn" "$FAKE_LOG" ||
+          fail "twowan: the PPP connection was not asked: $(grep SOAP "$FAKE_LOG")"
+        ;;
+      slow)
+        ! router_words "fake-$mode" | grep -qE "No router answered|did not" ||
+          fail "slow: given up: $(router_words "fake-$mode")"
+        ;;
+    esac
+    end_process "$PID"
+    stop_fake
+  done
+  echo "PASS: fakes: a fault in a 200 answer, 718, a slow router, a second WAN connection"
+}
+
 make_namespaces
 for c in "${CASES[@]}"; do
   case $c in
@@ -1077,7 +1317,8 @@ for c in "${CASES[@]}"; do
     both) case_mapped both yes yes ;;
     silent | deny | held | twice | quit | renew | kill | off | paint | signals | quitbad | \
       endsession | \
-      landevice | huge | richtext | twohosts | unanswered | flood) "case_$c" ;;
+      landevice | huge | richtext | twohosts | unanswered | flood | \
+      samplerules | deny23 | stalled | igdv1 | restart | fakes) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done

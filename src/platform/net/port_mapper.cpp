@@ -4,6 +4,8 @@
 #include <QNetworkInterface>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "default_gateway.h"
 
@@ -23,20 +25,10 @@ std::string Number(unsigned value) { return std::to_string(value); }
 
 PortMapper::PortMapper(QObject* parent, RouterPlaces places)
     : QObject(parent), places_(std::move(places)) {
-  for (QTimer* t : {&renewal_, &deadline_, &searchWindow_}) t->setSingleShot(true);
+  for (QTimer* t : {&renewal_, &deadline_, &askingBound_, &searchWindow_}) t->setSingleShot(true);
   connect(&renewal_, &QTimer::timeout, this, &PortMapper::Ask);
-  connect(&deadline_, &QTimer::timeout, this, [this] {
-    // Whatever a router said in time counts; otherwise no router answered in time.
-    if (natDone_ && natAnswered_) {
-      Unanswered(natOutcome_);
-    } else if (upnpOutcome_) {
-      Unanswered(*upnpOutcome_);
-    } else {
-      PortMappingOutcome none = Blank(MappingProtocol::None);
-      none.state = MappingState::NoRouter;
-      Unanswered(none);
-    }
-  });
+  connect(&deadline_, &QTimer::timeout, this, &PortMapper::FindingOver);
+  connect(&askingBound_, &QTimer::timeout, this, &PortMapper::AskingOver);
   connect(&searchWindow_, &QTimer::timeout, this, [this] { FetchNext(); });
 }
 
@@ -46,12 +38,14 @@ PortMappingOutcome PortMapper::Blank(MappingProtocol protocol) const {
   PortMappingOutcome o;
   o.protocol = protocol;
   o.port = port_;
+  o.askedPort = wanted_;
   return o;
 }
 
 void PortMapper::Cancel() {
   ++round_;
   deadline_.stop();
+  askingBound_.stop();
   searchWindow_.stop();
   if (natpmp_) natpmp_->Cancel();
   if (search_) search_->Cancel();
@@ -68,10 +62,14 @@ void PortMapper::Cancel() {
   search_ = nullptr;
   http_.clear();
   natDone_ = natAnswered_ = upnpDone_ = upnpReady_ = adding_ = fetching_ = renewing_ = false;
+  natMapping_ = anyTried_ = false;
   upnpOutcome_.reset();
+  firstRefusal_.reset();
   waiting_.clear();
   igd_.reset();
   outsideAddress_.clear();
+  ports_.clear();
+  portIndex_ = 0;
 }
 
 void PortMapper::Start(std::uint16_t port, std::uint32_t leaseSeconds, std::uint16_t outsidePort) {
@@ -80,6 +78,7 @@ void PortMapper::Start(std::uint16_t port, std::uint32_t leaseSeconds, std::uint
   wanted_ = outsidePort != 0 ? outsidePort : port;
   lease_ = std::max<std::uint32_t>(leaseSeconds, 1);
   active_ = true;
+  lost_ = false;
   outcome_ = Blank(MappingProtocol::None);
   renewal_.stop();
   Ask();
@@ -89,23 +88,35 @@ void PortMapper::Start(std::uint16_t port, std::uint32_t leaseSeconds, std::uint
 void PortMapper::Ask() {
   Cancel();
   askedAt_ = RouterClock::now();
-  due_ = askedAt_ + places_.deadline;
+  due_ = askedAt_ + places_.askingBound;
   deadline_.start(places_.deadline);
+  askingBound_.start(places_.askingBound);
   gateway_ = places_.gateway ? places_.gateway : DefaultGatewayIPv4();
-  if (held_ && held_->granted && held_->protocol == MappingProtocol::NatPmp) {
-    // A renewal, to the router that gave the mapping, for the outside port it gave.
+  const bool renewal = held_ && held_->granted && !lost_;
+  // A renewal, or a new search after a lost one, asks first for the outside port the router
+  // gave: the player's address stays the same.
+  ports_ = OutsidePortsToTry(held_ && held_->granted ? held_->outsidePort : wanted_, port_);
+  // What the player reads stays unless the router's answer says otherwise: one without an
+  // outside address keeps the last one known.
+  if (held_ && held_->granted) outsideAddress_ = outcome_.outsideAddress;
+  if (renewal) {
     renewing_ = true;
+    ports_.resize(1);
+  }
+  if (renewal && held_->protocol == MappingProtocol::NatPmp) {
+    // To the router that gave the mapping, for the outside port it gave.
     upnpDone_ = true;
     AskNatPmp(held_->gateway, true);
     return;
   }
-  if (held_ && held_->granted && held_->protocol == MappingProtocol::Upnp) {
-    renewing_ = true;
+  if (renewal && held_->protocol == MappingProtocol::Upnp) {
     natDone_ = true;
-    igd_ = Igd{QHostAddress(QString::fromStdString(held_->service.control.host)), held_->service,
-               held_->lanAddress};
-    upnpReady_ = true;
-    AddUpnp(lease_);
+    igd_ = Igd{QHostAddress(QString::fromStdString(held_->service.control.host)),
+               {held_->service},
+               0,
+               held_->lanAddress,
+               firewall_};
+    AskService();
     return;
   }
   if (gateway_) {
@@ -116,64 +127,52 @@ void PortMapper::Ask() {
   Search();
 }
 
-void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
-  const std::uint64_t round = round_;
-  const auto map = [this, round, gateway, renewal] {
-    // Asked for from here on: until the router answers, it may hold it.
-    if (!held_) {
-      held_ = Held{MappingProtocol::NatPmp, port_, wanted_, gateway, {}, {}, false};
-    }
-    const std::uint16_t suggested =
-        held_->protocol == MappingProtocol::NatPmp && held_->granted ? held_->outsidePort : wanted_;
-    natpmp_ = new NatPmpExchange(
-        gateway, places_.natPmpPort, NatPmpMapRequest(port_, suggested, lease_), 2, natDue_,
-        [this, round, gateway](NatPmpExchange::End end, const std::optional<NatPmpAnswer>& a) {
-          if (round != round_) return;
-          PortMappingOutcome o = Blank(MappingProtocol::NatPmp);
-          o.outsideAddress = outsideAddress_;
-          if (end == NatPmpExchange::End::Answered && a->result == 0) {
-            o.state = MappingState::Mapped;
-            o.outsidePort = a->outsidePort;
-            o.leaseSeconds = a->lifetime;
-            Held h{MappingProtocol::NatPmp, port_, a->outsidePort, gateway, {}, {}, true};
-            if (a->lifetime == 0) {
-              // The router says the mapping is gone (it may answer a request so when it is out
-              // of ports): nothing is held.
-              held_.reset();
-              o.state = MappingState::RouterFault;
-              o.reason = "the router gave a mapping of no lifetime";
-              NatPmpDone(o, true);
-              return;
-            }
-            Granted(o, h);
-            return;
-          }
-          if (end == NatPmpExchange::End::Answered) {
-            if (held_ && !held_->granted) held_.reset();  // refused: nothing was made
-            o.state = MappingState::Refused;
-            o.code = a->result;
-            o.reason = NatPmpResultText(a->result);
-          } else {
-            o.state = MappingState::RouterFault;
-            o.reason = "no answer to the mapping request in time";
-          }
-          NatPmpDone(o, true);
-        },
-        this);
-  };
-  if (renewal) {
-    natDue_ = due_;
-    outsideAddress_ = outcome_.outsideAddress;
-    natAnswered_ = true;
-    map();
+void PortMapper::FindingOver() {
+  // A router that answered has the rest of the asking's time; a renewal is bounded by it alone.
+  if (renewing_ || igd_ || fetching_ || natMapping_) return;
+  if (natDone_ && natAnswered_) {
+    Unanswered(natOutcome_);
+  } else if (upnpOutcome_) {
+    Unanswered(*upnpOutcome_);
+  } else {
+    PortMappingOutcome none = Blank(MappingProtocol::None);
+    none.state = MappingState::NoRouter;
+    Unanswered(none);
+  }
+}
+
+void PortMapper::AskingOver() {
+  if (renewing_) {
+    Relook();
     return;
   }
-  // A gateway that neither serves NAT-PMP nor says so gets half the time, so that UPnP, which
-  // waits for NAT-PMP's answer before it maps, has the other half.
-  natDue_ = renewal ? due_ : askedAt_ + places_.deadline / 2;
+  if (upnpOutcome_) {
+    Unanswered(*upnpOutcome_);
+    return;
+  }
+  PortMappingOutcome o = Blank(natAnswered_ ? MappingProtocol::NatPmp : MappingProtocol::Upnp);
+  o.state = MappingState::RouterFault;
+  o.outsideAddress = outsideAddress_;
+  o.reason = "the router did not finish answering in time";
+  Unanswered(o);
+}
+
+void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
+  const std::uint64_t round = round_;
+  if (renewal) {
+    // The router that gave the mapping answers at once or is not there: a renewal waits no
+    // longer than a router is given to be found.
+    natDue_ = askedAt_ + places_.deadline;
+    natAnswered_ = true;
+    MapNatPmp(gateway, 0);
+    return;
+  }
+  // A gateway that neither serves NAT-PMP nor says so gets half the finding time, so that
+  // UPnP, which waits for NAT-PMP's answer before it maps, has the other half.
+  natDue_ = askedAt_ + places_.deadline / 2;
   natpmp_ = new NatPmpExchange(
       gateway, places_.natPmpPort, NatPmpAddressRequest(), 0, natDue_,
-      [this, round, map](NatPmpExchange::End end, const std::optional<NatPmpAnswer>& a) {
+      [this, round, gateway](NatPmpExchange::End end, const std::optional<NatPmpAnswer>& a) {
         if (round != round_) return;
         PortMappingOutcome o = Blank(MappingProtocol::NatPmp);
         if (end != NatPmpExchange::End::Answered) {
@@ -182,6 +181,8 @@ void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
           return;
         }
         natAnswered_ = true;
+        natEpoch_ = a->epoch;
+        natEpochAt_ = RouterClock::now();
         if (a->result != 0) {
           o.state = MappingState::Refused;
           o.code = a->result;
@@ -191,9 +192,97 @@ void PortMapper::AskNatPmp(const QHostAddress& gateway, bool renewal) {
         }
         outsideAddress_ = DottedQuad(a->address);
         natDue_ = due_;  // a NAT-PMP router: the mapping's answer may take the whole time
-        map();
+        MapNatPmp(gateway, 0);
       },
       this);
+}
+
+void PortMapper::MapNatPmp(const QHostAddress& gateway, std::size_t portIndex) {
+  const std::uint64_t round = round_;
+  const std::uint16_t suggested = ports_[portIndex];
+  // Asked for from here on: until the router answers, it may hold it.
+  if (!held_ || !held_->granted) {
+    held_ = Held{MappingProtocol::NatPmp, port_, suggested, gateway, {}, {}, false};
+  }
+  natMapping_ = true;
+  natpmp_ = new NatPmpExchange(
+      gateway, places_.natPmpPort, NatPmpMapRequest(port_, suggested, lease_), 2, natDue_,
+      [this, round, gateway, portIndex](NatPmpExchange::End end,
+                                        const std::optional<NatPmpAnswer>& a) {
+        if (round != round_) return;
+        natMapping_ = false;
+        PortMappingOutcome o = Blank(MappingProtocol::NatPmp);
+        o.outsideAddress = outsideAddress_;
+        if (end == NatPmpExchange::End::Answered) {
+          const bool restarted =
+              natEpoch_ &&
+              NatPmpRouterRestarted(
+                  *natEpoch_, a->epoch,
+                  static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                 RouterClock::now() - natEpochAt_)
+                                                 .count()));
+          natEpoch_ = a->epoch;
+          natEpochAt_ = RouterClock::now();
+          if (renewing_ && restarted) {
+            // The router lost its mappings, and maybe its outside address: asked afresh.
+            std::fprintf(stderr, "kivo: the router restarted; asking it again\n");
+            if (a->result == 0 && a->lifetime > 0) {
+              held_ = Held{MappingProtocol::NatPmp, port_, a->outsidePort, gateway, {}, {}, true};
+            }
+            lost_ = true;
+            Ask();
+            return;
+          }
+        }
+        if (end == NatPmpExchange::End::Answered && a->result == 0) {
+          if (a->lifetime == 0) {
+            // The router says the mapping is gone (it may answer a request so when it is out
+            // of ports): nothing is held.
+            held_.reset();
+            o.state = MappingState::RouterFault;
+            o.reason = "the router gave a mapping of no lifetime";
+            NatPmpDone(o, true);
+            return;
+          }
+          o.state = MappingState::Mapped;
+          o.outsidePort = a->outsidePort;
+          o.leaseSeconds = a->lifetime;
+          if (renewing_) o.firstRefusal = outcome_.firstRefusal;
+          Granted(o, Held{MappingProtocol::NatPmp, port_, a->outsidePort, gateway, {}, {}, true});
+          return;
+        }
+        if (end == NatPmpExchange::End::Answered) {
+          if (held_ && !held_->granted) held_.reset();  // refused: nothing was made
+          // Another outside port may be allowed where this one is not.
+          if (!renewing_ && portIndex + 1 < ports_.size()) {
+            MapNatPmp(gateway, portIndex + 1);
+            return;
+          }
+          o.state = MappingState::Refused;
+          o.code = a->result;
+          o.reason = NatPmpResultText(a->result);
+        } else {
+          o.state = MappingState::RouterFault;
+          o.reason = "no answer to the mapping request in time";
+        }
+        NatPmpDone(o, true);
+      },
+      this);
+}
+
+void PortMapper::StopNatPmp() {
+  if (natpmp_) {
+    natpmp_->Cancel();
+    natpmp_->deleteLater();
+    natpmp_ = nullptr;
+  }
+  // A request the router never answered made nothing Kivo knows of; if it did, its lease ends
+  // it.
+  if (held_ && !held_->granted && held_->protocol == MappingProtocol::NatPmp) held_.reset();
+  natMapping_ = false;
+  natDone_ = true;
+  natOutcome_ = Blank(MappingProtocol::NatPmp);
+  natOutcome_.state = MappingState::NoRouter;
 }
 
 void PortMapper::NatPmpDone(const PortMappingOutcome& outcome, bool answered) {
@@ -201,13 +290,8 @@ void PortMapper::NatPmpDone(const PortMappingOutcome& outcome, bool answered) {
   natAnswered_ = natAnswered_ || answered;
   natOutcome_ = outcome;
   if (renewing_) {
-    // The router that gave the mapping did not renew it: look for a router afresh next time,
-    // keeping what is held until a router says it is gone.
-    if (outcome.state == MappingState::Refused) {
-      Conclude(outcome);
-      return;
-    }
-    Unanswered(outcome);
+    // The router that gave the mapping did not renew it: look for a router afresh.
+    Relook();
     return;
   }
   Decide();
@@ -252,7 +336,8 @@ void PortMapper::FetchNext() {
   fetching_ = true;
   const std::uint64_t round = round_;
   http_.push_back(new HttpExchange(
-      device.location, HttpGet(device.location), kMaxDescription, due_,
+      device.location, HttpGet(device.location), kMaxDescription,
+      std::min(due_, RouterClock::now() + places_.requestBound),
       [this, round, device](const HttpExchange::Result& r) {
         if (round != round_) return;
         fetching_ = false;
@@ -262,130 +347,289 @@ void PortMapper::FetchNext() {
 }
 
 void PortMapper::Described(const UpnpSearch::Device& device, const HttpExchange::Result& r) {
-  std::optional<IgdService> service;
-  if (r.ok && r.status == 200) service = ReadIgdDescription(r.body, device.location);
-  if (!service) {
+  // Whatever the status: a router that sends its description with another one still sent it.
+  std::vector<IgdService> services;
+  if (r.ok) services = ReadIgdDescription(r.body, device.location);
+  if (services.empty()) {
     FetchNext();
     return;
   }
-  igd_ = Igd{device.address, *service, r.localAddress.toString()};
+  igd_ = Igd{device.address, std::move(services), 0, r.localAddress.toString(),
+             ReadIgdFirewall(r.body, device.location)};
   if (search_) search_->Cancel();
   searchWindow_.stop();
+  AskService();
+}
+
+// The outcome of a UPnP request to the service being asked, before its answer is known.
+PortMappingOutcome PortMapper::UpnpOutcome() const {
+  PortMappingOutcome o = Blank(MappingProtocol::Upnp);
+  o.outsideAddress = outsideAddress_;
+  if (gateway_ && igd_ && !igd_->device.isEqual(*gateway_)) {
+    o.device = igd_->device.toString().toStdString();
+  }
+  return o;
+}
+
+void PortMapper::AskService() {
   const std::uint64_t round = round_;
-  Soap(igd_->service, "GetExternalIPAddress", {}, [this, round](bool, int, const SoapAnswer& a) {
-    if (round != round_) return;
-    const auto it = a.values.find("NewExternalIPAddress");
-    if (it != a.values.end()) outsideAddress_ = it->second;
-    // A port the router already forwards to another machine is left alone.
-    Soap(igd_->service, "GetSpecificPortMappingEntry",
-         {{"NewRemoteHost", ""}, {"NewExternalPort", Number(wanted_)}, {"NewProtocol", "TCP"}},
-         [this, round](bool answered, int status, const SoapAnswer& entry) {
-           if (round != round_) return;
-           const auto client = entry.values.find("NewInternalClient");
-           if (answered && status == 200 && client != entry.values.end() &&
-               client->second != igd_->lanAddress.toStdString()) {
-             PortMappingOutcome o = Blank(MappingProtocol::Upnp);
-             o.state = MappingState::HeldByOther;
-             o.holder = client->second;
-             o.outsideAddress = outsideAddress_;
-             UpnpDone(o);
-             return;
-           }
-           upnpReady_ = true;
+  Soap(igd_->Service(), "GetExternalIPAddress", {},
+       [this, round](bool answered, int status, const SoapAnswer& a) {
+         if (round != round_) return;
+         const auto it = a.values.find("NewExternalIPAddress");
+         if (answered && a.Succeeded(status) && it != a.values.end() && !it->second.empty()) {
+           outsideAddress_ = it->second;
+         } else if (renewing_ && !answered) {
+           Relook();  // the router is not where it was
+           return;
+         } else if (!renewing_ && igd_->index + 1 < igd_->services.size()) {
+           // A WAN connection that is down answers so: the next one may be up.
+           ++igd_->index;
+           AskService();
+           return;
+         }
+         upnpReady_ = true;
+         if (renewing_) {
+           AskPort();
+         } else {
            Decide();
-         });
-  });
+         }
+       });
+}
+
+void PortMapper::AskPort() {
+  adding_ = true;
+  const std::uint16_t outside = ports_[portIndex_];
+  if (renewing_) {
+    AddUpnp(outside, lease_);
+    return;
+  }
+  if (igd_->Service().version >= 2 && !anyTried_) {
+    AddAnyUpnp(outside);
+    return;
+  }
+  // A port the router already forwards to another machine is left alone.
+  const std::uint64_t round = round_;
+  Soap(igd_->Service(), "GetSpecificPortMappingEntry",
+       {{"NewRemoteHost", ""}, {"NewExternalPort", Number(outside)}, {"NewProtocol", "TCP"}},
+       [this, round, outside](bool answered, int status, const SoapAnswer& entry) {
+         if (round != round_) return;
+         const auto client = entry.values.find("NewInternalClient");
+         if (answered && entry.Succeeded(status) && client != entry.values.end() &&
+             client->second != igd_->lanAddress.toStdString()) {
+           PortMappingOutcome o = UpnpOutcome();
+           o.state = MappingState::HeldByOther;
+           o.holder = client->second;
+           UpnpRefused(o, UpnpRefusal::OtherPort);
+           return;
+         }
+         AddUpnp(outside, lease_);
+       });
+}
+
+std::vector<std::pair<std::string, std::string>> MappingArguments(std::uint16_t outside,
+                                                                  std::uint16_t port,
+                                                                  const QString& lanAddress,
+                                                                  std::uint32_t lease) {
+  return {{"NewRemoteHost", ""},
+          {"NewExternalPort", Number(outside)},
+          {"NewProtocol", "TCP"},
+          {"NewInternalPort", Number(port)},
+          {"NewInternalClient", lanAddress.toStdString()},
+          {"NewEnabled", "1"},
+          {"NewPortMappingDescription", kDescription},
+          {"NewLeaseDuration", Number(lease)}};
+}
+
+void PortMapper::AddAnyUpnp(std::uint16_t outside) {
+  anyTried_ = true;
+  const Igd igd = *igd_;
+  if (!held_ || !held_->granted) {
+    held_ = Held{MappingProtocol::Upnp, port_, outside, {}, igd.Service(), igd.lanAddress, false};
+  }
+  const std::uint64_t round = round_;
+  Soap(igd.Service(), "AddAnyPortMapping", MappingArguments(outside, port_, igd.lanAddress, lease_),
+       [this, round, igd](bool answered, int status, const SoapAnswer& a) {
+         if (round != round_) return;
+         const auto it = a.values.find("NewReservedPort");
+         unsigned long given = 0;
+         if (it != a.values.end()) given = std::strtoul(it->second.c_str(), nullptr, 10);
+         if (answered && a.Succeeded(status) && given > 0 && given <= 65535) {
+           PortMappingOutcome o = UpnpOutcome();
+           o.state = MappingState::Mapped;
+           o.outsidePort = static_cast<std::uint16_t>(given);
+           o.leaseSeconds = lease_;
+           TakeFirewall(igd.firewall);
+           Granted(o, Held{MappingProtocol::Upnp,
+                           port_,
+                           o.outsidePort,
+                           {},
+                           igd.Service(),
+                           igd.lanAddress,
+                           true});
+           RemoveLeftovers(0);
+           OpenPinhole();
+           return;
+         }
+         // Not offered after all, or refused: the ports one by one.
+         if (held_ && !held_->granted) held_.reset();
+         if (!answered) {
+           PortMappingOutcome o = UpnpOutcome();
+           o.state = MappingState::RouterFault;
+           o.reason = "no answer in time";
+           UpnpRefused(o, UpnpRefusal::OtherService);
+           return;
+         }
+         AskPort();
+       });
+}
+
+void PortMapper::AddUpnp(std::uint16_t outside, std::uint32_t lease) {
+  const Igd igd = *igd_;
+  if (!held_ || !held_->granted) {
+    held_ = Held{MappingProtocol::Upnp, port_, outside, {}, igd.Service(), igd.lanAddress, false};
+  }
+  const std::uint64_t round = round_;
+  Soap(
+      igd.Service(), "AddPortMapping", MappingArguments(outside, port_, igd.lanAddress, lease),
+      [this, round, igd, lease, outside](bool answered, int status, const SoapAnswer& a) {
+        if (round != round_) return;
+        PortMappingOutcome o = UpnpOutcome();
+        if (answered && a.Succeeded(status)) {
+          o.state = MappingState::Mapped;
+          o.outsidePort = outside;
+          o.leaseSeconds = lease;
+          if (renewing_) {
+            o.firstRefusal = outcome_.firstRefusal;
+          } else if (firstRefusal_) {
+            o.firstRefusal =
+                firstRefusal_->state == MappingState::HeldByOther ? 718 : firstRefusal_->code;
+          }
+          const bool renewal = renewing_;
+          if (!renewal) TakeFirewall(igd.firewall);
+          Granted(
+              o,
+              Held{MappingProtocol::Upnp, port_, outside, {}, igd.Service(), igd.lanAddress, true});
+          if (!renewal) RemoveLeftovers(0);
+          OpenPinhole();
+          return;
+        }
+        if (answered && a.errorCode == 725 && lease != 0) {
+          AddUpnp(outside, 0);  // OnlyPermanentLeasesSupported: one that lasts until removed
+          return;
+        }
+        if (held_ && !held_->granted) held_.reset();  // refused: nothing was made
+        if (answered && a.errorCode != 0) {
+          if (a.errorCode == 718) {
+            o.state = MappingState::HeldByOther;
+          } else {
+            o.state = MappingState::Refused;
+            o.code = a.errorCode;
+            const std::string meaning = UpnpErrorText(a.errorCode);
+            o.reason = meaning.empty() ? a.errorDescription : meaning;
+            if (o.reason.empty()) o.reason = "unknown error";
+          }
+          UpnpRefused(o, ClassifyUpnpRefusal(a.errorCode));
+          return;
+        }
+        o.state = MappingState::RouterFault;
+        o.reason = !answered ? "no answer in time"
+                   : a.fault ? "a fault without an error code"
+                             : "HTTP status " + std::to_string(status);
+        UpnpRefused(o, UpnpRefusal::OtherService);
+      });
+}
+
+void PortMapper::UpnpRefused(const PortMappingOutcome& outcome, UpnpRefusal next) {
+  adding_ = false;
+  if (renewing_) {
+    // The router no longer takes the mapping where it was: a new search, from the start.
+    Relook();
+    return;
+  }
+  // What the player reads if nothing else works: the answer about the port asked for.
+  if (!firstRefusal_) firstRefusal_ = outcome;
+  const PortMappingOutcome shown = *firstRefusal_;
+  switch (next) {
+    case UpnpRefusal::OtherPort:
+      if (portIndex_ + 1 < ports_.size()) {
+        ++portIndex_;
+        AskPort();
+        return;
+      }
+      break;
+    case UpnpRefusal::SamePort: {
+      const auto same = std::find(ports_.begin() + static_cast<std::ptrdiff_t>(portIndex_) + 1,
+                                  ports_.end(), port_);
+      if (same != ports_.end()) {
+        portIndex_ = static_cast<std::size_t>(same - ports_.begin());
+        AskPort();
+        return;
+      }
+      break;
+    }
+    case UpnpRefusal::OtherService:
+      if (igd_->index + 1 < igd_->services.size()) {
+        ++igd_->index;
+        portIndex_ = 0;
+        anyTried_ = false;
+        AskService();
+        return;
+      }
+      break;
+    case UpnpRefusal::Final:
+      break;
+  }
+  UpnpDone(shown);
 }
 
 void PortMapper::UpnpDone(const PortMappingOutcome& outcome) {
   upnpDone_ = true;
   upnpOutcome_ = outcome;
-  if (renewing_) {
-    if (outcome.state == MappingState::Refused || outcome.state == MappingState::HeldByOther) {
-      Conclude(outcome);
-    } else {
-      Unanswered(outcome);
-    }
-    return;
-  }
   Decide();
+}
+
+void PortMapper::Relook() {
+  // The words stay while the new search runs (Unanswered keeps them until the lease ends).
+  lost_ = true;
+  Ask();
 }
 
 void PortMapper::Decide() {
   if (natDone_ && natOutcome_.state == MappingState::Mapped) return;
-  if (!natDone_) return;  // NAT-PMP first: no UPnP mapping while its answer may still come
+  if (!natDone_) {
+    // NAT-PMP first: no UPnP mapping while its answer may still come, unless the UPnP gateway
+    // has answered already. Then a router that stalls on NAT-PMP gets no more of its requests.
+    if (!upnpReady_) return;
+    StopNatPmp();
+  }
   if (upnpReady_ && !adding_ && !upnpOutcome_) {
-    AddUpnp(lease_);
+    AskPort();
     return;
   }
+  // Silence and faults leave the words of a mapping the router may still hold; a refusal is
+  // the router's own answer.
+  const auto end = [this](const PortMappingOutcome& o) {
+    if (o.state == MappingState::NoRouter || o.state == MappingState::RouterFault) {
+      Unanswered(o);
+    } else {
+      Conclude(o);
+    }
+  };
   if (upnpOutcome_) {
-    Conclude(*upnpOutcome_);
+    end(*upnpOutcome_);
     return;
   }
   if (upnpDone_) {
     // No UPnP gateway: what NAT-PMP said, if it said anything.
     if (natAnswered_) {
-      Conclude(natOutcome_);
+      end(natOutcome_);
     } else {
       PortMappingOutcome none = Blank(MappingProtocol::None);
       none.state = MappingState::NoRouter;
-      Conclude(none);
+      end(none);
     }
   }
-}
-
-void PortMapper::AddUpnp(std::uint32_t lease) {
-  adding_ = true;
-  const Igd igd = *igd_;
-  if (!held_) {
-    held_ = Held{MappingProtocol::Upnp, port_, wanted_, {}, igd.service, igd.lanAddress, false};
-  }
-  const std::uint64_t round = round_;
-  Soap(igd.service, "AddPortMapping",
-       {{"NewRemoteHost", ""},
-        {"NewExternalPort", Number(wanted_)},
-        {"NewProtocol", "TCP"},
-        {"NewInternalPort", Number(port_)},
-        {"NewInternalClient", igd.lanAddress.toStdString()},
-        {"NewEnabled", "1"},
-        {"NewPortMappingDescription", kDescription},
-        {"NewLeaseDuration", Number(lease)}},
-       [this, round, igd, lease](bool answered, int status, const SoapAnswer& a) {
-         if (round != round_) return;
-         PortMappingOutcome o = Blank(MappingProtocol::Upnp);
-         o.outsideAddress = outsideAddress_;
-         if (gateway_ && !igd.device.isEqual(*gateway_))
-           o.device = igd.device.toString().toStdString();
-         if (answered && status == 200) {
-           o.state = MappingState::Mapped;
-           o.outsidePort = wanted_;
-           o.leaseSeconds = lease;
-           Granted(o, Held{MappingProtocol::Upnp, port_, wanted_, {}, igd.service, igd.lanAddress,
-                           true});
-           if (!renewing_) RemoveLeftovers(0);
-           return;
-         }
-         if (answered && a.errorCode == 725 && lease != 0) {
-           AddUpnp(0);  // OnlyPermanentLeasesSupported: one that lasts until removed
-           return;
-         }
-         if (answered && a.errorCode != 0) {
-           if (held_ && !held_->granted) held_.reset();  // refused: nothing was made
-           if (a.errorCode == 718) {
-             o.state = MappingState::HeldByOther;
-           } else {
-             o.state = MappingState::Refused;
-             o.code = a.errorCode;
-             const std::string meaning = UpnpErrorText(a.errorCode);
-             o.reason = meaning.empty() ? a.errorDescription : meaning;
-             if (o.reason.empty()) o.reason = "unknown error";
-           }
-         } else {
-           o.state = MappingState::RouterFault;
-           o.reason = answered ? "HTTP status " + std::to_string(status) : "no answer in time";
-         }
-         UpnpDone(o);
-       });
 }
 
 void PortMapper::RemoveLeftovers(int index) {
@@ -421,6 +665,9 @@ void PortMapper::RemoveLeftovers(int index) {
 
 void PortMapper::Granted(PortMappingOutcome outcome, const Held& held) {
   held_ = held;
+  lost_ = false;
+  // A pinhole stays open through renewals until the router says otherwise.
+  outcome.ipv6Pinhole = pinhole_.has_value() && held.protocol == MappingProtocol::Upnp;
   heldUntil_ = {};
   renewal_.stop();
   if (outcome.leaseSeconds > 0) heldUntil_ = askedAt_ + std::chrono::seconds(outcome.leaseSeconds);
@@ -454,7 +701,7 @@ void PortMapper::Conclude(PortMappingOutcome outcome) {
   Cancel();
   if (outcome.state != MappingState::Mapped) renewal_.stop();
   outcome_ = std::move(outcome);
-  ipv6_ = GlobalIPv6();
+  ipv6_ = places_.ipv6 ? *places_.ipv6 : GlobalIPv6();
   emit Changed();
 }
 
@@ -475,14 +722,34 @@ void PortMapper::Remove() {
   const Held h = *held_;
   const std::uint64_t round = round_;
   due_ = RouterClock::now() + places_.deadline;
-  const auto done = [this, round, h](bool gone) {
+  // The pinhole goes with the mapping; Removed waits for both answers, and says whether the
+  // mapping is gone.
+  auto pending = std::make_shared<int>(1);
+  auto mappingGone = std::make_shared<bool>(false);
+  const auto settle = [this, round, pending, mappingGone] {
+    if (round != round_ || --*pending > 0) return;
+    emit Removed(*mappingGone);
+  };
+  if (pinhole_) {
+    ++*pending;
+    const Pinhole p = *pinhole_;
+    Soap(p.service, "DeletePinhole", {{"UniqueID", p.id}},
+         [this, round, settle](bool answered, int status, const SoapAnswer& a) {
+           if (round != round_) return;
+           // 704 NoSuchEntry: it lapsed already.
+           if (answered && (a.Succeeded(status) || a.errorCode == 704)) pinhole_.reset();
+           settle();
+         });
+  }
+  const auto done = [this, round, h, settle, mappingGone](bool gone) {
     if (round != round_) return;
     if (gone) {
       held_.reset();
       std::fprintf(stderr, "kivo: the router no longer forwards port %u\n",
                    unsigned{h.outsidePort});
     }
-    emit Removed(gone);
+    *mappingGone = gone;
+    settle();
   };
   if (h.protocol == MappingProtocol::NatPmp) {
     // A lifetime of 0 deletes the mapping of this internal port.
@@ -498,7 +765,62 @@ void PortMapper::Remove() {
        {{"NewRemoteHost", ""}, {"NewExternalPort", Number(h.outsidePort)}, {"NewProtocol", "TCP"}},
        [done](bool answered, int status, const SoapAnswer& a) {
          // 714 NoSuchEntryInArray: it is gone already (it lapsed, or was never made).
-         done(answered && (status == 200 || a.errorCode == 714));
+         done(answered && (a.Succeeded(status) || a.errorCode == 714));
+       });
+}
+
+void PortMapper::TakeFirewall(const std::optional<IgdService>& firewall) {
+  // A pinhole at another firewall than this gateway's (a router found again elsewhere) is no
+  // longer known to be open.
+  const auto same = [](const HttpUrl& a, const HttpUrl& b) {
+    return a.host == b.host && a.port == b.port && a.path == b.path;
+  };
+  if (pinhole_ && !(firewall && same(pinhole_->service.control, firewall->control))) {
+    pinhole_.reset();
+  }
+  firewall_ = firewall;
+}
+
+// Opens a pinhole for this machine's IPv6 address and the listening port at the UPnP gateway's
+// firewall, or renews the one open; what came of it is said without changing anything else.
+void PortMapper::OpenPinhole() {
+  if (!firewall_ || ipv6_.isEmpty()) return;
+  const std::uint64_t round = round_;
+  due_ = RouterClock::now() + places_.requestBound;
+  // The firewall's leases are 1 s to a day.
+  const std::string lease = Number(std::clamp<std::uint32_t>(lease_, 1, 86400));
+  const auto said = [this](bool open) {
+    if (outcome_.ipv6Pinhole == open || outcome_.state != MappingState::Mapped) return;
+    outcome_.ipv6Pinhole = open;
+    emit Changed();
+  };
+  if (pinhole_) {
+    Soap(pinhole_->service, "UpdatePinhole", {{"UniqueID", pinhole_->id}, {"NewLeaseTime", lease}},
+         [this, round, said](bool answered, int status, const SoapAnswer& a) {
+           if (round != round_ || !answered) return;  // unanswered: it may still be open
+           if (a.Succeeded(status)) return;
+           pinhole_.reset();  // gone (the router restarted): a new one
+           OpenPinhole();
+         });
+    return;
+  }
+  const IgdService service = *firewall_;
+  Soap(service, "AddPinhole",
+       {{"RemoteHost", ""},
+        {"RemotePort", "0"},
+        {"InternalClient", ipv6_.toStdString()},
+        {"InternalPort", Number(port_)},
+        {"Protocol", "6"},
+        {"LeaseTime", lease}},
+       [this, round, said, service](bool answered, int status, const SoapAnswer& a) {
+         if (round != round_) return;
+         const auto id = a.values.find("UniqueID");
+         if (answered && a.Succeeded(status) && id != a.values.end() && !id->second.empty()) {
+           pinhole_ = Pinhole{service, id->second};
+           said(true);
+           return;
+         }
+         said(false);
        });
 }
 
@@ -531,7 +853,7 @@ void PortMapper::Soap(const IgdService& service, const char* action,
                       std::vector<std::pair<std::string, std::string>> arguments, SoapDone done) {
   http_.push_back(new HttpExchange(
       service.control, SoapRequest(service.control, service.serviceType, action, arguments),
-      kMaxSoapAnswer, due_,
+      kMaxSoapAnswer, std::min(due_, RouterClock::now() + places_.requestBound),
       [done](const HttpExchange::Result& r) {
         if (!r.ok) {
           done(false, 0, {});
@@ -543,7 +865,7 @@ void PortMapper::Soap(const IgdService& service, const char* action,
 }
 
 QString PortMapper::Status() const {
-  return QString::fromStdString(DescribePortMapping(outcome_, {}));  // IPv6: Ipv6Pinhole
+  return QString::fromStdString(DescribePortMapping(outcome_));
 }
 
 QString PortMapper::GlobalIPv6() {

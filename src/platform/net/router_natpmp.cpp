@@ -1,7 +1,6 @@
 #include "router_natpmp.h"
 
 #include <QPointer>
-#include <algorithm>
 
 namespace kivo {
 
@@ -10,6 +9,8 @@ NatPmpExchange::NatPmpExchange(const QHostAddress& gateway, quint16 port, std::s
                                QObject* parent)
     : QObject(parent), request_(std::move(request)), opcode_(opcode), done_(std::move(done)) {
   resend_.setSingleShot(true);
+  // The RFC's schedule to the millisecond: a coarse timer may fire 5 % early.
+  resend_.setTimerType(Qt::PreciseTimer);
   deadline_.setSingleShot(true);
   connect(&resend_, &QTimer::timeout, this, &NatPmpExchange::Send);
   connect(&deadline_, &QTimer::timeout, this, [this] { Finish(End::TimedOut, std::nullopt); });
@@ -35,8 +36,9 @@ void NatPmpExchange::Quiet() {
 void NatPmpExchange::Send() {
   if (finished_) return;
   socket_.write(request_.data(), static_cast<qint64>(request_.size()));
-  resend_.start(interval_);
-  interval_ = std::min(interval_ * 2, 64000);
+  // After the last send, only the deadline is left: the router had its nine chances.
+  if (++sent_ < kMaxSends) resend_.start(interval_);
+  interval_ *= 2;
 }
 
 void NatPmpExchange::Read() {

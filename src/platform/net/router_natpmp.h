@@ -1,6 +1,7 @@
 // One NAT-PMP request to the default gateway (RFC 6886) and its answer, without blocking: the
-// request is sent at once and again after 250 ms, 500 ms, 1 s, ... (the RFC's schedule) until
-// an answer to it comes or the deadline passes. Only the gateway's answers count (the socket is
+// request is sent at once and again after 250 ms, 500 ms, 1 s, ... (the RFC's schedule, nine
+// sends at most: the last one 63.75 s after the first) until an answer to it comes or the
+// deadline passes. Only the gateway's answers count (the socket is
 // connected to it), and only a well-formed answer to this request's opcode: a late answer to an
 // earlier request is passed over. A gateway that serves no NAT-PMP usually says so at once with
 // an ICMP message, which ends the request as Unserved (where the system reports it).
@@ -23,6 +24,7 @@ class NatPmpExchange : public QObject {
   Q_OBJECT
  public:
   enum class End { Answered, Unserved, TimedOut };
+  static constexpr int kMaxSends = 9;
   using Done = std::function<void(End, const std::optional<NatPmpAnswer>&)>;
 
   // Sends `request` (opcode `opcode`) to `gateway`:`port` now. `done` runs once, from the event
@@ -44,6 +46,7 @@ class NatPmpExchange : public QObject {
   std::string request_;
   std::uint8_t opcode_;
   int interval_ = 250;
+  int sent_ = 0;
   bool finished_ = false;
   bool cancelled_ = false;
   Done done_;

@@ -3,6 +3,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 
+#include "upnp_description.h"
+
 namespace kivo {
 
 namespace {
@@ -158,41 +160,49 @@ std::string Text(const QStringView s) { return s.toString().toStdString(); }
 
 }  // namespace
 
-std::optional<IgdService> ReadIgdDescription(const std::string& xml, const HttpUrl& location) {
-  static const char* const kPreferred[] = {"urn:schemas-upnp-org:service:WANIPConnection:2",
-                                           "urn:schemas-upnp-org:service:WANIPConnection:1",
-                                           "urn:schemas-upnp-org:service:WANPPPConnection:1"};
-  QXmlStreamReader r(QByteArray::fromRawData(xml.data(), static_cast<qsizetype>(xml.size())));
+namespace {
+
+// Every service of a description whose control URL lies on the description's own device (no
+// description sends Kivo to a third machine), with that URL resolved, in document order.
+std::vector<IgdService> ServicesAtDevice(std::string_view xml, const HttpUrl& location) {
+  const UpnpDescription d = ReadUpnpDescription(xml);
   HttpUrl base = location;
-  std::vector<IgdService> found;
-  std::string type, control;
-  bool inService = false;
-  while (!r.atEnd()) {
-    r.readNext();
-    if (r.isStartElement()) {
-      const QStringView name = r.name();
-      if (name == u"service") {
-        inService = true;
-        type.clear();
-        control.clear();
-      } else if (name == u"URLBase" && !inService) {
-        if (const auto b = ParseHttpUrl(r.readElementText().trimmed().toStdString())) base = *b;
-      } else if (inService && name == u"serviceType") {
-        type = r.readElementText().trimmed().toStdString();
-      } else if (inService && name == u"controlURL") {
-        control = r.readElementText().trimmed().toStdString();
-      }
-    } else if (r.isEndElement() && r.name() == u"service") {
-      inService = false;
-      const auto url = ResolveHttpUrl(base, control);
-      // The control point must be the device that was asked.
-      if (url && url->host == location.host) found.push_back({type, *url});
-    }
+  if (const auto b = ParseHttpUrl(d.urlBase)) base = *b;
+  std::vector<IgdService> out;
+  for (const UpnpServiceEntry& e : d.services) {
+    const auto url = ResolveHttpUrl(base, e.controlUrl);
+    if (url && url->host == location.host) out.push_back({e.serviceType, *url, 1});
   }
-  if (r.hasError()) return std::nullopt;
-  for (const char* want : kPreferred) {
-    for (const IgdService& s : found) {
-      if (s.serviceType == want) return s;
+  return out;
+}
+
+}  // namespace
+
+std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& location) {
+  struct Ranked {
+    IgdService service;
+    int kind;  // 0: WANIPConnection, 1: WANPPPConnection
+  };
+  std::vector<Ranked> found;
+  for (IgdService& s : ServicesAtDevice(xml, location)) {
+    const auto wan = ReadWanConnectionType(s.serviceType);
+    if (!wan) continue;
+    s.version = wan->version;
+    found.push_back({std::move(s), wan->ppp ? 1 : 0});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.service.version > b.service.version;
+  });
+  std::vector<IgdService> out;
+  for (Ranked& r : found) out.push_back(std::move(r.service));
+  return out;
+}
+
+std::optional<IgdService> ReadIgdFirewall(std::string_view xml, const HttpUrl& location) {
+  for (IgdService& s : ServicesAtDevice(xml, location)) {
+    if (s.serviceType.starts_with("urn:schemas-upnp-org:service:WANIPv6FirewallControl:")) {
+      return std::move(s);
     }
   }
   return std::nullopt;
@@ -208,6 +218,8 @@ SoapAnswer ReadSoapAnswer(const std::string& xml) {
     r.readNext();
     if (r.isStartElement()) {
       pending = Text(r.name());
+      if (pending == "Fault") a.fault = true;
+      if (pending.ends_with("Response")) a.response = true;
       text.clear();
       leaf = true;
     } else if (r.isCharacters()) {

@@ -89,16 +89,28 @@ class HttpExchange : public QObject {
 struct IgdService {
   std::string serviceType;  // urn:schemas-upnp-org:service:WANIPConnection:2, ...
   HttpUrl control;
+  int version = 1;  // the service type's version: 2 offers AddAnyPortMapping
 };
-// The WAN connection service of a device description (WANIPConnection 2, then 1, then
-// WANPPPConnection 1), whose control URL lies on the description's own device; nullopt when
-// there is none or the text is no description.
-std::optional<IgdService> ReadIgdDescription(const std::string& xml, const HttpUrl& location);
+// The WAN connection services of a device description, any version of WANIPConnection and
+// WANPPPConnection, whose control URL lies on the description's own device: WANIPConnection
+// before WANPPPConnection, the higher version first, else in document order. The text is read
+// as far as it is well formed (upnp_description.h); empty when it names none.
+std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& location);
+// The description's IPv6 firewall service (WANIPv6FirewallControl, any version) on the
+// description's own device, which opens pinholes; nullopt without one.
+std::optional<IgdService> ReadIgdFirewall(std::string_view xml, const HttpUrl& location);
 
 struct SoapAnswer {
   std::map<std::string, std::string> values;  // the action's out arguments by name
   int errorCode = 0;                          // a UPnP fault's code, 0 without one
   std::string errorDescription;
+  bool fault = false;     // a <Fault> came, with or without a code
+  bool response = false;  // an element named ...Response came: the action's answer
+  // The action was done: an answer without a fault, of a 2xx status or carrying the action's
+  // response (a router may answer with another status). A fault is one whatever the status.
+  bool Succeeded(int status) const {
+    return !fault && errorCode == 0 && ((status >= 200 && status < 300) || response);
+  }
 };
 SoapAnswer ReadSoapAnswer(const std::string& xml);
 
