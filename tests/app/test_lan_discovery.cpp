@@ -17,6 +17,7 @@
 #include "private_settings.h"
 #include "raw_key.h"
 #include "recorded_errors.h"
+#include "stderr_capture.h"
 
 using namespace kivo;
 
@@ -87,10 +88,10 @@ class TestLanDiscovery : public QObject {
     QTRY_VERIFY(IndexContaining(client.launcher(), address) >= 0);
     const int i = IndexContaining(client.launcher(), address);
     QCOMPARE(client.launcher().AddressBox->itemText(i),
-             QStringLiteral("<b>den</b> - ") + address);
-    const QString self =
-        QStringLiteral(":%1").arg(client.launcher().Link->ListeningPort());
-    QVERIFY2(IndexContaining(client.launcher(), self) < 0, qPrintable(Items(client.launcher()).join('|')));
+             QChar(0x2068) + QStringLiteral("<b>den</b>") + QChar(0x2069) + " - " + address);
+    const QString self = QStringLiteral(":%1").arg(client.launcher().Link->ListeningPort());
+    QVERIFY2(IndexContaining(client.launcher(), self) < 0,
+             qPrintable(Items(client.launcher()).join('|')));
 
     client.launcher().Edit1->setText(QStringLiteral("typed"));
     client.launcher().AddressChosen(i);
@@ -104,7 +105,8 @@ class TestLanDiscovery : public QObject {
   }
 
   // A device that answers every query with a flood: a thousand hosts, huge and malformed
-  // datagrams. The list stays bounded, malformed answers are not listed, names stay text.
+  // datagrams. One address fills a few places at most, malformed answers are not listed,
+  // names stay text.
   void hostileAnswererBounded() {
     KivoOptions options = EnvironmentKivoOptions();
     options.Discovery = false;  // the device alone holds the port
@@ -133,11 +135,12 @@ class TestLanDiscovery : public QObject {
         }
       }
     });
-    QTRY_COMPARE(client.launcher().Browser->Hosts().Hosts().size(), LanHosts::kMaxHosts);
+    QTRY_COMPARE(client.launcher().Browser->Hosts().Hosts().size(), LanHosts::kMaxPerAddress);
     QTRY_VERIFY(answered >= 2);
     const QStringList items = Items(client.launcher());
-    QVERIFY(items.size() <= static_cast<int>(LanHosts::kMaxHosts));
-    QVERIFY(items.first().startsWith(QStringLiteral("<img src=x onerror=alert(1)> - ")));
+    QCOMPARE(items.size(), static_cast<int>(LanHosts::kMaxPerAddress));
+    QVERIFY(items.first().startsWith(
+        QChar(0x2068) + QStringLiteral("<img src=x onerror=alert(1)>") + QChar(0x2069) + " - "));
     for (const QString& item : items) {
       QVERIFY2(!item.contains(QStringLiteral("bad")) && !item.contains(QStringLiteral("stale")),
                qPrintable(item));
@@ -178,8 +181,9 @@ class TestLanDiscovery : public QObject {
     QVERIFY(next.launcher().Responder == nullptr || !next.launcher().Responder->Active());
   }
 
-  // The last addresses survive a restart; bad stored entries are passed over, a value of the
-  // wrong type with the usual message.
+  // The last addresses survive a restart. Entries of no use (another type, no address, a
+  // repeat) are dropped with one line for all of them and no box, and the file is written
+  // again without them: the next start says nothing.
   void lastAddressesSurviveARestart() {
     {
       Program first;
@@ -198,12 +202,34 @@ class TestLanDiscovery : public QObject {
     {
       RegistryKey key;
       QVERIFY(key.OpenKey(false));
-      key.WriteStrings({{StoredAddressName(3), QStringLiteral("not an address!")}});
+      key.WriteStrings({{StoredAddressName(3), QStringLiteral("not an address!")},
+                        {StoredAddressName(4), QStringLiteral("host.example")},
+                        {StoredAddressName(5), QStringLiteral("x:99999")}});
     }
-    const kivo::test::RecordedErrors errors;
-    Program third;
-    QCOMPARE(errors.texts, QStringList{QStringLiteral("Invalid data type for 'lastaddress2'")});
-    QCOMPARE(third.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+    {
+      const kivo::test::RecordedErrors errors;
+      kivo::test::StderrCapture captured;
+      Program third;
+      const QString said = captured.Stop();
+      QCOMPARE(errors.texts, QStringList{});
+      QCOMPARE(third.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+      QVERIFY2(said.count(QStringLiteral("last addresses dropped")) == 1, qPrintable(said));
+      QVERIFY2(said.contains(QStringLiteral(
+                   "kivo: last addresses dropped: lastaddress2, lastaddress3, lastaddress5 (not "
+                   "an address); lastaddress4 (repeats an earlier one)")),
+               qPrintable(said));
+    }
+    RegistryKey key;
+    QVERIFY(key.OpenKey(false));
+    QCOMPARE(key.ReadString(StoredAddressName(1)), QStringLiteral("host.example"));
+    for (std::size_t i = 2; i <= RecentAddresses::kMaxRecent; ++i) {
+      QCOMPARE(key.ReadString(StoredAddressName(i)), QString());
+    }
+    key.CloseKey();
+    kivo::test::StderrCapture captured;
+    Program fourth;
+    QVERIFY(!captured.Stop().contains(QStringLiteral("last addresses")));
+    QCOMPARE(fourth.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
   }
 
   void addressCopiedToShare() {
