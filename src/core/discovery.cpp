@@ -146,24 +146,27 @@ std::optional<DiscoveryAnswer> ReadDiscoveryAnswer(std::string_view d) {
   return a;
 }
 
-AnswerQueue::Sender* AnswerQueue::Find(const std::string& sender, Clock::time_point now) {
-  auto found = senders_.find(sender);
-  if (found != senders_.end()) return &found->second;
-  if (senders_.size() >= kSendersKept) {
-    // Full: forget senders silent for a while, at most once a second (a sweep is the whole
-    // table). Until some go quiet, new senders wait: the ones known keep their shares.
-    if (now - lastSweep_ < std::chrono::seconds(1)) return nullptr;
-    lastSweep_ = now;
-    std::erase_if(senders_, [&](const auto& s) {
-      return s.second.waiting == 0 && now - s.second.seen >= kNoisyFor;
+template <typename Entry>
+Entry* AnswerQueue::Find(std::map<std::string, Entry>& table, const std::string& key,
+                         Clock::time_point now, Clock::time_point& lastSweep) {
+  auto found = table.find(key);
+  if (found != table.end()) return &found->second;
+  if (table.size() >= kSendersKept) {
+    // Full: forget entries silent for a while, at most once a second (a sweep is the whole
+    // table). Until some go quiet, new ones wait: the ones known keep their shares.
+    if (now - lastSweep < std::chrono::seconds(1)) return nullptr;
+    lastSweep = now;
+    std::erase_if(table, [&](const auto& e) {
+      return e.second.waiting == 0 && now - e.second.seen >= kNoisyFor;
     });
-    if (senders_.size() >= kSendersKept) return nullptr;
+    if (table.size() >= kSendersKept) return nullptr;
   }
-  // A sender never answered ranks as one answered when it was first heard: behind the ones
-  // that have waited longer, so that a flood of new sources cannot go ahead of them.
-  Sender fresh;
-  fresh.answered = now;
-  return &senders_.emplace(sender, fresh).first->second;
+  return &table.emplace(key, Entry{}).first->second;
+}
+
+void AnswerQueue::Drop(const Pending& p) {
+  --senders_[p.sender].waiting;
+  --addresses_[p.address].waiting;
 }
 
 std::tuple<bool, AnswerQueue::Clock::time_point, AnswerQueue::Clock::time_point> AnswerQueue::Rank(
@@ -173,29 +176,42 @@ std::tuple<bool, AnswerQueue::Clock::time_point, AnswerQueue::Clock::time_point>
   return {windowNow_ < found->second.noisyUntil, found->second.answered, offered};
 }
 
-bool AnswerQueue::Offer(const std::string& sender, std::uint32_t nonce, Clock::time_point now,
-                        Clock::duration delay, std::uint64_t tag) {
-  Sender* s = Find(sender, now);
+bool AnswerQueue::Offer(const std::string& address, std::uint16_t port, std::uint32_t nonce,
+                        Clock::time_point now, Clock::duration delay, std::uint64_t tag) {
+  const std::string sender = address + '#' + std::to_string(port);
+  Sender* s = Find(senders_, sender, now, sendersSwept_);
   if (s == nullptr) return false;
+  Address* a = Find(addresses_, address, now, addressesSwept_);
+  if (a == nullptr) return false;
+  if (s->seen == Clock::time_point{}) {
+    // A sender never answered ranks as one answered when it was first heard: behind the ones
+    // that have waited longer, so that a flood of new sources cannot go ahead of them.
+    s->answered = now;
+  }
   windowNow_ = std::max(windowNow_, now);
-  s->seen = now;
+  s->seen = a->seen = now;
   if (!s->share.Ready(now)) {
     s->noisyUntil = now + kNoisyFor;
     return false;
   }
+  const bool established =
+      s->answeredOnce && now - s->answered < kEstablishedFor && now >= s->noisyUntil;
+  if (!established && !a->share.Ready(now)) return false;
   if (pending_.size() >= kPendingMost) {
     // Full: this one takes the place of the last in line, if it ranks before it.
     const auto worst =
-        std::max_element(pending_.begin(), pending_.end(), [&](const Pending& a, const Pending& b) {
-          return Rank(a.sender, a.offered) < Rank(b.sender, b.offered);
+        std::max_element(pending_.begin(), pending_.end(), [&](const Pending& x, const Pending& y) {
+          return Rank(x.sender, x.offered) < Rank(y.sender, y.offered);
         });
     if (!(Rank(sender, now) < Rank(worst->sender, worst->offered))) return false;
-    --senders_[worst->sender].waiting;
+    Drop(*worst);
     pending_.erase(worst);
   }
   s->share.Spend();
+  if (!established) a->share.Spend();
   ++s->waiting;
-  pending_.push_back({sender, nonce, tag, now + delay, now});
+  ++a->waiting;
+  pending_.push_back({sender, address, nonce, tag, now + delay, now});
   return true;
 }
 
@@ -218,7 +234,7 @@ std::vector<AnswerQueue::Due> AnswerQueue::Take(Clock::time_point now) {
   std::vector<Pending> due, later;
   for (Pending& p : pending_) {
     if (now - p.offered >= kPendingFor) {
-      --senders_[p.sender].waiting;
+      Drop(p);
     } else if (p.due <= now) {
       due.push_back(std::move(p));
     } else {
@@ -236,10 +252,11 @@ std::vector<AnswerQueue::Due> AnswerQueue::Take(Clock::time_point now) {
       continue;
     }
     ++windowCount_;
+    Drop(p);
     Sender& s = senders_[p.sender];
-    --s.waiting;
     s.answered = now;
-    out.push_back({std::move(p.sender), p.nonce, p.tag});
+    s.answeredOnce = true;
+    out.push_back({std::move(p.address), p.nonce, p.tag});
   }
   pending_ = std::move(later);
   return out;
@@ -257,21 +274,29 @@ std::optional<AnswerQueue::Clock::time_point> AnswerQueue::NextDue(Clock::time_p
 
 bool LanHosts::Heard(const std::string& address, const DiscoveryAnswer& answer, std::uint64_t round,
                      bool direct, Clock::time_point now) {
+  // One program listens on an address and port: an answer of another name there that anyone
+  // could have sent says nothing, and a direct one outranks such a row.
+  const auto samePlace = [&](const Host& h) {
+    return h.address == address && h.port == answer.port && h.name != answer.name;
+  };
+  if (!direct && std::any_of(hosts_.begin(), hosts_.end(), samePlace)) return false;
+  const bool dropped =
+      direct && std::erase_if(hosts_, [&](const Host& h) { return samePlace(h) && !h.direct; }) > 0;
   std::size_t atAddress = 0;
   for (Host& h : hosts_) {
     if (h.address != address) continue;
     ++atAddress;
     if (h.port != answer.port || h.name != answer.name) continue;
-    if (h.direct && !direct) return false;  // what any machine could have sent
+    if (h.direct && !direct) return dropped;  // what any machine could have sent
     h.seen = std::max(h.seen, now);
     h.direct = h.direct || direct;
-    if (round <= h.round) return false;
+    if (round <= h.round) return dropped;
     h.round = round;
     const bool changed = h.busy != answer.busy;
     h.busy = answer.busy;
-    return changed;
+    return changed || dropped;
   }
-  if (hosts_.size() >= kMaxHosts || atAddress >= kMaxPerAddress) return false;
+  if (hosts_.size() >= kMaxHosts || atAddress >= kMaxPerAddress) return dropped;
   Host h{address, answer.port, answer.name, answer.busy, direct, round, now};
   const auto at =
       std::upper_bound(hosts_.begin(), hosts_.end(), h, [](const Host& a, const Host& b) {

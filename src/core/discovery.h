@@ -88,20 +88,28 @@ class TokenBucket {
 };
 
 // The host's answers, shared fairly however many queries arrive and whatever their sources
-// claim. Each sender (an address) has a share: kBurst answers, refilled by one every
-// kRefillEvery; a query beyond it is dropped at no cost to anyone else, and the sender counts
-// as noisy for kNoisyFor. The answers of one second in all are at most kTotalBase, plus
-// kPerQuietSender for each sender heard lately that was never noisy, up to kTotalMost: a flood
-// from a few senders does not raise it, and a launcher asking at its normal pace (one query in
-// 3 s, one more when its list opens) never meets its own limit. Queries wait for their due time
-// (the caller's random delay for broadcast ones); then quiet senders go first, the one answered
-// longest ago first, and noisy ones after, so no sender's flood can go ahead of the others.
+// claim. A sender is an address and a port (one socket of one program). Each has a share:
+// kBurst answers, refilled by one every kRefillEvery; a query beyond it is dropped at no cost to
+// anyone else, and the sender counts as noisy for kNoisyFor. A sender not yet established (not
+// answered within kEstablishedFor, or noisy) also draws on its address's share, kAddressBurst
+// refilled by one every kAddressRefillEvery: forged ports at one address (a victim's, for a
+// reflection) get that much in all, while a program already answered there keeps its own share
+// whatever arrives in its address's name. The answers of one second in all are at most
+// kTotalBase, plus kPerQuietSender for each sender heard lately that was never noisy, up to
+// kTotalMost: a flood from a few senders does not raise it, and a launcher asking at its normal
+// pace (one query in 3 s, a few more when its list opens) never meets its own limit. Queries
+// wait for their due time (the caller's random delay for broadcast ones); then quiet senders go
+// first, the one answered longest ago first (a new one as if answered when first heard), and
+// noisy ones after, so no flood of senders old or new goes ahead of the others.
 class AnswerQueue {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr int kBurst = 4;
   static constexpr std::chrono::milliseconds kRefillEvery{1000};
+  static constexpr int kAddressBurst = 8;
+  static constexpr std::chrono::milliseconds kAddressRefillEvery{500};
   static constexpr std::chrono::seconds kNoisyFor{10};
+  static constexpr std::chrono::seconds kEstablishedFor{30};
   static constexpr int kTotalBase = 16;
   static constexpr int kPerQuietSender = 2;
   static constexpr int kTotalMost = 128;
@@ -111,15 +119,15 @@ class AnswerQueue {
   static constexpr std::chrono::seconds kPendingFor{2};
 
   struct Due {
-    std::string sender;
+    std::string address;
     std::uint32_t nonce = 0;
     std::uint64_t tag = 0;  // the caller's, given back as it was offered
   };
 
-  // Takes a query, due at `now + delay`; false when it is dropped at once (over the sender's
-  // share, or no room).
-  bool Offer(const std::string& sender, std::uint32_t nonce, Clock::time_point now,
-             Clock::duration delay, std::uint64_t tag = 0);
+  // Takes a query from `address` and `port`, due at `now + delay`; false when it is dropped at
+  // once (over a share, or no room).
+  bool Offer(const std::string& address, std::uint16_t port, std::uint32_t nonce,
+             Clock::time_point now, Clock::duration delay, std::uint64_t tag = 0);
   // The queries to answer now, in the order to answer them; the rest wait or expire.
   std::vector<Due> Take(Clock::time_point now);
   // When Take has more to give, or nullopt when nothing waits: the next due time, or the end
@@ -133,22 +141,34 @@ class AnswerQueue {
   struct Sender {
     TokenBucket share{kBurst, kRefillEvery};
     Clock::time_point seen{}, answered{}, noisyUntil{};
+    bool answeredOnce = false;
+    int waiting = 0;
+  };
+  struct Address {
+    TokenBucket share{kAddressBurst, kAddressRefillEvery};
+    Clock::time_point seen{};
     int waiting = 0;
   };
   struct Pending {
-    std::string sender;
+    std::string sender, address;
     std::uint32_t nonce = 0;
     std::uint64_t tag = 0;
     Clock::time_point due{}, offered{};
   };
-  Sender* Find(const std::string& sender, Clock::time_point now);
+  // The entry of `key` in `table`, made when there is room; null when the table is full of
+  // entries heard lately.
+  template <typename Entry>
+  Entry* Find(std::map<std::string, Entry>& table, const std::string& key, Clock::time_point now,
+              Clock::time_point& lastSweep);
+  void Drop(const Pending& p);
   // The order of answering: quiet before noisy, then the one answered longest ago, then the
   // one that asked first.
   std::tuple<bool, Clock::time_point, Clock::time_point> Rank(const std::string& sender,
                                                               Clock::time_point offered) const;
   std::map<std::string, Sender> senders_;
+  std::map<std::string, Address> addresses_;
   std::vector<Pending> pending_;
-  Clock::time_point windowStart_{}, lastSweep_{}, windowNow_{};
+  Clock::time_point windowStart_{}, sendersSwept_{}, addressesSwept_{}, windowNow_{};
   int windowCount_ = 0;
 };
 
@@ -158,7 +178,9 @@ class AnswerQueue {
 // of one listed. Answers are direct (to a query sent to that address alone, which a device
 // elsewhere on the network does not see and cannot answer in its place) or not (to a broadcast
 // or multicast query, whose nonce every machine there saw). A host once heard directly changes
-// only by direct answers. Of two answers, the one to the later query (`round`) is fresher; an
+// only by direct answers. One program listens on an address and port: an indirect answer does
+// not add a name there beside a listed one, and a direct answer removes an indirect row of
+// another name there. Of two answers, the one to the later query (`round`) is fresher; an
 // older one never undoes a newer. Ordered by name, then address and port.
 class LanHosts {
  public:

@@ -150,16 +150,16 @@ class TestDiscovery : public QObject {
     AnswerQueue queue;
     std::map<std::string, int> answered;
     const auto take = [&](Clock::time_point now) {
-      for (const auto& due : queue.Take(now)) ++answered[due.sender];
+      for (const auto& due : queue.Take(now)) ++answered[due.address];
     };
     // Eight forged senders at 100 queries a second each for 10 s; a launcher asks each 3 s.
     for (int ms = 0; ms < 10000; ms += 10) {
       const Clock::time_point now = t0 + std::chrono::milliseconds(ms);
       for (int f = 0; f < 8; ++f) {
-        queue.Offer("192.0.2." + std::to_string(100 + f), static_cast<std::uint32_t>(ms), now,
+        queue.Offer("192.0.2." + std::to_string(100 + f), 5000, static_cast<std::uint32_t>(ms), now,
                     50ms);
       }
-      if (ms % 3000 == 0) QVERIFY(queue.Offer("192.0.2.21", 1, now, 50ms));
+      if (ms % 3000 == 0) QVERIFY(queue.Offer("192.0.2.21", 40000, 1, now, 50ms));
       take(now);
     }
     take(t0 + 11s);
@@ -173,8 +173,8 @@ class TestDiscovery : public QObject {
     QCOMPARE(queue.TotalNow(t0 + 10s), AnswerQueue::kTotalBase + AnswerQueue::kPerQuietSender);
     // A query waits for its due time; the caller's tag comes back with it.
     AnswerQueue one;
-    QVERIFY(one.Offer("192.0.2.5", 7, t0, 100ms, 70));
-    QVERIFY(one.Offer("192.0.2.5", 8, t0 + 10ms, 150ms, 80));
+    QVERIFY(one.Offer("192.0.2.5", 40000, 7, t0, 100ms, 70));
+    QVERIFY(one.Offer("192.0.2.5", 40000, 8, t0 + 10ms, 150ms, 80));
     QVERIFY(one.Take(t0 + 50ms).empty());
     QCOMPARE(one.NextDue(t0 + 50ms), std::optional<Clock::time_point>(t0 + 100ms));
     const auto due = one.Take(t0 + 100ms);
@@ -186,6 +186,30 @@ class TestDiscovery : public QObject {
     QVERIFY(!one.NextDue(t0 + 160ms));
   }
 
+  // A device that forges a launcher's own address, from every port and from the launcher's own
+  // broadcast port: the launcher's other socket, answered before, keeps its answers; the victim
+  // of the forged ones gets its address's share and no more.
+  void forgedAddressKeepsItsOwnersShare() {
+    using namespace std::chrono_literals;
+    const Clock::time_point t0 = Clock::now();
+    AnswerQueue queue;
+    QVERIFY(queue.Offer("192.0.2.21", 40001, 1, t0, 0ms));  // the launcher's direct socket
+    QVERIFY(queue.Offer("192.0.2.21", 40000, 2, t0, 0ms));  // and its broadcast one
+    QCOMPARE(queue.Take(t0).size(), 2u);
+    int own = 0, forged = 0;
+    for (int ms = 1; ms <= 10000; ++ms) {
+      const Clock::time_point now = t0 + std::chrono::milliseconds(ms);
+      queue.Offer("192.0.2.21", static_cast<std::uint16_t>(1024 + ms % 60000), 9, now, 0ms);
+      queue.Offer("192.0.2.21", 40000, 9, now, 0ms);
+      if (ms % 3000 == 0) queue.Offer("192.0.2.21", 40001, 3, now, 0ms);
+      for (const auto& due : queue.Take(now)) (due.nonce == 3 ? own : forged) += 1;
+    }
+    QCOMPARE(own, 3);
+    // The broadcast socket's burst and one a second, and the address's share for the rest.
+    QVERIFY2(forged <= AnswerQueue::kBurst + 10 + AnswerQueue::kAddressBurst + 20,
+             qPrintable(QString::number(forged)));
+  }
+
   // Distinct senders, each once (forged sources): the total bounds them, quiet senders go first,
   // and the sender table stays bounded.
   void answersBoundedInAll() {
@@ -193,17 +217,18 @@ class TestDiscovery : public QObject {
     const Clock::time_point t0 = Clock::now();
     AnswerQueue queue;
     // A launcher known from before the flood.
-    QVERIFY(queue.Offer("192.0.2.21", 1, t0, 0ms));
+    QVERIFY(queue.Offer("192.0.2.21", 40000, 1, t0, 0ms));
     QCOMPARE(queue.Take(t0).size(), 1u);
     int all = 0;
     bool launcherAnswered = false;
     for (int i = 0; i < 5000; ++i) {
       const Clock::time_point now = t0 + 1s + std::chrono::microseconds(i * 500);
-      queue.Offer("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250), 1, now, 0ms);
-      if (i == 1000) QVERIFY(queue.Offer("192.0.2.21", 2, now, 0ms));
+      queue.Offer("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250), 5000, 1, now,
+                  0ms);
+      if (i == 1000) QVERIFY(queue.Offer("192.0.2.21", 40000, 2, now, 0ms));
       for (const auto& due : queue.Take(now)) {
         ++all;
-        launcherAnswered = launcherAnswered || due.sender == "192.0.2.21";
+        launcherAnswered = launcherAnswered || due.address == "192.0.2.21";
       }
     }
     QVERIFY(launcherAnswered);
@@ -230,6 +255,12 @@ class TestDiscovery : public QObject {
     a.busy = false;
     QVERIFY(!hosts.Heard("192.0.2.2", a, 2, true, t0));  // older than what is shown
     QVERIFY(hosts.Hosts()[0].busy);
+    // Another name at the same address and port: from anyone, nothing; from the host, a row.
+    QVERIFY(!hosts.Heard("192.0.2.2", {1, 23, false, "swapped"}, 5, false, t0));
+    LanHosts place;
+    QVERIFY(place.Heard("192.0.2.7", {1, 23, false, "weak"}, 1, false, t0));
+    QVERIFY(place.Heard("192.0.2.7", {1, 23, false, "strong"}, 1, true, t0));
+    QVERIFY(!place.Listed("192.0.2.7", 23, "weak") && place.Listed("192.0.2.7", 23, "strong"));
     DiscoveryAnswer renamed{1, 23, false, "a"};
     QVERIFY(hosts.Heard("192.0.2.2", renamed, 4, true, t0));
     QCOMPARE(hosts.Hosts().size(), 2u);

@@ -164,11 +164,8 @@ void LanResponder::Read(QUdpSocket* socket) {
     const bool toMany = networks_.ToMany(d.destinationAddress());
     const auto delay = std::chrono::milliseconds(
         toMany ? QRandomGenerator::global()->bounded(kLeastDelayMs, kMostDelayMs + 1) : 0);
-    // This machine's own programs cannot be forged from outside (no loopback source comes in
-    // on another interface): each has a share of its own.
-    std::string sender = from.toString().toStdString();
-    if (from.isLoopback()) sender += ':' + std::to_string(d.senderPort());
-    if (!queue_.Offer(sender, *nonce, now, delay, ++nextTag_)) {
+    if (!queue_.Offer(from.toString().toStdString(), static_cast<std::uint16_t>(d.senderPort()),
+                      *nonce, now, delay, ++nextTag_)) {
       ++dropped_;
       continue;
     }
@@ -220,22 +217,35 @@ void LanResponder::AnswerDue() {
   ArmTimer();
 }
 
-LanBrowser::LanBrowser(std::uint16_t udpPort, QObject* parent) : QObject(parent), port_(udpPort) {}
+LanBrowser::LanBrowser(std::uint16_t udpPort, QObject* parent)
+    : QObject(parent), port_(udpPort), probeTimer_(new QTimer(this)) {
+  probeTimer_->setSingleShot(true);
+  connect(probeTimer_, &QTimer::timeout, this, &LanBrowser::ProbeCandidates);
+}
 
 LanBrowser::~LanBrowser() = default;
 
 bool LanBrowser::Open() {
   if (v4_ || v6_) return true;
-  v4_ = std::make_unique<QUdpSocket>();
-  if (!v4_->bind(QHostAddress::AnyIPv4, 0)) v4_.reset();
-  v6_ = std::make_unique<QUdpSocket>();
-  if (!v6_->bind(QHostAddress::AnyIPv6, 0)) v6_.reset();
-  for (QUdpSocket* socket : {v4_.get(), v6_.get()}) {
+  const auto bound = [](const QHostAddress& any) {
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(any, 0)) socket.reset();
+    return socket;
+  };
+  v4_ = bound(QHostAddress(QHostAddress::AnyIPv4));
+  direct4_ = bound(QHostAddress(QHostAddress::AnyIPv4));
+  v6_ = bound(QHostAddress(QHostAddress::AnyIPv6));
+  direct6_ = bound(QHostAddress(QHostAddress::AnyIPv6));
+  for (QUdpSocket* socket : {v4_.get(), v6_.get(), direct4_.get(), direct6_.get()}) {
     if (socket != nullptr) {
       connect(socket, &QUdpSocket::readyRead, this, [this, socket] { Read(socket); });
     }
   }
   return v4_ || v6_;
+}
+
+QUdpSocket* LanBrowser::DirectSocket(const QHostAddress& to) const {
+  return to.protocol() == QAbstractSocket::IPv4Protocol ? direct4_.get() : direct6_.get();
 }
 
 void LanBrowser::Send(QUdpSocket* socket, const QHostAddress& to, bool direct) {
@@ -262,18 +272,19 @@ void LanBrowser::Query() {
   if (port_ == 0 || !Open()) return;
   ++round_;
   probesThisRound_ = 0;
+  candidates_.clear();
   std::erase_if(probed_, [&](const auto& p) { return now - p.second >= kProbeQuietFor; });
   std::erase_if(confirmed_, [&](const auto& c) { return now - c.second >= kConfirmedFor; });
   // This machine itself: a host started beside the launcher.
-  Send(v4_.get(), QHostAddress(QHostAddress::LocalHost), true);
+  Send(direct4_.get(), QHostAddress(QHostAddress::LocalHost), true);
   if (LoopbackOnly) return;
   // Each host listed, asked alone: what keeps its row.
   std::vector<std::string> asked{"127.0.0.1"};
   for (const LanHosts::Host& h : hosts_.Hosts()) {
     if (std::find(asked.begin(), asked.end(), h.address) != asked.end()) continue;
     asked.push_back(h.address);
-    QHostAddress to(QString::fromStdString(h.address));
-    Send(to.protocol() == QAbstractSocket::IPv4Protocol ? v4_.get() : v6_.get(), to, true);
+    const QHostAddress to(QString::fromStdString(h.address));
+    Send(DirectSocket(to), to, true);
   }
   const QHostAddress group(QString::fromLatin1(kDiscoveryGroup6));
   for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
@@ -327,14 +338,9 @@ void LanBrowser::Read(QUdpSocket* socket) {
     }
     if (confirmed_.count(at) != 0) {
       changed = hosts_.Heard(at, *answer, query->round, false, now) || changed;
-    } else if (probed_.count(at) == 0 && probesThisRound_ < kProbesPerRound &&
-               probed_.size() < 4 * kQueriesKept) {
-      ++probesThisRound_;
-      probed_[at] = now;
-      Send(socket,
-           at == "127.0.0.1" || at == "::1" ? QHostAddress(QString::fromStdString(at))
-                                            : d.senderAddress(),
-           true);
+    } else if (probed_.count(at) == 0) {
+      Candidate(at, at == "127.0.0.1" || at == "::1" ? QHostAddress(QString::fromStdString(at))
+                                                     : d.senderAddress());
     }
   }
   if (changed) emit Changed();
@@ -343,6 +349,40 @@ void LanBrowser::Read(QUdpSocket* socket) {
     QTimer::singleShot(0, this, [this, alive] {
       if (alive) Read(alive);
     });
+  }
+}
+
+void LanBrowser::Candidate(const std::string& at, const QHostAddress& to) {
+  // The first few at once, as a quiet network has; the rest of a round's together, in a random
+  // order, so that the answers a flood sends first do not take every question.
+  if (probesThisRound_ < kProbesAtOnce) {
+    Probe(at, to);
+    return;
+  }
+  if (candidates_.size() >= kCandidatesKept ||
+      std::any_of(candidates_.begin(), candidates_.end(),
+                  [&](const auto& c) { return c.first == at; })) {
+    return;
+  }
+  candidates_.emplace_back(at, to);
+  if (!probeTimer_->isActive()) probeTimer_->start(kCandidatesWaitMs);
+}
+
+void LanBrowser::Probe(const std::string& at, const QHostAddress& to) {
+  if (probesThisRound_ >= kProbesPerRound || probed_.size() >= kCandidatesKept * 4) return;
+  ++probesThisRound_;
+  probed_[at] = Clock::now();
+  Send(DirectSocket(to), to, true);
+}
+
+void LanBrowser::ProbeCandidates() {
+  std::vector<std::pair<std::string, QHostAddress>> batch;
+  batch.swap(candidates_);
+  for (std::size_t i = batch.size(); i > 1; --i) {
+    std::swap(batch[i - 1], batch[QRandomGenerator::global()->bounded(static_cast<quint32>(i))]);
+  }
+  for (const auto& [at, to] : batch) {
+    if (probed_.count(at) == 0) Probe(at, to);
   }
 }
 

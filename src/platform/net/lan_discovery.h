@@ -117,18 +117,23 @@ class LanResponder : public QObject {
 
 // Sends queries and keeps the hosts that answer them. A host is listed from direct answers
 // alone: an answer to a broadcast or multicast query only makes its sender worth asking, and
-// the browser then asks that address alone (at most kProbesPerRound new addresses each round,
-// none again within kProbeQuietFor); once an address answered that, its broadcast answers count
-// too, for programs beside the one that answers direct queries there. Every listed address is
-// asked directly each round. An answer counts only when its nonce is that of a query this
-// browser sent from the socket it came in on within kQueryLife, and, for a direct query, it
+// the browser then asks that address alone (the first kProbesAtOnce new addresses of a round at
+// once, the others heard within kCandidatesWaitMs together in a random order, at most
+// kProbesPerRound a round, none again within kProbeQuietFor: a flood of forged sources spends
+// its addresses' questions and then gets none); once an address answered that, its broadcast
+// answers count too, for programs beside the one that answers direct queries there. Every listed
+// address is asked directly each round. An answer counts only when its nonce is that of a query
+// this browser sent from the socket it came in on within kQueryLife, and, for a direct query, it
 // comes from the address asked. An answer from one of this machine's own addresses is listed
 // at the loopback address, where the same program answers too: one row, and one that works.
 class LanBrowser : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kProbesPerRound = 16;
-  static constexpr std::chrono::seconds kProbeQuietFor{10};
+  static constexpr int kProbesAtOnce = 8;
+  static constexpr int kProbesPerRound = 64;
+  static constexpr int kCandidatesWaitMs = 200;
+  static constexpr std::size_t kCandidatesKept = 256;
+  static constexpr std::chrono::seconds kProbeQuietFor{30};
   static constexpr std::chrono::seconds kConfirmedFor{30};
   static constexpr std::chrono::seconds kQueryLife{6};
   static constexpr std::size_t kQueriesKept = 128;
@@ -163,14 +168,24 @@ class LanBrowser : public QObject {
   void Read(QUdpSocket* socket);
   bool Open();
   void Send(QUdpSocket* socket, const QHostAddress& to, bool direct);
+  // A source worth asking directly, at `at` as listed and `to` as asked.
+  void Candidate(const std::string& at, const QHostAddress& to);
+  void Probe(const std::string& at, const QHostAddress& to);
+  void ProbeCandidates();
   // The address a host at `sender` is listed at.
   std::string ListedAt(const QHostAddress& sender);
 
   std::uint16_t port_;
-  std::unique_ptr<QUdpSocket> v4_, v6_;
+  // Broadcast and multicast queries go from v4_ and v6_, which every machine there sees; direct
+  // ones from sockets of their own, whose ports a device elsewhere does not see, so that it
+  // cannot use up their share at a host by forging queries in their name.
+  QUdpSocket* DirectSocket(const QHostAddress& to) const;
+  std::unique_ptr<QUdpSocket> v4_, v6_, direct4_, direct6_;
   std::deque<SentQuery> queries_;
   std::uint64_t round_ = 0;
   int probesThisRound_ = 0;
+  std::vector<std::pair<std::string, QHostAddress>> candidates_;
+  QTimer* probeTimer_;
   std::map<std::string, Clock::time_point> probed_, confirmed_;
   LanHosts hosts_;
   OwnNetworks networks_;
