@@ -147,49 +147,69 @@ std::optional<DiscoveryAnswer> ReadDiscoveryAnswer(std::string_view d) {
 }
 
 template <typename Entry>
-Entry* AnswerQueue::Find(std::map<std::string, Entry>& table, const std::string& key,
-                         Clock::time_point now, Clock::time_point& lastSweep) {
-  auto found = table.find(key);
-  if (found != table.end()) return &found->second;
-  if (table.size() >= kSendersKept) {
-    // Full: forget entries silent for a while, at most once a second (a sweep is the whole
-    // table). Until some go quiet, new ones wait: the ones known keep their shares.
-    if (now - lastSweep < std::chrono::seconds(1)) return nullptr;
-    lastSweep = now;
-    std::erase_if(table, [&](const auto& e) {
-      return e.second.waiting == 0 && now - e.second.seen >= kNoisyFor;
-    });
-    if (table.size() >= kSendersKept) return nullptr;
+Entry* AnswerQueue::Find(Table<Entry>& table, const std::string& key, Clock::time_point now) {
+  auto found = table.byKey.find(key);
+  if (found != table.byKey.end()) {
+    table.order.splice(table.order.end(), table.order, found->second.place);
+    return &found->second;
   }
-  return &table.emplace(key, Entry{}).first->second;
+  // The ones heard longest ago come first: those silent for a while go.
+  while (!table.order.empty()) {
+    const auto oldest = table.byKey.find(table.order.front());
+    if (oldest->second.waiting > 0 || now - oldest->second.seen < kNoisyFor) break;
+    table.byKey.erase(oldest);
+    table.order.pop_front();
+  }
+  if (table.byKey.size() >= kSendersKept) {
+    // Still full: one of the first heard long ago that nothing waits for makes room, never a
+    // sender answered lately, so that a flood of new sources cannot push out the senders known.
+    // Only the first few are looked at: if they all count, the new one waits.
+    auto candidate = table.order.begin();
+    for (int looked = 0; candidate != table.order.end() && looked < 64; ++candidate, ++looked) {
+      const Entry& e = table.byKey.find(*candidate)->second;
+      if (e.waiting == 0 && !Valued(e, now)) break;
+    }
+    if (candidate == table.order.end() || std::distance(table.order.begin(), candidate) >= 64) {
+      return nullptr;
+    }
+    table.byKey.erase(*candidate);
+    table.order.erase(candidate);
+  }
+  table.order.push_back(key);
+  Entry& e = table.byKey.emplace(key, Entry{}).first->second;
+  e.place = std::prev(table.order.end());
+  return &e;
 }
+
+bool AnswerQueue::Valued(const Sender& s, Clock::time_point now) {
+  return s.answeredOnce && now - s.answered < kEstablishedFor;
+}
+
+bool AnswerQueue::Valued(const Address&, Clock::time_point) { return false; }
 
 void AnswerQueue::Drop(const Pending& p) {
-  --senders_[p.sender].waiting;
-  --addresses_[p.address].waiting;
-}
-
-std::tuple<bool, AnswerQueue::Clock::time_point, AnswerQueue::Clock::time_point> AnswerQueue::Rank(
-    const std::string& sender, Clock::time_point offered) const {
-  const auto found = senders_.find(sender);
-  if (found == senders_.end()) return {true, offered, offered};
-  return {windowNow_ < found->second.noisyUntil, found->second.answered, offered};
+  // Neither goes while a query of it waits.
+  --senders_.byKey.find(p.sender)->second.waiting;
+  --addresses_.byKey.find(p.address)->second.waiting;
 }
 
 bool AnswerQueue::Offer(const std::string& address, std::uint16_t port, std::uint32_t nonce,
                         Clock::time_point now, Clock::duration delay, std::uint64_t tag) {
   const std::string sender = address + '#' + std::to_string(port);
-  Sender* s = Find(senders_, sender, now, sendersSwept_);
-  if (s == nullptr) return false;
-  Address* a = Find(addresses_, address, now, addressesSwept_);
+  Address* a = Find(addresses_, address, now);
   if (a == nullptr) return false;
+  a->seen = now;
+  // A sender not known yet is kept only when its address's share lets it ask: forged ports
+  // at one address add a few senders a second, not one each.
+  if (senders_.byKey.count(sender) == 0 && !a->share.Ready(now)) return false;
+  Sender* s = Find(senders_, sender, now);
+  if (s == nullptr) return false;
   if (s->seen == Clock::time_point{}) {
     // A sender never answered ranks as one answered when it was first heard: behind the ones
     // that have waited longer, so that a flood of new sources cannot go ahead of them.
     s->answered = now;
   }
-  windowNow_ = std::max(windowNow_, now);
-  s->seen = a->seen = now;
+  s->seen = now;
   if (!s->share.Ready(now)) {
     s->noisyUntil = now + kNoisyFor;
     return false;
@@ -197,13 +217,14 @@ bool AnswerQueue::Offer(const std::string& address, std::uint16_t port, std::uin
   const bool established =
       s->answeredOnce && now - s->answered < kEstablishedFor && now >= s->noisyUntil;
   if (!established && !a->share.Ready(now)) return false;
+  // Ranked as things stand now: quiet before noisy, then the one answered longest ago.
+  const Pending::Rank rank{now < s->noisyUntil, s->answered, now};
   if (pending_.size() >= kPendingMost) {
     // Full: this one takes the place of the last in line, if it ranks before it.
     const auto worst =
-        std::max_element(pending_.begin(), pending_.end(), [&](const Pending& x, const Pending& y) {
-          return Rank(x.sender, x.offered) < Rank(y.sender, y.offered);
-        });
-    if (!(Rank(sender, now) < Rank(worst->sender, worst->offered))) return false;
+        std::max_element(pending_.begin(), pending_.end(),
+                         [&](const Pending& x, const Pending& y) { return x.rank < y.rank; });
+    if (!(rank < worst->rank)) return false;
     Drop(*worst);
     pending_.erase(worst);
   }
@@ -211,13 +232,23 @@ bool AnswerQueue::Offer(const std::string& address, std::uint16_t port, std::uin
   if (!established) a->share.Spend();
   ++s->waiting;
   ++a->waiting;
-  pending_.push_back({sender, address, nonce, tag, now + delay, now});
+  pending_.push_back({sender, address, nonce, tag, now + delay, now, rank});
   return true;
 }
 
-int AnswerQueue::TotalNow(Clock::time_point now) const {
+int AnswerQueue::TotalNow(Clock::time_point now) {
+  // Counted at most ten times a second: the whole table is read.
+  if (totalCounted_ != Clock::time_point{} && now >= totalCounted_ &&
+      now - totalCounted_ < std::chrono::milliseconds(100)) {
+    return total_;
+  }
+  totalCounted_ = now;
+  return total_ = CountTotal(now);
+}
+
+int AnswerQueue::CountTotal(Clock::time_point now) const {
   int quiet = 0;
-  for (const auto& [name, s] : senders_) {
+  for (const auto& [name, s] : senders_.byKey) {
     if (now - s.seen < kNoisyFor && now >= s.noisyUntil) ++quiet;
   }
   return static_cast<int>(std::min<long long>(
@@ -241,10 +272,8 @@ std::vector<AnswerQueue::Due> AnswerQueue::Take(Clock::time_point now) {
       later.push_back(std::move(p));
     }
   }
-  windowNow_ = now;
-  std::stable_sort(due.begin(), due.end(), [&](const Pending& a, const Pending& b) {
-    return Rank(a.sender, a.offered) < Rank(b.sender, b.offered);
-  });
+  std::stable_sort(due.begin(), due.end(),
+                   [&](const Pending& a, const Pending& b) { return a.rank < b.rank; });
   const int total = TotalNow(now);
   for (Pending& p : due) {
     if (windowCount_ >= total) {
@@ -253,7 +282,7 @@ std::vector<AnswerQueue::Due> AnswerQueue::Take(Clock::time_point now) {
     }
     ++windowCount_;
     Drop(p);
-    Sender& s = senders_[p.sender];
+    Sender& s = senders_.byKey.find(p.sender)->second;
     s.answered = now;
     s.answeredOnce = true;
     out.push_back({std::move(p.address), p.nonce, p.tag});

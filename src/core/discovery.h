@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -112,9 +113,9 @@ class AnswerQueue {
   static constexpr std::chrono::seconds kEstablishedFor{30};
   static constexpr int kTotalBase = 16;
   static constexpr int kPerQuietSender = 2;
-  static constexpr int kTotalMost = 128;
+  static constexpr int kTotalMost = 512;
   static constexpr std::size_t kSendersKept = 1024;
-  static constexpr std::size_t kPendingMost = 256;
+  static constexpr std::size_t kPendingMost = 512;
   // A query not answered by then is dropped: its asker has asked again.
   static constexpr std::chrono::seconds kPendingFor{2};
 
@@ -134,42 +135,57 @@ class AnswerQueue {
   // of the second when due ones wait for its budget.
   std::optional<Clock::time_point> NextDue(Clock::time_point now) const;
   // The answers allowed in one second at present.
-  int TotalNow(Clock::time_point now) const;
+  int TotalNow(Clock::time_point now);
   std::size_t Waiting() const { return pending_.size(); }
 
  private:
+  using Order = std::list<std::string>;
   struct Sender {
+    Order::iterator place;
     TokenBucket share{kBurst, kRefillEvery};
     Clock::time_point seen{}, answered{}, noisyUntil{};
     bool answeredOnce = false;
     int waiting = 0;
   };
   struct Address {
+    Order::iterator place;
     TokenBucket share{kAddressBurst, kAddressRefillEvery};
     Clock::time_point seen{};
     int waiting = 0;
   };
   struct Pending {
+    // The order of answering: quiet before noisy, then the one answered longest ago, then the
+    // one that asked first. Taken when the query comes.
+    using Rank = std::tuple<bool, Clock::time_point, Clock::time_point>;
     std::string sender, address;
     std::uint32_t nonce = 0;
     std::uint64_t tag = 0;
     Clock::time_point due{}, offered{};
+    Rank rank{};
   };
-  // The entry of `key` in `table`, made when there is room; null when the table is full of
-  // entries heard lately.
+  // Entries by key, and their keys from the one heard longest ago to the latest.
   template <typename Entry>
-  Entry* Find(std::map<std::string, Entry>& table, const std::string& key, Clock::time_point now,
-              Clock::time_point& lastSweep);
+  struct Table {
+    std::map<std::string, Entry> byKey;
+    Order order;
+  };
+  // The entry of `key` in `table`, now the latest heard, made when there is room; null when
+  // the table is full of entries that count.
+  template <typename Entry>
+  Entry* Find(Table<Entry>& table, const std::string& key, Clock::time_point now);
   void Drop(const Pending& p);
-  // The order of answering: quiet before noisy, then the one answered longest ago, then the
-  // one that asked first.
-  std::tuple<bool, Clock::time_point, Clock::time_point> Rank(const std::string& sender,
-                                                              Clock::time_point offered) const;
-  std::map<std::string, Sender> senders_;
-  std::map<std::string, Address> addresses_;
+  // Whether an entry is worth more than others heard as long ago: a sender answered lately.
+  static bool Valued(const Sender& s, Clock::time_point now);
+  static bool Valued(const Address& a, Clock::time_point now);
+
+  Table<Sender> senders_;
+  Table<Address> addresses_;
   std::vector<Pending> pending_;
-  Clock::time_point windowStart_{}, sendersSwept_{}, addressesSwept_{}, windowNow_{};
+  Clock::time_point windowStart_{};
   int windowCount_ = 0;
+  int CountTotal(Clock::time_point now) const;
+  Clock::time_point totalCounted_{};
+  int total_ = kTotalBase;
 };
 
 // The hosts a client lists, at most kMaxHosts, and at most kMaxPerAddress at one address (one

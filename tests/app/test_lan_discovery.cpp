@@ -2,10 +2,15 @@
 // discovery port of the test's own: a host listed by name and port and chosen, the list kept
 // bounded and plain against a hostile answerer, a host whose player turned answering off, the
 // last addresses across a restart, and the address copied to share.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -230,6 +235,50 @@ class TestLanDiscovery : public QObject {
     Program fourth;
     QVERIFY(!captured.Stop().contains(QStringLiteral("last addresses")));
     QCOMPARE(fourth.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+  }
+
+  // Standard error that nobody reads (a full pipe): posting lines never waits, the lines
+  // beyond the queue are counted, and ending waits a bounded time for the stuck writer.
+  void reportsNeverHoldTheCaller() {
+#ifndef Q_OS_LINUX
+    QSKIP("a pipe of a chosen size is Linux's");
+#else
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(ends[1], 2);
+    QElapsedTimer timer;
+    timer.start();
+    {
+      ReportLines lines;
+      for (int i = 0; i < 20000; ++i) lines.Post(std::string(200, 'x'));
+    }
+    const qint64 took = timer.elapsed();
+    // Read now, the writer gets through its last lines and ends; then standard error is back.
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    std::string read;
+    char buffer[4096];
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 300) {
+      const auto n = ::read(ends[0], buffer, sizeof buffer);
+      if (n > 0) {
+        read.append(buffer, static_cast<std::size_t>(n));
+        quiet.restart();
+      } else {
+        QThread::msleep(5);
+      }
+    }
+    dup2(saved, 2);
+    close(saved);
+    close(ends[0]);
+    close(ends[1]);
+    QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    QVERIFY(read.find(std::string(200, 'x') + '\n') != std::string::npos);
+    QVERIFY(read.find("more lines not written: standard error is slow") != std::string::npos);
+#endif
   }
 
   void addressCopiedToShare() {

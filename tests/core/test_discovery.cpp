@@ -205,6 +205,17 @@ class TestDiscovery : public QObject {
       for (const auto& due : queue.Take(now)) (due.nonce == 3 ? own : forged) += 1;
     }
     QCOMPARE(own, 3);
+    // Eight addresses forging a new port each millisecond: a new launcher is answered still.
+    for (int ms = 0; ms < 5000; ++ms) {
+      const Clock::time_point now = t0 + 11s + std::chrono::milliseconds(ms);
+      for (int f = 0; f < 8; ++f) {
+        queue.Offer("192.0.2." + std::to_string(150 + f), static_cast<std::uint16_t>(1024 + ms), 9,
+                    now, 0ms);
+      }
+      if (ms == 4000) QVERIFY(queue.Offer("192.0.2.22", 40000, 4, now, 50ms));
+      for (const auto& due : queue.Take(now)) own += due.nonce == 4 ? 1 : 0;
+    }
+    QCOMPARE(own, 4);
     // The broadcast socket's burst and one a second, and the address's share for the rest.
     QVERIFY2(forged <= AnswerQueue::kBurst + 10 + AnswerQueue::kAddressBurst + 20,
              qPrintable(QString::number(forged)));
