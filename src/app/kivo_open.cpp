@@ -287,8 +287,10 @@ void TForm1::ReportHosts(const std::map<std::string, std::string>& listed) {
 void TForm1::ReportHeldHosts() {
   const int held = reportBudget_.Summary(kivo::ReportBudget::Clock::now());
   if (held > 0) {
-    reports_->Post("kivo: " + std::to_string(held) +
-                   " more hosts found or gone (not each written: too many changes)");
+    std::string line = "kivo: ";
+    line += std::to_string(held);
+    line += " more hosts found or gone (not each written: too many changes)";
+    reports_->Post(std::move(line));
   }
 }
 

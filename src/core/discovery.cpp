@@ -490,15 +490,19 @@ RecentAddresses::Loaded RecentAddresses::Load(const std::vector<Stored>& stored,
 
 std::string RecentAddresses::LoadReport(const Loaded& loaded) {
   if (loaded.Clean()) return {};
-  const auto names = [](const std::vector<std::string>& list) {
-    std::string out;
-    for (const std::string& n : list) out += (out.empty() ? "" : ", ") + n;
-    return out;
-  };
+  // Appended piece by piece: GCC 12 for MinGW warns (-Wrestrict) of an overlap that cannot be
+  // inside `" " + text`.
   std::string line = "kivo: last addresses dropped:";
-  if (!loaded.unusable.empty()) line += " " + names(loaded.unusable) + " (not an address)";
-  if (!loaded.unusable.empty() && !loaded.repeated.empty()) line += ";";
-  if (!loaded.repeated.empty()) line += " " + names(loaded.repeated) + " (repeats an earlier one)";
+  const auto say = [&](const std::vector<std::string>& names, const char* why) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      line += i == 0 ? " " : ", ";
+      line += names[i];
+    }
+    line += why;
+  };
+  if (!loaded.unusable.empty()) say(loaded.unusable, " (not an address)");
+  if (!loaded.unusable.empty() && !loaded.repeated.empty()) line += ';';
+  if (!loaded.repeated.empty()) say(loaded.repeated, " (repeats an earlier one)");
   return line;
 }
 

@@ -16,9 +16,13 @@
 # address and plays a whole match with it (tests/e2e/play_network.sh), during which the
 # observer lists alpha "(in a match)"; the observer then types gamma's address and connects;
 # the datagrams an idle host and an open launcher send per minute), hostile (a device answering
-# each query with a flood, 60000-byte and malformed datagrams and a name with markup: the list
-# stays within its 32 places, the name is shown as sent, nothing crashes), ipv6 (the host on the
-# IPv6-only LAN is found).
+# each query with a flood, 60000-byte and malformed datagrams and a name with markup: its
+# address takes at most 4 places, the name is shown as sent, nothing crashes), forged (forged
+# sources, names and renames with the list held open; its first row clicked connects to beta),
+# flood (forged queries and answers beside a playing host and a launcher that starts; prints
+# "MEASURE ..." lines), reflect (a victim's bytes per forged byte; no answer to martian
+# sources), halfbind (the IPv4 port held by another program: the host says so), ipv6 (the host
+# on the IPv6-only LAN is found). forged, flood and reflect run after lan.
 #
 # What the launchers list is read from their standard error: `kivo: found "NAME" at ADDRESS`
 # and `kivo: gone ...` lines. Prints "TIME name: N ms" for the launcher's start to the first
@@ -317,14 +321,25 @@ case_forged() {
   sleep 4
   # The list opened by its arrow and held open through the renames; its first row (the list
   # is in name order: beta, then the device's own "be<zero-width space>ta", its renames and
-  # "zyx") chosen.
+  # "zyx") clicked with the pointer held still over it.
   local launcher
   launcher=$(wait_window Kivo)
   xdotool windowfocus --sync "$launcher"
+  windows() { xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | sort; }
+  local before popup="" w px py
+  before=$(windows)
   xdotool mousemove --window "$launcher" 145 161 click 1
-  sleep 3
-  shot forged-list
-  xdotool key Down Return
+  # The pointer held over the first row while the renames come.
+  sleep 1
+  for w in $(windows | comm -13 <(echo "$before") -); do
+    xwininfo -id "$w" | grep -q 'Map State: IsViewable' && popup=$w
+  done
+  [ -n "$popup" ] || fail "forged: the address list did not open"
+  px=$(xwininfo -id "$popup" | sed -n 's/^ *Absolute upper-left X: *//p')
+  py=$(xwininfo -id "$popup" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  xdotool mousemove $((px + 40)) $((py + 8))
+  sleep 2
+  xdotool click 1
   sleep 0.5
   xdotool mousemove --window "$launcher" 200 161 click 1
   beta_reached() { in_ns beta ss -Htn state established "sport = :2312" dst 192.0.2.21 | grep -q .; }

@@ -408,8 +408,9 @@ ReportLines::ReportLines() : state_(std::make_shared<State>()) {
         state->lines.pop_front();
       }
       if (state->lost > 0) {
-        text += "kivo: " + std::to_string(std::exchange(state->lost, 0)) +
-                " more lines not written: standard error is slow\n";
+        text += "kivo: ";
+        text += std::to_string(std::exchange(state->lost, 0));
+        text += " more lines not written: standard error is slow\n";
       }
       lock.unlock();
       std::fwrite(text.data(), 1, text.size(), stderr);

@@ -59,8 +59,8 @@ class OwnNetworks {
   QElapsedTimer age_;
 };
 
-// Says a half-bind: which family could not take the port, and why; empty when both could, or
-// neither (the caller says that itself).
+// Which families took the discovery port, and for each that did not, why (the socket's words):
+// a host bound on one family alone says so, since launchers of the other do not find it.
 struct BindOutcome {
   bool v4 = false, v6 = false;
   QString v4Error, v6Error;
@@ -130,7 +130,7 @@ class LanBrowser : public QObject {
   Q_OBJECT
  public:
   static constexpr int kProbesAtOnce = 8;
-  static constexpr int kProbesPerRound = 64;
+  static constexpr int kProbesPerRound = 128;
   static constexpr int kCandidatesWaitMs = 200;
   static constexpr std::size_t kCandidatesKept = 256;
   static constexpr std::chrono::seconds kProbeQuietFor{30};
