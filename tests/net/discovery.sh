@@ -313,6 +313,10 @@ mono_us() { python3 -c 'import time; print(time.monotonic_ns() // 1000)'; }
 case_forged() {
   [ -n "$OBSERVER_DISPLAY" ] || fail "forged runs after lan (it uses lan's observer)"
   export DISPLAY=$OBSERVER_DISPLAY
+  # The rows of the case before gone first: "<b>html..." would be the list's first row.
+  if grep -qaF 'kivo: found "<b>html' "$E2E_TMP/observer.log"; then
+    await_line observer 'kivo: gone "<b>html' 20
+  fi
   local from log="$E2E_TMP/forge.log"
   from=$(lines_of observer)
   device forge 14 192.0.2.21 "$(mac_of observer)" >"$log" 2>&1 &
