@@ -136,7 +136,7 @@ class LanBrowser : public QObject {
   static constexpr std::chrono::seconds kProbeQuietFor{30};
   static constexpr std::chrono::seconds kConfirmedFor{30};
   static constexpr std::chrono::seconds kQueryLife{6};
-  static constexpr std::size_t kQueriesKept = 128;
+  static constexpr std::size_t kQueriesKept = 512;
 
   explicit LanBrowser(std::uint16_t udpPort, QObject* parent = nullptr);
   ~LanBrowser() override;
