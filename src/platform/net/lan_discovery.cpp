@@ -297,9 +297,11 @@ void LanBrowser::Query() {
       }
       hasIPv6 = hasIPv6 || e.ip().protocol() == QAbstractSocket::IPv6Protocol;
     }
-    // The IPv6 group only where IPv4 reaches nobody: a host on a network with both answers
-    // both queries, from two addresses, and would be listed twice.
-    if (v6_ && hasIPv6 && !broadcast && i.flags().testFlag(QNetworkInterface::CanMulticast)) {
+    // The IPv6 group only where IPv4 reaches nobody, or this launcher has no IPv4 socket: a
+    // host on a network with both answers both queries, from two addresses, and would be
+    // listed twice.
+    if (v6_ && hasIPv6 && (!broadcast || !v4_) &&
+        i.flags().testFlag(QNetworkInterface::CanMulticast)) {
       v6_->setMulticastInterface(i);
       QHostAddress scoped = group;
       scoped.setScopeId(i.name());

@@ -143,7 +143,8 @@ class LanBrowser : public QObject {
 
   // Sends one query to every network of this machine: IPv4 broadcast on each interface that
   // has an IPv4 broadcast address (and to this machine itself), the IPv6 group on each other
-  // one that can multicast and has an IPv6 address, and one to each address listed. Also
+  // one that can multicast and has an IPv6 address (on each such one when no IPv4 socket could
+  // be had), and one to each address listed. Also
   // forgets hosts that no longer answer.
   void Query();
   const LanHosts& Hosts() const { return hosts_; }
