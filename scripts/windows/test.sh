@@ -15,7 +15,7 @@
 #     IGD v1 and a router's restart;
 #  6. finding hosts on a LAN in network namespaces (tests/net/discovery.sh): kivo.exe under
 #     Wine as a host that the Linux build lists and plays, then as the launcher that lists Linux
-#     hosts (and meets a hostile device's answers);
+#     hosts (and meets a hostile device's answers, forged ones with its list held open);
 #  7. bench_tick under Wine beside the Linux build's;
 #  8. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
@@ -108,7 +108,7 @@ DISCOVERY_HOST_KIVO=$runner timeout 300 tests/net/discovery.sh "$linux" lan || d
 [ "$discovery" -eq 0 ] || [ "$discovery" -eq 77 ] || exit "$discovery"
 wine_stop
 discovery=0
-DISCOVERY_CLIENT_KIVO=$runner timeout 300 tests/net/discovery.sh "$linux" lan hostile ||
+DISCOVERY_CLIENT_KIVO=$runner timeout 400 tests/net/discovery.sh "$linux" lan hostile forged ||
   discovery=$?
 [ "$discovery" -eq 0 ] || [ "$discovery" -eq 77 ] || exit "$discovery"
 wine_stop

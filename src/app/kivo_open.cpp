@@ -141,6 +141,12 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
     Browser->Query();
     FillAddressList();
   };
+  // After the choice's own handling (QComboBox says which row was activated after it closes).
+  AddressBox->OnPopupClosed = [this] {
+    QTimer::singleShot(0, this, [this] {
+      if (!AddressBox->PopupOpen()) FillAddressList();
+    });
+  };
   connect(CopyButton, &QPushButton::clicked, this, [this] {
     const auto addresses = ShareableAddresses();
     if (addresses.isEmpty()) {
@@ -157,10 +163,12 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
 
   Browser = new kivo::LanBrowser(kivo::DiscoveryPort(), this);
   connect(Browser, &kivo::LanBrowser::Changed, this, &TForm1::FillAddressList);
+  reports_ = std::make_unique<kivo::ReportLines>();
   BrowseTimer = new QTimer(this);
   connect(BrowseTimer, &QTimer::timeout, this, [this] {
     BrowseTimer->setInterval(BrowseIntervalMs);
     if (isVisible() && !isMinimized()) Browser->Query();
+    ReportHeldHosts();
   });
 
   FormCreate();
@@ -205,11 +213,18 @@ void TForm1::SetDiscovery(bool on) {
         return a;
       };
     }
-    if (!Responder->Start() && kivo::DiscoveryPort() != 0) {
+    const bool started = Responder->Start();
+    const kivo::BindOutcome& b = Responder->Bound();
+    if (!started && kivo::DiscoveryPort() != 0) {
+      std::fprintf(stderr, "kivo: cannot answer players on this network: UDP port %u is not "
+                           "free\n", unsigned{kivo::DiscoveryPort()});
+    } else if (started && b.v4 != b.v6) {
+      // Launchers of the other family do not find this game: the player should know why.
       std::fprintf(stderr,
-                   "kivo: cannot answer players on this network: UDP port %u is not "
-                   "free\n",
-                   unsigned{kivo::DiscoveryPort()});
+                   "kivo: answering players on this network over %s only: UDP port %u on %s: "
+                   "%s\n",
+                   b.v4 ? "IPv4" : "IPv6", unsigned{kivo::DiscoveryPort()},
+                   b.v4 ? "IPv6" : "IPv4", qPrintable(b.v4 ? b.v6Error : b.v4Error));
     }
     return;
   }
@@ -228,32 +243,61 @@ bool TForm1::IsSelf(const kivo::LanHosts::Host& host) const {
   return false;
 }
 
+namespace {
+
+// The role that holds a host row's identity (address, port and name), to find it again while
+// the list is open.
+constexpr int kHostRole = Qt::UserRole + 1;
+
+}  // namespace
+
 void TForm1::FillAddressList() {
-  // The typed text and its cursor stay; refilling is not typing, so no handler runs.
-  const QString typed = Edit1->text();
-  const int cursor = Edit1->cursorPosition();
-  const QSignalBlocker blockBox(AddressBox);
-  const QSignalBlocker blockEdit(Edit1);
-  AddressBox->clear();
+  struct Row {
+    QString key, text, address;
+  };
+  std::vector<Row> rows;
   std::map<std::string, std::string> listed;
   for (const kivo::LanHosts::Host& h : Browser->Hosts().Hosts()) {
     if (IsSelf(h)) continue;
-    const QString address =
-        QString::fromStdString(kivo::HostAddressText(h.address, h.port, Link->Port()));
-    QString words = QString::fromStdString(h.name) + QStringLiteral(" - ") + address;
-    if (h.busy) words += QStringLiteral(" (in a match)");
-    AddressBox->addItem(words, address);
+    const std::string address = kivo::HostAddressText(h.address, h.port, Link->Port());
+    const std::string key = address + '\n' + h.name;
+    rows.push_back({QString::fromStdString(key),
+                    QString::fromStdString(kivo::HostRowText(h.name, address, h.busy)),
+                    QString::fromStdString(address)});
     // Quotes escaped besides what PlainDeviceText escapes, so that a name cannot end its own
     // quotes and pose as another line's address.
     std::string name;
-    for (const char c : kivo::PlainDeviceText(h.name, kivo::kMaxNameBytes)) {
+    for (const char c : kivo::PlainDeviceText(kivo::ShownHostName(h.name), kivo::kMaxNameBytes)) {
       if (c == '"') name += '\\';
       name += c;
     }
-    listed[address.toStdString()] =
-        "\"" + name + "\" at " + address.toStdString() + (h.busy ? " (in a match)" : "");
+    listed[key] = "\"" + name + "\" at " + address + (h.busy ? " (in a match)" : "");
   }
   ReportHosts(listed);
+
+  const QSignalBlocker blockBox(AddressBox);
+  if (AddressBox->PopupOpen()) {
+    // Nothing moves under the pointer: rows change their words in place, new ones are added.
+    for (const Row& r : rows) {
+      const int at = AddressBox->findData(r.key, kHostRole);
+      if (at >= 0) {
+        if (AddressBox->itemText(at) != r.text) AddressBox->setItemText(at, r.text);
+      } else {
+        AddressBox->addItem(r.text, r.address);
+        AddressBox->setItemData(AddressBox->count() - 1, r.key, kHostRole);
+      }
+    }
+    return;
+  }
+  // The typed text and its cursor stay; refilling is not typing, so no handler runs.
+  const QString typed = Edit1->text();
+  const int cursor = Edit1->cursorPosition();
+  const QSignalBlocker blockEdit(Edit1);
+  AddressBox->clear();
+  for (const Row& r : rows) {
+    AddressBox->addItem(r.text, r.address);
+    AddressBox->setItemData(AddressBox->count() - 1, r.key, kHostRole);
+  }
   if (AddressBox->count() > 0 && !Recent.Addresses().empty()) {
     AddressBox->insertSeparator(AddressBox->count());
   }
@@ -267,16 +311,29 @@ void TForm1::FillAddressList() {
 }
 
 void TForm1::ReportHosts(const std::map<std::string, std::string>& listed) {
-  for (const auto& [address, words] : reported_) {
-    if (listed.count(address) == 0) std::fprintf(stderr, "kivo: gone %s\n", words.c_str());
+  const auto now = kivo::ReportBudget::Clock::now();
+  const auto say = [&](const char* what, const std::string& words) {
+    if (reportBudget_.Allow(now)) reports_->Post(std::string("kivo: ") + what + " " + words);
+  };
+  for (const auto& [key, words] : reported_) {
+    if (listed.count(key) == 0) say("gone", words);
   }
-  for (const auto& [address, words] : listed) {
-    const auto before = reported_.find(address);
-    if (before == reported_.end() || before->second != words) {
-      std::fprintf(stderr, "kivo: found %s\n", words.c_str());
-    }
+  for (const auto& [key, words] : listed) {
+    const auto before = reported_.find(key);
+    if (before == reported_.end() || before->second != words) say("found", words);
   }
   reported_ = listed;
+  ReportHeldHosts();
+}
+
+void TForm1::ReportHeldHosts() {
+  const int held = reportBudget_.Summary(kivo::ReportBudget::Clock::now());
+  if (held > 0) {
+    std::string line = "kivo: ";
+    line += std::to_string(held);
+    line += " more hosts found or gone (not each written: too many changes)";
+    reports_->Post(std::move(line));
+  }
 }
 
 void TForm1::AddressChosen(int index) {
@@ -287,19 +344,32 @@ void TForm1::AddressChosen(int index) {
 void TForm1::LoadAddresses() {
   kivo::RegistryKey key;
   if (!key.OpenKey(false)) return;
+  std::vector<kivo::RecentAddresses::Stored> stored;
   for (std::size_t i = 1; i <= kivo::RecentAddresses::kMaxRecent; ++i) {
     const QString name = kivo::StoredAddressName(i);
     if (!key.ValueExists(name)) continue;
-    QString address;
-    // A value of another kind is reported as any other bad value, and passed over.
-    kivo::RunReportingErrors([&] { address = key.ReadString(name); });
+    kivo::RecentAddresses::Stored s{name.toStdString(), std::nullopt};
+    // A value of another kind is of no use here, like a text that is no address: dropped, with
+    // the others, in one line.
+    try {
+      s.text = key.ReadString(name).toStdString();
+    } catch (const kivo::KivoError&) {
+    }
+    stored.push_back(std::move(s));
+  }
+  const auto loaded = Recent.Load(stored, [this](std::string_view a) {
     QString host;
     std::uint16_t port = 0;
-    if (address.isEmpty()) continue;
-    if (!TKivoSocket::ParseAddress(address, Link->Port(), host, port) ||
-        !Recent.Add(address.toStdString())) {
-      std::fprintf(stderr, "kivo: the stored address '%s' is passed over: not an address\n",
-                   qPrintable(name));
+    return TKivoSocket::ParseAddress(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
+                                     Link->Port(), host, port);
+  });
+  if (!loaded.Clean()) {
+    std::fprintf(stderr, "%s\n", kivo::RecentAddresses::LoadReport(loaded).c_str());
+    // Stored again at once, so that the next start finds a clean list and says nothing.
+    try {
+      kivo::StoreAddresses(key, Recent.Addresses());
+    } catch (const kivo::KivoError& e) {
+      std::fprintf(stderr, "kivo: the last addresses stay as they were: %s\n", e.what());
     }
   }
   FillAddressList();

@@ -25,18 +25,31 @@ namespace kivo {
 class Ipv6Pinhole;
 class LanResponder;
 class LanBrowser;
-}
+class ReportLines;
+}  // namespace kivo
 
-// The launcher's address box: an editable combo box that says when its list is about to open.
+// The launcher's address box: an editable combo box that says when its list is about to open
+// and when it has closed, and whether it is open.
 class AddressComboBox : public QComboBox {
   Q_OBJECT
  public:
   using QComboBox::QComboBox;
   std::function<void()> OnPopup;
+  std::function<void()> OnPopupClosed;
+  bool PopupOpen() const { return open_; }
   void showPopup() override {
     if (OnPopup) OnPopup();
+    open_ = true;
     QComboBox::showPopup();
   }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    open_ = false;
+    if (OnPopupClosed) OnPopupClosed();
+  }
+
+ private:
+  bool open_ = false;
 };
 
 // `TForm1`, the launcher (`Form1`): the window the program opens with, titled "Kivo". The names
@@ -107,13 +120,17 @@ class TForm1 : public QWidget {
   kivo::RecentAddresses Recent;
   void SetDiscovery(bool on);
   // Refills the address box's list from the hosts found and the last addresses, keeping what
-  // is typed.
+  // is typed. While the list is open it is not refilled: rows keep their places under the
+  // pointer, a row's "(in a match)" follows its host, and new hosts join at the end; the list
+  // is refilled once it has closed.
   void FillAddressList();
   // Says on standard error what the list of hosts found gained, changed or lost since the last
   // call, one line each: `kivo: found "NAME" at ADDRESS[ (in a match)]` for a host new or
-  // changed, `kivo: gone "NAME" at ADDRESS` for one no longer listed. NAME is plain text with
-  // control characters, backslashes and quotes escaped. `listed` maps each host's address to
-  // those words.
+  // changed, `kivo: gone "NAME" at ADDRESS` for one no longer listed. NAME is the name as the
+  // row shows it (without its isolate), control characters, backslashes and quotes escaped.
+  // `listed` maps each host's row to those words. Written by a thread of its own, as many lines
+  // as kivo::ReportBudget lets; the others are counted and summarised, "kivo: 12 more hosts
+  // found or gone (not each written: too many changes)".
   void ReportHosts(const std::map<std::string, std::string>& listed);
   std::map<std::string, std::string> reported_;
   void AddressChosen(int index);
@@ -194,7 +211,13 @@ class TForm1 : public QWidget {
   void PlaceLines();
   // Fixes the window's size to hold every control that is not hidden, with the margins.
   void FitWindow();
+  // Reads the last addresses; the ones of no use (no text, no address, a repeat) are dropped
+  // with one line on standard error for all of them, and the list is stored again without them.
   void LoadAddresses();
+  // Writes the summary of host lines held back, when one is due.
+  void ReportHeldHosts();
+  std::unique_ptr<kivo::ReportLines> reports_;
+  kivo::ReportBudget reportBudget_;
   // Whether a host found is this very program.
   bool IsSelf(const kivo::LanHosts::Host& host) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace kivo {
 
@@ -76,20 +77,33 @@ std::optional<std::uint32_t> ReadDiscoveryQuery(std::string_view d) {
   return GetU32(d, 4);
 }
 
-std::string FitHostName(std::string_view name) {
-  std::string out;
-  for (std::size_t at = 0; at < name.size();) {
-    const std::size_t n = CharLength(name, at);
+namespace {
+
+// Calls `take` with each well-formed character of `text` in turn, invalid bytes skipped, until
+// it returns false.
+template <typename Take>
+void EachCharacter(std::string_view text, Take take) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t n = CharLength(text, at);
     if (n == 0) {
       ++at;
       continue;
     }
-    const std::string_view ch = name.substr(at, n);
+    if (!take(text.substr(at, n))) return;
     at += n;
-    if (IsControl(ch)) continue;
-    if (out.size() + n > kMaxNameBytes) break;
-    out.append(ch);
   }
+}
+
+}  // namespace
+
+std::string FitHostName(std::string_view name) {
+  std::string out;
+  EachCharacter(name, [&](std::string_view ch) {
+    if (IsControl(ch)) return true;
+    if (out.size() + ch.size() > kMaxNameBytes) return false;
+    out.append(ch);
+    return true;
+  });
   return out.empty() ? std::string("Kivo") : out;
 }
 
@@ -132,67 +146,285 @@ std::optional<DiscoveryAnswer> ReadDiscoveryAnswer(std::string_view d) {
   return a;
 }
 
-void AnswerBudget::Refresh(Window& w, Clock::time_point now) {
-  if (now - w.start >= std::chrono::seconds(1) || now < w.start) {
-    w.start = now;
-    w.count = 0;
+template <typename Entry>
+Entry* AnswerQueue::Find(Table<Entry>& table, const std::string& key, Clock::time_point now) {
+  auto found = table.byKey.find(key);
+  if (found != table.byKey.end()) {
+    table.order.splice(table.order.end(), table.order, found->second.place);
+    return &found->second;
   }
+  // The ones heard longest ago come first: those silent for a while go.
+  while (!table.order.empty()) {
+    const auto oldest = table.byKey.find(table.order.front());
+    if (oldest->second.waiting > 0 || now - oldest->second.seen < kNoisyFor) break;
+    table.byKey.erase(oldest);
+    table.order.pop_front();
+  }
+  if (table.byKey.size() >= kSendersKept) {
+    // Still full: one of the first heard long ago that nothing waits for makes room, never a
+    // sender answered lately, so that a flood of new sources cannot push out the senders known.
+    // Only the first few are looked at: if they all count, the new one waits.
+    auto candidate = table.order.begin();
+    for (int looked = 0; candidate != table.order.end() && looked < 64; ++candidate, ++looked) {
+      const Entry& e = table.byKey.find(*candidate)->second;
+      if (e.waiting == 0 && !Valued(e, now)) break;
+    }
+    if (candidate == table.order.end() || std::distance(table.order.begin(), candidate) >= 64) {
+      return nullptr;
+    }
+    table.byKey.erase(*candidate);
+    table.order.erase(candidate);
+  }
+  table.order.push_back(key);
+  Entry& e = table.byKey.emplace(key, Entry{}).first->second;
+  e.place = std::prev(table.order.end());
+  return &e;
 }
 
-bool AnswerBudget::Allow(const std::string& sender, Clock::time_point now) {
-  Refresh(total_, now);
-  auto found = senders_.find(sender);
-  if (found == senders_.end()) {
-    if (senders_.size() >= kSendersKept) {
-      // Forget the senders whose second is over; if all are recent, the total alone rules.
-      std::erase_if(senders_, [&](const auto& s) {
-        return now - s.second.start >= std::chrono::seconds(1);
-      });
-    }
-    if (senders_.size() >= kSendersKept) {
-      if (total_.count >= kTotal) return false;
-      ++total_.count;
-      return true;
-    }
-    found = senders_.emplace(sender, Window{now, 0}).first;
+bool AnswerQueue::Valued(const Sender& s, Clock::time_point now) {
+  return s.answeredOnce && now - s.answered < kEstablishedFor;
+}
+
+bool AnswerQueue::Valued(const Address&, Clock::time_point) { return false; }
+
+void AnswerQueue::Drop(const Pending& p) {
+  // Neither goes while a query of it waits.
+  --senders_.byKey.find(p.sender)->second.waiting;
+  --addresses_.byKey.find(p.address)->second.waiting;
+}
+
+bool AnswerQueue::Offer(const std::string& address, std::uint16_t port, std::uint32_t nonce,
+                        Clock::time_point now, Clock::duration delay, std::uint64_t tag) {
+  const std::string sender = address + '#' + std::to_string(port);
+  Address* a = Find(addresses_, address, now);
+  if (a == nullptr) return false;
+  a->seen = now;
+  // A sender not known yet is kept only when its address's share lets it ask: forged ports
+  // at one address add a few senders a second, not one each.
+  if (senders_.byKey.count(sender) == 0 && !a->share.Ready(now)) return false;
+  Sender* s = Find(senders_, sender, now);
+  if (s == nullptr) return false;
+  if (s->seen == Clock::time_point{}) {
+    // A sender never answered ranks as one answered when it was first heard: behind the ones
+    // that have waited longer, so that a flood of new sources cannot go ahead of them.
+    s->answered = now;
   }
-  Window& mine = found->second;
-  Refresh(mine, now);
-  // A refusal costs neither budget.
-  if (mine.count >= kPerSender || total_.count >= kTotal) return false;
-  ++mine.count;
-  ++total_.count;
+  s->seen = now;
+  if (!s->share.Ready(now)) {
+    s->noisyUntil = now + kNoisyFor;
+    return false;
+  }
+  const bool established =
+      s->answeredOnce && now - s->answered < kEstablishedFor && now >= s->noisyUntil;
+  if (!established && !a->share.Ready(now)) return false;
+  // Ranked as things stand now: quiet before noisy, then the one answered longest ago.
+  const Pending::Rank rank{now < s->noisyUntil, s->answered, now};
+  if (pending_.size() >= kPendingMost) {
+    // Full: this one takes the place of the last in line, if it ranks before it.
+    const auto worst =
+        std::max_element(pending_.begin(), pending_.end(),
+                         [&](const Pending& x, const Pending& y) { return x.rank < y.rank; });
+    if (!(rank < worst->rank)) return false;
+    Drop(*worst);
+    pending_.erase(worst);
+  }
+  s->share.Spend();
+  if (!established) a->share.Spend();
+  ++s->waiting;
+  ++a->waiting;
+  pending_.push_back({sender, address, nonce, tag, now + delay, now, rank});
   return true;
 }
 
-bool LanHosts::Heard(const std::string& address, const DiscoveryAnswer& answer,
-                     Clock::time_point now) {
-  for (Host& h : hosts_) {
-    if (h.address == address && h.port == answer.port) {
-      const bool changed = h.name != answer.name || h.busy != answer.busy;
-      h.name = answer.name;
-      h.busy = answer.busy;
-      h.seen = now;
-      if (changed) {
-        std::stable_sort(hosts_.begin(), hosts_.end(), [](const Host& a, const Host& b) {
-          return std::tie(a.name, a.address, a.port) < std::tie(b.name, b.address, b.port);
-        });
-      }
-      return changed;
+int AnswerQueue::TotalNow(Clock::time_point now) {
+  // Counted at most ten times a second: the whole table is read.
+  if (totalCounted_ != Clock::time_point{} && now >= totalCounted_ &&
+      now - totalCounted_ < std::chrono::milliseconds(100)) {
+    return total_;
+  }
+  totalCounted_ = now;
+  return total_ = CountTotal(now);
+}
+
+int AnswerQueue::CountTotal(Clock::time_point now) const {
+  int quiet = 0;
+  for (const auto& [name, s] : senders_.byKey) {
+    if (now - s.seen < kNoisyFor && now >= s.noisyUntil) ++quiet;
+  }
+  return static_cast<int>(std::min<long long>(
+      kTotalMost, kTotalBase + static_cast<long long>(kPerQuietSender) * quiet));
+}
+
+std::vector<AnswerQueue::Due> AnswerQueue::Take(Clock::time_point now) {
+  std::vector<Due> out;
+  if (now - windowStart_ >= std::chrono::seconds(1) || now < windowStart_) {
+    windowStart_ = now;
+    windowCount_ = 0;
+  }
+  // Expired ones go; the due ones are ranked, the rest keep waiting.
+  std::vector<Pending> due, later;
+  for (Pending& p : pending_) {
+    if (now - p.offered >= kPendingFor) {
+      Drop(p);
+    } else if (p.due <= now) {
+      due.push_back(std::move(p));
+    } else {
+      later.push_back(std::move(p));
     }
   }
-  if (hosts_.size() >= kMaxHosts) return false;
-  Host h{address, answer.port, answer.name, answer.busy, now};
-  const auto at = std::upper_bound(hosts_.begin(), hosts_.end(), h, [](const Host& a,
-                                                                        const Host& b) {
-    return std::tie(a.name, a.address, a.port) < std::tie(b.name, b.address, b.port);
-  });
+  std::stable_sort(due.begin(), due.end(),
+                   [&](const Pending& a, const Pending& b) { return a.rank < b.rank; });
+  const int total = TotalNow(now);
+  for (Pending& p : due) {
+    if (windowCount_ >= total) {
+      later.push_back(std::move(p));  // next second, unless it expires first
+      continue;
+    }
+    ++windowCount_;
+    Drop(p);
+    Sender& s = senders_.byKey.find(p.sender)->second;
+    s.answered = now;
+    s.answeredOnce = true;
+    out.push_back({std::move(p.address), p.nonce, p.tag});
+  }
+  pending_ = std::move(later);
+  return out;
+}
+
+std::optional<AnswerQueue::Clock::time_point> AnswerQueue::NextDue(Clock::time_point now) const {
+  std::optional<Clock::time_point> next;
+  for (const Pending& p : pending_) {
+    if (!next || p.due < *next) next = p.due;
+  }
+  // One due already waits for this second's budget to end.
+  if (next && *next <= now) next = std::max(now, windowStart_ + std::chrono::seconds(1));
+  return next;
+}
+
+bool LanHosts::Heard(const std::string& address, const DiscoveryAnswer& answer, std::uint64_t round,
+                     bool direct, Clock::time_point now) {
+  // One program listens on an address and port: an answer of another name there that anyone
+  // could have sent says nothing, and a direct one outranks such a row.
+  const auto samePlace = [&](const Host& h) {
+    return h.address == address && h.port == answer.port && h.name != answer.name;
+  };
+  if (!direct && std::any_of(hosts_.begin(), hosts_.end(), samePlace)) return false;
+  const bool dropped =
+      direct && std::erase_if(hosts_, [&](const Host& h) { return samePlace(h) && !h.direct; }) > 0;
+  std::size_t atAddress = 0;
+  for (Host& h : hosts_) {
+    if (h.address != address) continue;
+    ++atAddress;
+    if (h.port != answer.port || h.name != answer.name) continue;
+    if (h.direct && !direct) return dropped;  // what any machine could have sent
+    h.seen = std::max(h.seen, now);
+    h.direct = h.direct || direct;
+    if (round <= h.round) return dropped;
+    h.round = round;
+    const bool changed = h.busy != answer.busy;
+    h.busy = answer.busy;
+    return changed || dropped;
+  }
+  if (hosts_.size() >= kMaxHosts || atAddress >= kMaxPerAddress) return dropped;
+  Host h{address, answer.port, answer.name, answer.busy, direct, round, now};
+  const auto at =
+      std::upper_bound(hosts_.begin(), hosts_.end(), h, [](const Host& a, const Host& b) {
+        return std::tie(a.name, a.address, a.port) < std::tie(b.name, b.address, b.port);
+      });
   hosts_.insert(at, std::move(h));
   return true;
 }
 
+bool LanHosts::Listed(const std::string& address, std::uint16_t port, std::string_view name) const {
+  return std::any_of(hosts_.begin(), hosts_.end(), [&](const Host& h) {
+    return h.address == address && h.port == port && h.name == name;
+  });
+}
+
 bool LanHosts::Forget(Clock::time_point now) {
   return std::erase_if(hosts_, [&](const Host& h) { return now - h.seen >= kForgetAfter; }) > 0;
+}
+
+namespace {
+
+std::uint32_t CodePoint(std::string_view ch) {
+  const auto b = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(ch[i]));
+  };
+  switch (ch.size()) {
+    case 1:
+      return b(0);
+    case 2:
+      return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    case 3:
+      return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    default:
+      return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) |
+             (b(3) & 0x3Fu);
+  }
+}
+
+// Characters that are not seen, or that change how the text around them is ordered or joined:
+// Unicode's format characters (general category Cf) and the line and paragraph separators.
+bool Invisible(std::uint32_t c) {
+  constexpr std::pair<std::uint32_t, std::uint32_t> kRanges[] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+      {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F}};
+  return std::any_of(std::begin(kRanges), std::end(kRanges),
+                     [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
+
+}  // namespace
+
+std::string ShownHostName(std::string_view name) {
+  std::string out;
+  EachCharacter(name, [&](std::string_view ch) {
+    if (!IsControl(ch) && !Invisible(CodePoint(ch))) out.append(ch);
+    return true;
+  });
+  // Spaces alone show as nothing: as good as no name.
+  return out.find_first_not_of(' ') == std::string::npos ? std::string("Kivo") : out;
+}
+
+std::string HostRowText(std::string_view name, std::string_view addressText, bool busy) {
+  std::string row = "\xE2\x81\xA8";
+  row += ShownHostName(name);
+  row += "\xE2\x81\xA9 - ";
+  row += addressText;
+  if (busy) row += " (in a match)";
+  return row;
+}
+
+bool TokenBucket::Ready(Clock::time_point now) {
+  if (!started_) {
+    started_ = true;
+    refilled_ = now;
+  } else if (now > refilled_) {
+    tokens_ = std::min<double>(burst_, tokens_ + std::chrono::duration<double>(now - refilled_) /
+                                                     std::chrono::duration<double>(every_));
+    refilled_ = now;
+  }
+  return tokens_ >= 1.0;
+}
+
+bool ReportBudget::Allow(Clock::time_point now) {
+  if (lines_.Ready(now)) {
+    lines_.Spend();
+    return true;
+  }
+  ++held_;
+  return false;
+}
+
+int ReportBudget::Summary(Clock::time_point now) {
+  if (held_ == 0 || (summarisedOnce_ && now - summarised_ < kSummaryEvery)) return 0;
+  summarisedOnce_ = true;
+  summarised_ = now;
+  return std::exchange(held_, 0);
 }
 
 std::string HostAddressText(const std::string& address, std::uint16_t port,
@@ -233,6 +465,45 @@ bool RecentAddresses::Add(std::string_view address) {
   }
   list_.emplace_back(address);
   return true;
+}
+
+}  // namespace kivo
+
+namespace kivo {
+
+RecentAddresses::Loaded RecentAddresses::Load(const std::vector<Stored>& stored,
+                                              const std::function<bool(std::string_view)>& usable) {
+  Loaded loaded;
+  list_.clear();
+  for (const Stored& s : stored) {
+    if (s.text && s.text->empty()) continue;
+    if (!s.text || !Acceptable(*s.text) || !usable(*s.text)) {
+      loaded.unusable.push_back(s.name);
+    } else if (std::find(list_.begin(), list_.end(), *s.text) != list_.end()) {
+      loaded.repeated.push_back(s.name);
+    } else if (list_.size() < kMaxRecent) {
+      list_.push_back(*s.text);
+    }
+  }
+  return loaded;
+}
+
+std::string RecentAddresses::LoadReport(const Loaded& loaded) {
+  if (loaded.Clean()) return {};
+  // Appended piece by piece: GCC 12 for MinGW warns (-Wrestrict) of an overlap that cannot be
+  // inside `" " + text`.
+  std::string line = "kivo: last addresses dropped:";
+  const auto say = [&](const std::vector<std::string>& names, const char* why) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      line += i == 0 ? " " : ", ";
+      line += names[i];
+    }
+    line += why;
+  };
+  if (!loaded.unusable.empty()) say(loaded.unusable, " (not an address)");
+  if (!loaded.unusable.empty() && !loaded.repeated.empty()) line += ';';
+  if (!loaded.repeated.empty()) say(loaded.repeated, " (repeats an earlier one)");
+  return line;
 }
 
 }  // namespace kivo

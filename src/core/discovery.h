@@ -32,10 +32,13 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace kivo {
@@ -68,36 +71,138 @@ std::optional<DiscoveryAnswer> ReadDiscoveryAnswer(std::string_view datagram);
 // boundary to kMaxNameBytes bytes; "Kivo" when nothing is left.
 std::string FitHostName(std::string_view name);
 
-// Whether the host may answer another query now: at most kPerSender answers a second to one
-// sender and kTotal a second to all of them together, whatever the queries' sources say. A
-// flood from forged sources costs at most kTotal answers a second, each no larger than the
-// query that asked for it.
-class AnswerBudget {
+// A share that refills: at most `burst` at once, one more each `every`.
+class TokenBucket {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr int kPerSender = 4;
-  static constexpr int kTotal = 32;
-  static constexpr std::size_t kSendersKept = 256;
-
-  bool Allow(const std::string& sender, Clock::time_point now);
+  TokenBucket(int burst, Clock::duration every) : burst_(burst), every_(every), tokens_(burst) {}
+  // Whether one is there to spend now.
+  bool Ready(Clock::time_point now);
+  void Spend() { tokens_ -= 1.0; }
 
  private:
-  struct Window {
-    Clock::time_point start{};
-    int count = 0;
-  };
-  static void Refresh(Window& w, Clock::time_point now);
-  Window total_;
-  std::map<std::string, Window> senders_;
+  int burst_;
+  Clock::duration every_;
+  double tokens_;
+  Clock::time_point refilled_{};
+  bool started_ = false;
 };
 
-// The hosts a client has heard, newest answer kept per address and port, at most kMaxHosts of
-// them; a host that has not answered for kForgetAfter is dropped. Ordered by name, then
-// address, for a list that does not jump about.
+// The host's answers, shared fairly however many queries arrive and whatever their sources
+// claim. A sender is an address and a port (one socket of one program). Each has a share:
+// kBurst answers, refilled by one every kRefillEvery; a query beyond it is dropped at no cost to
+// anyone else, and the sender counts as noisy for kNoisyFor. A sender not yet established (not
+// answered within kEstablishedFor, or noisy) also draws on its address's share, kAddressBurst
+// refilled by one every kAddressRefillEvery: forged ports at one address (a victim's, for a
+// reflection) get that much in all, while a program already answered there keeps its own share
+// whatever arrives in its address's name. The answers of one second in all are at most
+// kTotalBase, plus kPerQuietSender for each sender heard lately that was never noisy, up to
+// kTotalMost: a flood from a few senders does not raise it, and a launcher asking at its normal
+// pace (one query in 3 s, a few more when its list opens) never meets its own limit. Queries
+// wait for their due time (the caller's random delay for broadcast ones); then quiet senders go
+// first, the one answered longest ago first (a new one as if answered when first heard), and
+// noisy ones after, so no flood of senders old or new goes ahead of the others.
+class AnswerQueue {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kBurst = 4;
+  static constexpr std::chrono::milliseconds kRefillEvery{1000};
+  static constexpr int kAddressBurst = 8;
+  static constexpr std::chrono::milliseconds kAddressRefillEvery{500};
+  static constexpr std::chrono::seconds kNoisyFor{10};
+  static constexpr std::chrono::seconds kEstablishedFor{30};
+  static constexpr int kTotalBase = 16;
+  static constexpr int kPerQuietSender = 2;
+  static constexpr int kTotalMost = 512;
+  static constexpr std::size_t kSendersKept = 1024;
+  static constexpr std::size_t kPendingMost = 512;
+  // A query not answered by then is dropped: its asker has asked again.
+  static constexpr std::chrono::seconds kPendingFor{2};
+
+  struct Due {
+    std::string address;
+    std::uint32_t nonce = 0;
+    std::uint64_t tag = 0;  // the caller's, given back as it was offered
+  };
+
+  // Takes a query from `address` and `port`, due at `now + delay`; false when it is dropped at
+  // once (over a share, or no room).
+  bool Offer(const std::string& address, std::uint16_t port, std::uint32_t nonce,
+             Clock::time_point now, Clock::duration delay, std::uint64_t tag = 0);
+  // The queries to answer now, in the order to answer them; the rest wait or expire.
+  std::vector<Due> Take(Clock::time_point now);
+  // When Take has more to give, or nullopt when nothing waits: the next due time, or the end
+  // of the second when due ones wait for its budget.
+  std::optional<Clock::time_point> NextDue(Clock::time_point now) const;
+  // The answers allowed in one second at present.
+  int TotalNow(Clock::time_point now);
+  std::size_t Waiting() const { return pending_.size(); }
+
+ private:
+  using Order = std::list<std::string>;
+  struct Sender {
+    Order::iterator place;
+    TokenBucket share{kBurst, kRefillEvery};
+    Clock::time_point seen{}, answered{}, noisyUntil{};
+    bool answeredOnce = false;
+    int waiting = 0;
+  };
+  struct Address {
+    Order::iterator place;
+    TokenBucket share{kAddressBurst, kAddressRefillEvery};
+    Clock::time_point seen{};
+    int waiting = 0;
+  };
+  struct Pending {
+    // The order of answering: quiet before noisy, then the one answered longest ago, then the
+    // one that asked first. Taken when the query comes.
+    using Rank = std::tuple<bool, Clock::time_point, Clock::time_point>;
+    std::string sender, address;
+    std::uint32_t nonce = 0;
+    std::uint64_t tag = 0;
+    Clock::time_point due{}, offered{};
+    Rank rank{};
+  };
+  // Entries by key, and their keys from the one heard longest ago to the latest.
+  template <typename Entry>
+  struct Table {
+    std::map<std::string, Entry> byKey;
+    Order order;
+  };
+  // The entry of `key` in `table`, now the latest heard, made when there is room; null when
+  // the table is full of entries that count.
+  template <typename Entry>
+  Entry* Find(Table<Entry>& table, const std::string& key, Clock::time_point now);
+  void Drop(const Pending& p);
+  // Whether an entry is worth more than others heard as long ago: a sender answered lately.
+  static bool Valued(const Sender& s, Clock::time_point now);
+  static bool Valued(const Address& a, Clock::time_point now);
+
+  Table<Sender> senders_;
+  Table<Address> addresses_;
+  std::vector<Pending> pending_;
+  Clock::time_point windowStart_{};
+  int windowCount_ = 0;
+  int CountTotal(Clock::time_point now) const;
+  Clock::time_point totalCounted_{};
+  int total_ = kTotalBase;
+};
+
+// The hosts a client lists, at most kMaxHosts, and at most kMaxPerAddress at one address (one
+// machine cannot fill the list); a host not heard for kForgetAfter is dropped. A host is its
+// address, port and name together: an answer of other words is another host, never a change
+// of one listed. Answers are direct (to a query sent to that address alone, which a device
+// elsewhere on the network does not see and cannot answer in its place) or not (to a broadcast
+// or multicast query, whose nonce every machine there saw). A host once heard directly changes
+// only by direct answers. One program listens on an address and port: an indirect answer does
+// not add a name there beside a listed one, and a direct answer removes an indirect row of
+// another name there. Of two answers, the one to the later query (`round`) is fresher; an
+// older one never undoes a newer. Ordered by name, then address and port.
 class LanHosts {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::size_t kMaxHosts = 32;
+  static constexpr std::size_t kMaxPerAddress = 4;
   static constexpr std::chrono::seconds kForgetAfter{10};
 
   struct Host {
@@ -105,18 +210,55 @@ class LanHosts {
     std::uint16_t port = 0;
     std::string name;
     bool busy = false;
+    bool direct = false;
+    std::uint64_t round = 0;
     Clock::time_point seen{};
   };
 
-  // Takes an answer from `address`; true when the list changed (a new host, or one whose name
-  // or state changed). A new host beyond kMaxHosts is not taken.
-  bool Heard(const std::string& address, const DiscoveryAnswer& answer, Clock::time_point now);
+  // Takes an answer from `address`; true when the list changed (a new host, or one whose state
+  // changed). A new host beyond the bounds is not taken.
+  bool Heard(const std::string& address, const DiscoveryAnswer& answer, std::uint64_t round,
+             bool direct, Clock::time_point now);
   // Drops hosts not heard since kForgetAfter; true when any went.
   bool Forget(Clock::time_point now);
   const std::vector<Host>& Hosts() const { return hosts_; }
+  bool Listed(const std::string& address, std::uint16_t port, std::string_view name) const;
 
  private:
   std::vector<Host> hosts_;
+};
+
+// A host's name as a list row shows it: invisible format characters (zero-width spaces and
+// joiners, direction marks, embeddings, overrides and isolates, the byte-order mark, soft
+// hyphens, tags) and line or paragraph separators removed, so that a name cannot pass for
+// another nor turn the row around; "Kivo" when nothing is left. UTF-8 in, UTF-8 out.
+std::string ShownHostName(std::string_view name);
+// The list row: "NAME - ADDRESS", " (in a match)" after it for a busy host. The name is shown as
+// ShownHostName gives it, inside a first-strong isolate (U+2068 .. U+2069): a right-to-left
+// name reads right to left within its place and the row still reads name, dash, address.
+std::string HostRowText(std::string_view name, std::string_view addressText, bool busy);
+
+// Lines of a report that a flood could multiply: at most kBurst at once and one more each
+// kRefillEvery after; those held back are counted, for one summary line at most each
+// kSummaryEvery.
+class ReportBudget {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kBurst = 20;
+  static constexpr std::chrono::milliseconds kRefillEvery{1000};
+  static constexpr std::chrono::seconds kSummaryEvery{5};
+
+  // Whether one more line may be written now; when not, it is counted as held back.
+  bool Allow(Clock::time_point now);
+  // The number of lines held back to summarise now (and forgets them), or 0 when there are
+  // none or the last summary was too recent.
+  int Summary(Clock::time_point now);
+
+ private:
+  TokenBucket lines_{kBurst, kRefillEvery};
+  Clock::time_point summarised_{};
+  bool summarisedOnce_ = false;
+  int held_ = 0;
 };
 
 // What the launcher's box takes for a host: "192.0.2.5:2323", "[2001:db8::5]:23", "name:port";
@@ -138,6 +280,24 @@ class RecentAddresses {
   bool Add(std::string_view address);
   const std::deque<std::string>& Addresses() const { return list_; }
   static bool Acceptable(std::string_view address);
+
+  // One stored entry as read: its name, and its text, or nullopt when it holds no text.
+  struct Stored {
+    std::string name;
+    std::optional<std::string> text;
+  };
+  // What loading passed over: the entries of no use (no text, or no address as `usable`
+  // judges it), by name, and the repeats of an entry already taken.
+  struct Loaded {
+    std::vector<std::string> unusable;
+    std::vector<std::string> repeated;
+    bool Clean() const { return unusable.empty() && repeated.empty(); }
+  };
+  // Replaces the list by the stored entries in order, empty texts skipped (an unused place).
+  Loaded Load(const std::vector<Stored>& stored,
+              const std::function<bool(std::string_view)>& usable);
+  // The one line that tells what `loaded` passed over, or "" when nothing was.
+  static std::string LoadReport(const Loaded& loaded);
 
  private:
   std::deque<std::string> list_;

@@ -2,10 +2,15 @@
 // discovery port of the test's own: a host listed by name and port and chosen, the list kept
 // bounded and plain against a hostile answerer, a host whose player turned answering off, the
 // last addresses across a restart, and the address copied to share.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -17,6 +22,7 @@
 #include "private_settings.h"
 #include "raw_key.h"
 #include "recorded_errors.h"
+#include "stderr_capture.h"
 
 using namespace kivo;
 
@@ -87,10 +93,10 @@ class TestLanDiscovery : public QObject {
     QTRY_VERIFY(IndexContaining(client.launcher(), address) >= 0);
     const int i = IndexContaining(client.launcher(), address);
     QCOMPARE(client.launcher().AddressBox->itemText(i),
-             QStringLiteral("<b>den</b> - ") + address);
-    const QString self =
-        QStringLiteral(":%1").arg(client.launcher().Link->ListeningPort());
-    QVERIFY2(IndexContaining(client.launcher(), self) < 0, qPrintable(Items(client.launcher()).join('|')));
+             QChar(0x2068) + QStringLiteral("<b>den</b>") + QChar(0x2069) + " - " + address);
+    const QString self = QStringLiteral(":%1").arg(client.launcher().Link->ListeningPort());
+    QVERIFY2(IndexContaining(client.launcher(), self) < 0,
+             qPrintable(Items(client.launcher()).join('|')));
 
     client.launcher().Edit1->setText(QStringLiteral("typed"));
     client.launcher().AddressChosen(i);
@@ -104,7 +110,8 @@ class TestLanDiscovery : public QObject {
   }
 
   // A device that answers every query with a flood: a thousand hosts, huge and malformed
-  // datagrams. The list stays bounded, malformed answers are not listed, names stay text.
+  // datagrams. One address fills a few places at most, malformed answers are not listed,
+  // names stay text.
   void hostileAnswererBounded() {
     KivoOptions options = EnvironmentKivoOptions();
     options.Discovery = false;  // the device alone holds the port
@@ -133,11 +140,12 @@ class TestLanDiscovery : public QObject {
         }
       }
     });
-    QTRY_COMPARE(client.launcher().Browser->Hosts().Hosts().size(), LanHosts::kMaxHosts);
+    QTRY_COMPARE(client.launcher().Browser->Hosts().Hosts().size(), LanHosts::kMaxPerAddress);
     QTRY_VERIFY(answered >= 2);
     const QStringList items = Items(client.launcher());
-    QVERIFY(items.size() <= static_cast<int>(LanHosts::kMaxHosts));
-    QVERIFY(items.first().startsWith(QStringLiteral("<img src=x onerror=alert(1)> - ")));
+    QCOMPARE(items.size(), static_cast<int>(LanHosts::kMaxPerAddress));
+    QVERIFY(items.first().startsWith(
+        QChar(0x2068) + QStringLiteral("<img src=x onerror=alert(1)>") + QChar(0x2069) + " - "));
     for (const QString& item : items) {
       QVERIFY2(!item.contains(QStringLiteral("bad")) && !item.contains(QStringLiteral("stale")),
                qPrintable(item));
@@ -178,8 +186,9 @@ class TestLanDiscovery : public QObject {
     QVERIFY(next.launcher().Responder == nullptr || !next.launcher().Responder->Active());
   }
 
-  // The last addresses survive a restart; bad stored entries are passed over, a value of the
-  // wrong type with the usual message.
+  // The last addresses survive a restart. Entries of no use (another type, no address, a
+  // repeat) are dropped with one line for all of them and no box, and the file is written
+  // again without them: the next start says nothing.
   void lastAddressesSurviveARestart() {
     {
       Program first;
@@ -198,12 +207,78 @@ class TestLanDiscovery : public QObject {
     {
       RegistryKey key;
       QVERIFY(key.OpenKey(false));
-      key.WriteStrings({{StoredAddressName(3), QStringLiteral("not an address!")}});
+      key.WriteStrings({{StoredAddressName(3), QStringLiteral("not an address!")},
+                        {StoredAddressName(4), QStringLiteral("host.example")},
+                        {StoredAddressName(5), QStringLiteral("x:99999")}});
     }
-    const kivo::test::RecordedErrors errors;
-    Program third;
-    QCOMPARE(errors.texts, QStringList{QStringLiteral("Invalid data type for 'lastaddress2'")});
-    QCOMPARE(third.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+    {
+      const kivo::test::RecordedErrors errors;
+      kivo::test::StderrCapture captured;
+      Program third;
+      const QString said = captured.Stop();
+      QCOMPARE(errors.texts, QStringList{});
+      QCOMPARE(third.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+      QVERIFY2(said.count(QStringLiteral("last addresses dropped")) == 1, qPrintable(said));
+      QVERIFY2(said.contains(QStringLiteral(
+                   "kivo: last addresses dropped: lastaddress2, lastaddress3, lastaddress5 (not "
+                   "an address); lastaddress4 (repeats an earlier one)")),
+               qPrintable(said));
+    }
+    RegistryKey key;
+    QVERIFY(key.OpenKey(false));
+    QCOMPARE(key.ReadString(StoredAddressName(1)), QStringLiteral("host.example"));
+    for (std::size_t i = 2; i <= RecentAddresses::kMaxRecent; ++i) {
+      QCOMPARE(key.ReadString(StoredAddressName(i)), QString());
+    }
+    key.CloseKey();
+    kivo::test::StderrCapture captured;
+    Program fourth;
+    QVERIFY(!captured.Stop().contains(QStringLiteral("last addresses")));
+    QCOMPARE(fourth.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+  }
+
+  // Standard error that nobody reads (a full pipe): posting lines never waits, the lines
+  // beyond the queue are counted, and ending waits a bounded time for the stuck writer.
+  void reportsNeverHoldTheCaller() {
+#ifndef Q_OS_LINUX
+    QSKIP("a pipe of a chosen size is Linux's");
+#else
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(ends[1], 2);
+    QElapsedTimer timer;
+    timer.start();
+    {
+      ReportLines lines;
+      for (int i = 0; i < 20000; ++i) lines.Post(std::string(200, 'x'));
+    }
+    const qint64 took = timer.elapsed();
+    // Read now, the writer gets through its last lines and ends; then standard error is back.
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    std::string read;
+    char buffer[4096];
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 300) {
+      const auto n = ::read(ends[0], buffer, sizeof buffer);
+      if (n > 0) {
+        read.append(buffer, static_cast<std::size_t>(n));
+        quiet.restart();
+      } else {
+        QThread::msleep(5);
+      }
+    }
+    dup2(saved, 2);
+    close(saved);
+    close(ends[0]);
+    close(ends[1]);
+    QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    QVERIFY(read.find(std::string(200, 'x') + '\n') != std::string::npos);
+    QVERIFY(read.find("more lines not written: standard error is slow") != std::string::npos);
+#endif
   }
 
   void addressCopiedToShare() {

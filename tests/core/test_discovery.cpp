@@ -1,6 +1,8 @@
-// Finding hosts: the query and the answer read strictly, the host's answer budget, the bounded
-// list of hosts heard, and the last addresses.
+// Finding hosts: the query and the answer read strictly, the host's fair answer queue, the
+// bounded list of hosts heard and what its rows show, the report's bound, and the last
+// addresses.
 #include <QtTest>
+#include <map>
 
 #include "discovery.h"
 
@@ -9,8 +11,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-QByteArray Q(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
+QByteArray Q(const std::string& s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string S(const QByteArray& b) {
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
 
 std::string Answer(std::uint16_t port, const std::string& name, std::uint8_t flags = 0) {
   std::string a = "KVA1";
@@ -120,12 +126,15 @@ class TestDiscovery : public QObject {
     QTest::newRow("empty") << QByteArray() << QByteArray("Kivo");
     QTest::newRow("controls only") << QByteArray("\n\t") << QByteArray("Kivo");
     QTest::newRow("controls dropped") << QByteArray("a\r\nb") << QByteArray("ab");
-    QTest::newRow("invalid bytes dropped") << QByteArray("a\xff" "b") << QByteArray("ab");
+    QTest::newRow("invalid bytes dropped") << QByteArray(
+                                                  "a\xff"
+                                                  "b")
+                                           << QByteArray("ab");
     QByteArray longUmlauts;
     for (int i = 0; i < 30; ++i) longUmlauts += "\xc3\xa4";
     QTest::newRow("cut at a character") << longUmlauts << longUmlauts.left(48);
-    QTest::newRow("cut before a wide one") << QByteArray(47, 'a') + "\xc3\xa4"
-                                           << QByteArray(47, 'a');
+    QTest::newRow("cut before a wide one")
+        << QByteArray(47, 'a') + "\xc3\xa4" << QByteArray(47, 'a');
   }
   void namesFitted() {
     QFETCH(QByteArray, name);
@@ -133,51 +142,210 @@ class TestDiscovery : public QObject {
     QCOMPARE(Q(FitHostName(S(name))), fitted);
   }
 
-  void budgetBoundsAnswers() {
-    AnswerBudget budget;
-    const Clock::time_point t0{};
-    int one = 0;
-    for (int i = 0; i < 100; ++i) one += budget.Allow("192.0.2.9", t0) ? 1 : 0;
-    QCOMPARE(one, AnswerBudget::kPerSender);
-    // A second later the same sender is answered again.
-    QVERIFY(budget.Allow("192.0.2.9", t0 + std::chrono::seconds(1)));
-    // Forged senders, all different: the total bounds them.
-    AnswerBudget flood;
-    int all = 0;
-    for (int i = 0; i < 10000; ++i) {
-      all += flood.Allow("198.51.100." + std::to_string(i), t0 + std::chrono::milliseconds(i / 100))
-                 ? 1
-                 : 0;
+  // One sender's flood takes its own share and nothing of anyone else's; a launcher asking at
+  // its pace is answered; many quiet senders raise the total, a few noisy ones do not.
+  void answersSharedFairly() {
+    using namespace std::chrono_literals;
+    const Clock::time_point t0 = Clock::now();
+    AnswerQueue queue;
+    std::map<std::string, int> answered;
+    const auto take = [&](Clock::time_point now) {
+      for (const auto& due : queue.Take(now)) ++answered[due.address];
+    };
+    // Eight forged senders at 100 queries a second each for 10 s; a launcher asks each 3 s.
+    for (int ms = 0; ms < 10000; ms += 10) {
+      const Clock::time_point now = t0 + std::chrono::milliseconds(ms);
+      for (int f = 0; f < 8; ++f) {
+        queue.Offer("192.0.2." + std::to_string(100 + f), 5000, static_cast<std::uint32_t>(ms), now,
+                    50ms);
+      }
+      if (ms % 3000 == 0) QVERIFY(queue.Offer("192.0.2.21", 40000, 1, now, 50ms));
+      take(now);
     }
-    QCOMPARE(all, AnswerBudget::kTotal);
-    QVERIFY(flood.Allow("203.0.113.1", t0 + std::chrono::seconds(2)));
+    take(t0 + 11s);
+    QCOMPARE(answered["192.0.2.21"], 4);  // every query it sent
+    for (int f = 0; f < 8; ++f) {
+      // The burst, then one a second.
+      QVERIFY2(answered["192.0.2." + std::to_string(100 + f)] <= AnswerQueue::kBurst + 11,
+               qPrintable(QString::number(answered["192.0.2." + std::to_string(100 + f)])));
+    }
+    // Noisy senders raise nothing: the total is the base and the launcher's part.
+    QCOMPARE(queue.TotalNow(t0 + 10s), AnswerQueue::kTotalBase + AnswerQueue::kPerQuietSender);
+    // A query waits for its due time; the caller's tag comes back with it.
+    AnswerQueue one;
+    QVERIFY(one.Offer("192.0.2.5", 40000, 7, t0, 100ms, 70));
+    QVERIFY(one.Offer("192.0.2.5", 40000, 8, t0 + 10ms, 150ms, 80));
+    QVERIFY(one.Take(t0 + 50ms).empty());
+    QCOMPARE(one.NextDue(t0 + 50ms), std::optional<Clock::time_point>(t0 + 100ms));
+    const auto due = one.Take(t0 + 100ms);
+    QCOMPARE(due.size(), 1u);
+    QCOMPARE(due[0].nonce, 7u);
+    QCOMPARE(due[0].tag, 70u);
+    QCOMPARE(one.NextDue(t0 + 100ms), std::optional<Clock::time_point>(t0 + 160ms));
+    QCOMPARE(one.Take(t0 + 160ms).size(), 1u);
+    QVERIFY(!one.NextDue(t0 + 160ms));
   }
 
-  void hostListIsBounded() {
+  // A device that forges a launcher's own address, from every port and from the launcher's own
+  // broadcast port: the launcher's other socket, answered before, keeps its answers; the victim
+  // of the forged ones gets its address's share and no more.
+  void forgedAddressKeepsItsOwnersShare() {
+    using namespace std::chrono_literals;
+    const Clock::time_point t0 = Clock::now();
+    AnswerQueue queue;
+    QVERIFY(queue.Offer("192.0.2.21", 40001, 1, t0, 0ms));  // the launcher's direct socket
+    QVERIFY(queue.Offer("192.0.2.21", 40000, 2, t0, 0ms));  // and its broadcast one
+    QCOMPARE(queue.Take(t0).size(), 2u);
+    int own = 0, forged = 0;
+    for (int ms = 1; ms <= 10000; ++ms) {
+      const Clock::time_point now = t0 + std::chrono::milliseconds(ms);
+      queue.Offer("192.0.2.21", static_cast<std::uint16_t>(1024 + ms % 60000), 9, now, 0ms);
+      queue.Offer("192.0.2.21", 40000, 9, now, 0ms);
+      if (ms % 3000 == 0) queue.Offer("192.0.2.21", 40001, 3, now, 0ms);
+      for (const auto& due : queue.Take(now)) (due.nonce == 3 ? own : forged) += 1;
+    }
+    QCOMPARE(own, 3);
+    // Eight addresses forging a new port each millisecond: a new launcher is answered still.
+    for (int ms = 0; ms < 5000; ++ms) {
+      const Clock::time_point now = t0 + 11s + std::chrono::milliseconds(ms);
+      for (int f = 0; f < 8; ++f) {
+        queue.Offer("192.0.2." + std::to_string(150 + f), static_cast<std::uint16_t>(1024 + ms), 9,
+                    now, 0ms);
+      }
+      if (ms == 4000) QVERIFY(queue.Offer("192.0.2.22", 40000, 4, now, 50ms));
+      for (const auto& due : queue.Take(now)) own += due.nonce == 4 ? 1 : 0;
+    }
+    QCOMPARE(own, 4);
+    // The broadcast socket's burst and one a second, and the address's share for the rest.
+    QVERIFY2(forged <= AnswerQueue::kBurst + 10 + AnswerQueue::kAddressBurst + 20,
+             qPrintable(QString::number(forged)));
+  }
+
+  // Distinct senders, each once (forged sources): the total bounds them, quiet senders go first,
+  // and the sender table stays bounded.
+  void answersBoundedInAll() {
+    using namespace std::chrono_literals;
+    const Clock::time_point t0 = Clock::now();
+    AnswerQueue queue;
+    // A launcher known from before the flood.
+    QVERIFY(queue.Offer("192.0.2.21", 40000, 1, t0, 0ms));
+    QCOMPARE(queue.Take(t0).size(), 1u);
+    int all = 0;
+    bool launcherAnswered = false;
+    for (int i = 0; i < 5000; ++i) {
+      const Clock::time_point now = t0 + 1s + std::chrono::microseconds(i * 500);
+      queue.Offer("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250), 5000, 1, now,
+                  0ms);
+      if (i == 1000) QVERIFY(queue.Offer("192.0.2.21", 40000, 2, now, 0ms));
+      for (const auto& due : queue.Take(now)) {
+        ++all;
+        launcherAnswered = launcherAnswered || due.address == "192.0.2.21";
+      }
+    }
+    QVERIFY(launcherAnswered);
+    QVERIFY2(all <= 3 * AnswerQueue::kTotalMost + 1, qPrintable(QString::number(all)));
+    QVERIFY(queue.Waiting() <= AnswerQueue::kPendingMost);
+    // Expired ones are dropped, not answered late.
+    QVERIFY(queue.Take(t0 + 10s).empty());
+    QCOMPARE(queue.Waiting(), 0u);
+  }
+
+  // A host is its address, port and name: a forged answer of other words is another row, never
+  // a change; a host heard directly changes only by direct answers, and only by fresher ones.
+  void hostRowsKeepTheirHost() {
     LanHosts hosts;
     const Clock::time_point t0{};
     DiscoveryAnswer a{1, 23, false, "b"};
-    QVERIFY(hosts.Heard("192.0.2.2", a, t0));
-    QVERIFY(!hosts.Heard("192.0.2.2", a, t0));  // the same again changes nothing
+    QVERIFY(hosts.Heard("192.0.2.2", a, 1, true, t0));
+    QVERIFY(!hosts.Heard("192.0.2.2", a, 2, true, t0));  // the same again changes nothing
     a.busy = true;
-    QVERIFY(hosts.Heard("192.0.2.2", a, t0));  // a host that began a match
-    QCOMPARE(hosts.Hosts().size(), 1u);
+    QVERIFY(!hosts.Heard("192.0.2.2", a, 3, false, t0));  // a broadcast answer: anyone's
+    QVERIFY(!hosts.Hosts()[0].busy);
+    QVERIFY(hosts.Heard("192.0.2.2", a, 3, true, t0));  // the host began a match
     QVERIFY(hosts.Hosts()[0].busy);
-    DiscoveryAnswer other{1, 23, false, "a"};
-    QVERIFY(hosts.Heard("192.0.2.3", other, t0 + std::chrono::seconds(5)));
-    QCOMPARE(Q(hosts.Hosts()[0].name), QByteArray("a"));  // by name
-    other.port = 2323;  // the same machine, another program
-    QVERIFY(hosts.Heard("192.0.2.3", other, t0 + std::chrono::seconds(5)));
-    QCOMPARE(hosts.Hosts().size(), 3u);
-    QVERIFY(hosts.Forget(t0 + std::chrono::seconds(10)));  // the first has gone quiet
+    a.busy = false;
+    QVERIFY(!hosts.Heard("192.0.2.2", a, 2, true, t0));  // older than what is shown
+    QVERIFY(hosts.Hosts()[0].busy);
+    // Another name at the same address and port: from anyone, nothing; from the host, a row.
+    QVERIFY(!hosts.Heard("192.0.2.2", {1, 23, false, "swapped"}, 5, false, t0));
+    LanHosts place;
+    QVERIFY(place.Heard("192.0.2.7", {1, 23, false, "weak"}, 1, false, t0));
+    QVERIFY(place.Heard("192.0.2.7", {1, 23, false, "strong"}, 1, true, t0));
+    QVERIFY(!place.Listed("192.0.2.7", 23, "weak") && place.Listed("192.0.2.7", 23, "strong"));
+    DiscoveryAnswer renamed{1, 23, false, "a"};
+    QVERIFY(hosts.Heard("192.0.2.2", renamed, 4, true, t0));
     QCOMPARE(hosts.Hosts().size(), 2u);
+    QVERIFY(hosts.Listed("192.0.2.2", 23, "b") && hosts.Listed("192.0.2.2", 23, "a"));
+    QCOMPARE(Q(hosts.Hosts()[0].name), QByteArray("a"));  // by name
+    // One address fills kMaxPerAddress places at most.
+    for (std::uint16_t p = 100; p < 200; ++p)
+      hosts.Heard("192.0.2.66", {1, p, false, "f"}, 1, true, t0);
+    QCOMPARE(hosts.Hosts().size(), 2u + LanHosts::kMaxPerAddress);
     for (int i = 0; i < 1000; ++i) {
-      hosts.Heard("198.51.100." + std::to_string(i), {1, 23, false, "flood"},
+      hosts.Heard("198.51.100." + std::to_string(i), {1, 23, false, "flood"}, 1, true,
                   t0 + std::chrono::seconds(6));
     }
     QCOMPARE(hosts.Hosts().size(), LanHosts::kMaxHosts);
+    QVERIFY(hosts.Forget(t0 + std::chrono::seconds(10)));  // the first ones have gone quiet
+    QCOMPARE(hosts.Hosts().size(), LanHosts::kMaxHosts - 2 - LanHosts::kMaxPerAddress);
   }
 
+  // What a row shows: invisible and reordering characters gone, the name isolated.
+  void rowTexts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "den"
+                           << "den";
+    QTest::newRow("markup stays text") << "<b>x</b>"
+                                       << "<b>x</b>";
+    QTest::newRow("zero-width space") << QString::fromUtf8("host\u200b2") << "host2";
+    QTest::newRow("joiners and BOM") << QString::fromUtf8("\ufeffh\u200do\u200cst\u2060") << "host";
+    QTest::newRow("right-to-left override") << QString::fromUtf8("\u202egnp.exe") << "gnp.exe";
+    QTest::newRow("isolates and marks")
+        << QString::fromUtf8("\u2066a\u2069\u200e\u200fb\u061c") << "ab";
+    QTest::newRow("soft hyphen, separators") << QString::fromUtf8("a\u00adb\u2028c\u2029") << "abc";
+    QTest::newRow("tags") << QString::fromUtf8("a\U000E0041\U000E007F") << "a";
+    QTest::newRow("Hebrew kept") << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd")
+                                 << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd");
+    QTest::newRow("nothing left") << QString::fromUtf8("\u200b\u200b") << "Kivo";
+    QTest::newRow("spaces alone") << "   "
+                                  << "Kivo";
+  }
+  void rowTexts() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(ShownHostName(name.toStdString())), shown);
+    const QString row =
+        QString::fromStdString(HostRowText(name.toStdString(), "192.0.2.5:2323", true));
+    QCOMPARE(row, QChar(0x2068) + shown + QChar(0x2069) + " - 192.0.2.5:2323 (in a match)");
+  }
+
+  // Report lines: a burst, then one a second; the rest summarised, not more often than
+  // kSummaryEvery.
+  void reportLinesBounded() {
+    using namespace std::chrono_literals;
+    ReportBudget budget;
+    const Clock::time_point t0 = Clock::now();
+    int written = 0;
+    for (int i = 0; i < 1000; ++i) written += budget.Allow(t0) ? 1 : 0;
+    QCOMPARE(written, ReportBudget::kBurst);
+    QCOMPARE(budget.Summary(t0), 1000 - ReportBudget::kBurst);
+    QCOMPARE(budget.Summary(t0), 0);
+    // A minute of a line each 10 ms: about one a second written, the rest in summaries.
+    int lines = 0, summarised = 0, summaries = 0;
+    for (int ms = 0; ms < 60000; ms += 10) {
+      const Clock::time_point now = t0 + 1s + std::chrono::milliseconds(ms);
+      lines += budget.Allow(now) ? 1 : 0;
+      if (const int n = budget.Summary(now)) {
+        summarised += n;
+        ++summaries;
+      }
+    }
+    QVERIFY2(lines >= 55 && lines <= 62, qPrintable(QString::number(lines)));
+    QVERIFY2(summaries <= 12, qPrintable(QString::number(summaries)));
+    summarised += budget.Summary(t0 + 70s);  // the last ones held back
+    QCOMPARE(summarised + lines, 6000);
+  }
   void addressTexts_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("port");
@@ -185,8 +353,8 @@ class TestDiscovery : public QObject {
     QTest::newRow("IPv4, usual port") << "192.0.2.5" << 23 << "192.0.2.5";
     QTest::newRow("IPv4, another port") << "192.0.2.5" << 2323 << "192.0.2.5:2323";
     QTest::newRow("IPv6") << "2001:db8::5" << 23 << "[2001:db8::5]";
-    QTest::newRow("IPv6 link-local, another port") << "fe80::1%eth0" << 40000
-                                                   << "[fe80::1%eth0]:40000";
+    QTest::newRow("IPv6 link-local, another port")
+        << "fe80::1%eth0" << 40000 << "[fe80::1%eth0]:40000";
   }
   void addressTexts() {
     QFETCH(QString, address);
@@ -203,8 +371,8 @@ class TestDiscovery : public QObject {
     QCOMPARE(r.Addresses(), (std::deque<std::string>{"f", "e", "d", "c", "b"}));
     r.Connected("c");  // moves up, once
     QCOMPARE(r.Addresses(), (std::deque<std::string>{"c", "f", "e", "d", "b"}));
-    for (const std::string& bad : {std::string(), std::string("a b"), std::string("a\nb"),
-                                  std::string(256, 'x')}) {
+    for (const std::string& bad :
+         {std::string(), std::string("a b"), std::string("a\nb"), std::string(256, 'x')}) {
       r.Connected(bad);
     }
     QCOMPARE(r.Addresses().front(), std::string("c"));
@@ -214,6 +382,54 @@ class TestDiscovery : public QObject {
     QVERIFY(!loaded.Add("<b>\tx"));
     QVERIFY(loaded.Add("[2001:db8::5]:2323"));
     QCOMPARE(loaded.Addresses(), (std::deque<std::string>{"x", "[2001:db8::5]:2323"}));
+  }
+
+  // Stored entries as the settings file gives them: unusable ones and repeats dropped, told
+  // apart, in one line; unused places say nothing.
+  void recentAddressesLoaded_data() {
+    QTest::addColumn<QStringList>("texts");  // "#" for a value that is no text
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("clean") << QStringList{"192.0.2.1", "host.example:2323", "", "", ""}
+                           << QStringList{"192.0.2.1", "host.example:2323"} << "";
+    QTest::newRow("all bad")
+        << QStringList{"#", "not an address!", "x:99999", "#", "a\tb"} << QStringList{}
+        << "kivo: last addresses dropped: lastaddress1, lastaddress2, lastaddress3, "
+           "lastaddress4, lastaddress5 (not an address)";
+    QTest::newRow("a repeat is no bad address")
+        << QStringList{"192.0.2.1", "192.0.2.1", "#", "192.0.2.3", ""}
+        << QStringList{"192.0.2.1", "192.0.2.3"}
+        << "kivo: last addresses dropped: lastaddress3 (not an address); lastaddress2 "
+           "(repeats an earlier one)";
+    QTest::newRow("overlong") << QStringList{QString(300, 'a'), "[2001:db8::1]:23"}
+                              << QStringList{"[2001:db8::1]:23"}
+                              << "kivo: last addresses dropped: lastaddress1 (not an address)";
+  }
+  void recentAddressesLoaded() {
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, report);
+    std::vector<RecentAddresses::Stored> stored;
+    for (int i = 0; i < texts.size(); ++i) {
+      RecentAddresses::Stored s{"lastaddress" + std::to_string(i + 1), std::nullopt};
+      if (texts[i] != "#") s.text = texts[i].toStdString();
+      stored.push_back(s);
+    }
+    // As the launcher judges: a host, and a port when one is given.
+    const auto usable = [](std::string_view a) {
+      const auto colon = a.rfind(':');
+      if (a.find('!') != std::string_view::npos) return false;
+      if (colon == std::string_view::npos || a.back() == ']') return true;
+      return std::stoi(std::string(a.substr(colon + 1))) <= 65535;
+    };
+    RecentAddresses r;
+    r.Connected("old");
+    const auto loaded = r.Load(stored, usable);
+    QStringList got;
+    for (const std::string& a : r.Addresses()) got << QString::fromStdString(a);
+    QCOMPARE(got, kept);
+    QCOMPARE(QString::fromStdString(RecentAddresses::LoadReport(loaded)), report);
+    QCOMPARE(loaded.Clean(), report.isEmpty());
   }
 };
 

@@ -16,9 +16,13 @@
 # address and plays a whole match with it (tests/e2e/play_network.sh), during which the
 # observer lists alpha "(in a match)"; the observer then types gamma's address and connects;
 # the datagrams an idle host and an open launcher send per minute), hostile (a device answering
-# each query with a flood, 60000-byte and malformed datagrams and a name with markup: the list
-# stays within its 32 places, the name is shown as sent, nothing crashes), ipv6 (the host on the
-# IPv6-only LAN is found).
+# each query with a flood, 60000-byte and malformed datagrams and a name with markup: its
+# address takes at most 4 places, the name is shown as sent, nothing crashes), forged (forged
+# sources, names and renames with the list held open; its first row clicked connects to beta),
+# flood (forged queries and answers beside a playing host and a launcher that starts; prints
+# "MEASURE ..." lines), reflect (a victim's bytes per forged byte; no answer to martian
+# sources), halfbind (the IPv4 port held by another program: the host says so), ipv6 (the host
+# on the IPv6-only LAN is found). forged, flood and reflect run after lan.
 #
 # What the launchers list is read from their standard error: `kivo: found "NAME" at ADDRESS`
 # and `kivo: gone ...` lines. Prints "TIME name: N ms" for the launcher's start to the first
@@ -34,7 +38,7 @@ HOST_KIVO=${DISCOVERY_HOST_KIVO:-$1}
 CLIENT_KIVO=${DISCOVERY_CLIENT_KIVO:-$1}
 shift
 CASES=("$@")
-[ ${#CASES[@]} -gt 0 ] || CASES=(lan hostile ipv6)
+[ ${#CASES[@]} -gt 0 ] || CASES=(lan hostile forged flood reflect halfbind ipv6)
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
@@ -265,17 +269,21 @@ EOF
 case_hostile() {
   [ -n "$OBSERVER_DISPLAY" ] || fail "hostile runs after lan (it uses lan's observer)"
   local log="$E2E_TMP/device.log"
-  in_ns device timeout 20 python3 "$HERE/discovery_device.py" 15 192.0.2.21 >"$log" 2>&1 &
+  in_ns device timeout 20 python3 "$HERE/discovery_device.py" answers 15 192.0.2.21 >"$log" 2>&1 &
   E2E_PIDS+=($!)
   local device=$!
   flooded() { grep -q "^answered 2" "$log"; }
   await "the device never answered twice: $(cat "$log")" flooded
   sleep 1
-  local most
+  local most device_rows
   most=$(most_listed observer)
-  echo "hostile: the observer listed at most $most hosts at once"
+  device_rows=$(grep -aE '^kivo: found .* at 192\.0\.2\.66:' "$E2E_TMP/observer.log" |
+    sed -E 's/ \(in a match\)$//' | sort -u | wc -l)
+  echo "hostile: the observer listed at most $most hosts at once, $device_rows from the device"
   [ "$most" -le 32 ] || fail "hostile: $most hosts listed at once, over 32"
-  [ "$most" -ge 20 ] || fail "hostile: only $most listed at once: the flood did not reach the list"
+  # The device's own address is a machine that answers: a few places, never the list.
+  [ "$device_rows" -ge 1 ] && [ "$device_rows" -le 4 ] ||
+    fail "hostile: the device took $device_rows places, not 1 to 4"
   grep -qaF 'kivo: found "<b>html</b>&amp; \"q\" \\" at 192.0.2.66:4444' "$E2E_TMP/observer.log" ||
     fail "hostile: the name with markup is not shown as sent:" \
       "$(grep -aF '192.0.2.66:4444' "$E2E_TMP/observer.log")"
@@ -286,8 +294,237 @@ case_hostile() {
   ! grep -qa $'\x1b' "$E2E_TMP/observer.log" || fail "hostile: a raw ESC reached standard error"
   ! grep -qaF 'kivo: gone "beta"' "$E2E_TMP/observer.log" || fail "hostile: beta was crowded out"
   wait "$device" 2>/dev/null || true
-  echo "PASS: hostile: at most $most of 32 places taken, the name with markup shown as sent," \
-    "malformed answers dropped, beta kept, the launcher alive"
+  echo "PASS: hostile: the device's own answers took $device_rows places (at most 4), the name" \
+    "with markup shown as sent, malformed answers dropped, beta kept, the launcher alive"
+}
+
+# The lines NAME's log gained since it had FROM lines.
+since() { tail -n +"$(($2 + 1))" "$E2E_TMP/$1.log"; }
+lines_of() { wc -l <"$E2E_TMP/$1.log"; }
+mac_of() { ip -n "$(ns "$1")" -br link show eth0 | awk '{ print $3 }'; }
+device() { in_ns device python3 "$HERE/discovery_device.py" "$@"; }
+# Microseconds of the clock the tick log uses (CLOCK_MONOTONIC: the same in every namespace).
+mono_us() { python3 -c 'import time; print(time.monotonic_ns() // 1000)'; }
+
+# Forged answers (sources nobody holds, a real host's address with other words, right-to-left
+# and zero-width names) and renames every 150 ms: none of it lists a host that does not answer
+# a query sent to it, changes beta's row or shows invisible characters; with the list open
+# through it, the first row chosen by a click connects to the host it shows.
+case_forged() {
+  [ -n "$OBSERVER_DISPLAY" ] || fail "forged runs after lan (it uses lan's observer)"
+  export DISPLAY=$OBSERVER_DISPLAY
+  # The rows of the case before gone first: "<b>html..." would be the list's first row.
+  if grep -qaF 'kivo: found "<b>html' "$E2E_TMP/observer.log"; then
+    await_line observer 'kivo: gone "<b>html' 20
+  fi
+  local from log="$E2E_TMP/forge.log"
+  from=$(lines_of observer)
+  device forge 14 192.0.2.21 "$(mac_of observer)" >"$log" 2>&1 &
+  E2E_PIDS+=($!)
+  local forger=$!
+  sleep 4
+  # The list opened by its arrow and held open through the renames; its first row (the list
+  # is in name order: beta, then the device's own "be<zero-width space>ta", its renames and
+  # "zyx") clicked with the pointer held still over it.
+  local launcher
+  launcher=$(wait_window Kivo)
+  xdotool windowfocus --sync "$launcher"
+  windows() { xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | sort; }
+  local before popup="" w px py
+  before=$(windows)
+  xdotool mousemove --window "$launcher" 145 161 click 1
+  # The pointer held over the first row while the renames come.
+  sleep 1
+  for w in $(windows | comm -13 <(echo "$before") -); do
+    xwininfo -id "$w" | grep -q 'Map State: IsViewable' && popup=$w
+  done
+  [ -n "$popup" ] || fail "forged: the address list did not open"
+  px=$(xwininfo -id "$popup" | sed -n 's/^ *Absolute upper-left X: *//p')
+  py=$(xwininfo -id "$popup" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  xdotool mousemove $((px + 40)) $((py + 8))
+  sleep 2
+  xdotool click 1
+  sleep 0.5
+  xdotool mousemove --window "$launcher" 200 161 click 1
+  beta_reached() { in_ns beta ss -Htn state established "sport = :2312" dst 192.0.2.21 | grep -q .; }
+  await "the row chosen in the open list did not connect to beta" beta_reached
+  wait "$forger" 2>/dev/null || true
+  local said
+  said=$(since observer "$from")
+  echo "forged: $(cat "$log"); the observer said $(grep -c '^kivo: ' <<<"$said") lines"
+  ! grep -qaE 'at 192\.0\.2\.(1[0-9][0-9]|2[0-4][0-9])(:|$| )' <<<"$said" ||
+    fail "forged: a host at an address nobody holds listed:" \
+      "$(grep -aE 'at 192\.0\.2\.(1[0-9][0-9]|2[0-4][0-9])' <<<"$said" | head -3)"
+  ! grep -qaE '"beta" at 192\.0\.2\.12:2312 \(in a match\)|"alpha" at 192\.0\.2\.12' <<<"$said" ||
+    fail "forged: beta's row took forged words: $(grep -a '192\.0\.2\.12' <<<"$said")"
+  ! grep -qaF 'kivo: gone "beta"' <<<"$said" || fail "forged: beta was dropped"
+  ! grep -qaP '\xe2\x80[\x8b-\x8f\xaa-\xae]|\xe2\x81[\xa6-\xa9]' "$E2E_TMP/observer.log" ||
+    fail "forged: an invisible or reordering character reached standard error"
+  grep -qaF 'kivo: found "zyx" at 192.0.2.66:4460' <<<"$said" &&
+    grep -qaF 'kivo: found "beta" at 192.0.2.66:4461' <<<"$said" ||
+    fail "forged: the device's own right-to-left and zero-width names not shown plain:" \
+      "$(grep -a '192\.0\.2\.66' <<<"$said" | head -5)"
+  local renamed
+  renamed=$(grep -acE '^kivo: found "renamed-[0-9]+" at 192\.0\.2\.66:4462' <<<"$said" || true)
+  [ "$renamed" -le 4 ] || fail "forged: $renamed renamed rows from one address"
+  echo "PASS: forged: 150 forged hosts, beta's address with other words, and right-to-left and" \
+    "zero-width names: none listed or changed beta; the device's own names shown plain, its" \
+    "renames $renamed rows; the first row chosen in the open list connected to beta"
+}
+
+# The p99 of the intervals between ticks, in ms, of tick log FILE from FROM to TO (µs).
+tick_p99() {
+  python3 - "$@" <<'PY'
+import sys
+lines = [l.split() for l in open(sys.argv[1]) if l[:1].isdigit()]
+t = [int(l[0]) for l in lines if int(sys.argv[2]) <= int(l[0]) <= int(sys.argv[3])]
+d = sorted(b - a for a, b in zip(t, t[1:]))
+print("%.1f" % (d[int(len(d) * 0.99)] / 1000) if d else "none")
+PY
+}
+
+# Floods a single device can send, side by side with none: forged queries from 8 addresses at
+# 100 a second each with forged answers on top. The hosts stay listed where they were, a
+# launcher started during the flood lists them, and the tick of a host playing meanwhile keeps
+# its pace.
+case_flood() {
+  [ -n "$OBSERVER_DISPLAY" ] || fail "flood runs after lan (it uses lan's observer)"
+  local ticks="$E2E_TMP/ticks.log"
+  start_x
+  KIVO_TICK_LOG=$ticks run alpha2 alpha 2321 "$KIVO" --lan-name alpha2
+  KEPT+=("alpha2:$PID")
+  open_single_player
+  export DISPLAY=$HOSTS_DISPLAY
+  run alpha3 alpha 2322 "$KIVO" --lan-name alpha3
+  KEPT+=("alpha3:$PID")
+  await_line observer 'kivo: found "alpha2" at 192.0.2.11:2321' 20
+  await_line observer 'kivo: found "alpha3" at 192.0.2.11:2322' 20
+  local q0 q1 f0 f1 from quiet_lines flood_lines
+  q0=$(mono_us)
+  from=$(lines_of observer)
+  sleep 12
+  q1=$(mono_us)
+  quiet_lines=$(since observer "$from" | grep -c '^kivo: ' || true)
+  from=$(lines_of observer)
+  local sources=192.0.2.150,192.0.2.151,192.0.2.152,192.0.2.153,192.0.2.154,192.0.2.155,192.0.2.156,192.0.2.157
+  device queries 24 100 "$sources" >"$E2E_TMP/qflood.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local qflood=$!
+  device forge 24 192.0.2.22 "$(mac_of player)" >"$E2E_TMP/aflood.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local aflood=$!
+  sleep 2
+  f0=$(mono_us)
+  # A launcher that starts in the middle of it.
+  export DISPLAY=$OBSERVER_DISPLAY
+  run newcomer player 2300 "$KIVO" --no-discovery
+  local t_new=$STARTED listed=0 h
+  for h in '"beta" at 192.0.2.12:2312' '"alpha2" at 192.0.2.11:2321' '"alpha3" at 192.0.2.11:2322'; do
+    await_line newcomer "kivo: found $h" 20
+    listed=$((listed + 1))
+  done
+  local t_listed=$(($(now_ms) - t_new))
+  sleep 16
+  f1=$(mono_us)
+  wait "$qflood" "$aflood" 2>/dev/null || true
+  flood_lines=$(since observer "$from" | grep -c '^kivo: ' || true)
+  local gone
+  gone=$(since observer "$from" | grep -aE '^kivo: gone "(beta|alpha2|alpha3)"' || true)
+  [ -z "$gone" ] || fail "flood: the observer dropped a host during the flood: $gone"
+  local still
+  still=$(for h in beta alpha2 alpha3; do grep -qaF "kivo: found \"$h\"" "$E2E_TMP/observer.log" && echo "$h"; done | wc -l)
+  local pq pf
+  pq=$(tick_p99 "$ticks" "$q0" "$q1")
+  pf=$(tick_p99 "$ticks" "$f0" "$f1")
+  local qlog
+  qlog=$(cat "$E2E_TMP/qflood.log")
+  echo "MEASURE flood (8 forged sources x 100 queries/s, $qlog; and forged answers): the observer kept $still of 3 hosts listed; a launcher started during it listed $listed of 3 in $t_listed ms"
+  echo "MEASURE stderr lines/min of the open launcher: $((quiet_lines * 60 / 12)) quiet, $((flood_lines * 60 / 22)) during the flood"
+  echo "MEASURE host tick p99: $pq ms quiet, $pf ms during the flood (alpha2, a single-player match)"
+  [ "$pq" != none ] && [ "$pf" != none ] || fail "flood: no ticks logged by alpha2 ($pq, $pf)"
+  awk -v q="$pq" -v f="$pf" 'BEGIN { exit !(f <= 2 * q + 15) }' ||
+    fail "flood: the host's tick p99 went from $pq ms to $pf ms"
+  echo "PASS: flood: no host dropped, a new launcher listed all 3 in $t_listed ms, tick p99 $pq ms against $pf ms"
+}
+
+# UDP bytes with source port 28023 that MACHINE receives, counted from now.
+count_in() {
+  in_ns "$1" nft -f - <<'NFT'
+    table inet kivoin {
+      chain in {
+        type filter hook input priority 0; policy accept;
+        udp sport 28023 counter
+      }
+    }
+NFT
+}
+bytes_in() { in_ns "$1" nft list chain inet kivoin "in" | grep -oE 'bytes [0-9]+' | awk '{ print $2 }'; }
+
+# Reflection: forged broadcast queries with a victim's source (the router, 192.0.2.1), slow and
+# in a flood, with N hosts listening: the bytes the victim receives per byte the forger sends.
+# And queries from sources nobody may answer (the subnet's broadcast address, 0.0.0.0, a
+# multicast group, 255.255.255.255, a link-local address on a LAN without one) are answered by
+# no host.
+case_reflect() {
+  local hosts
+  hosts=$(for m in alpha beta; do in_ns "$m" ss -Hlun4 "sport = :28023"; done | wc -l)
+  count_in router
+  # reflected SECONDS RATE: forged queries in the router's name; sets RATIO, the bytes the router
+  # received per byte the device sent.
+  reflected() {
+    local b0 b1 sent
+    b0=$(bytes_in router)
+    device queries "$1" "$2" 192.0.2.1 >"$E2E_TMP/reflect.log" 2>&1
+    sleep 1
+    b1=$(bytes_in router)
+    sent=$(awk '{ print $4 }' "$E2E_TMP/reflect.log")
+    RATIO=$(awk -v v=$((b1 - b0)) -v s="$sent" 'BEGIN { printf "%.3f", v / s }')
+    echo "MEASURE reflection, $2 forged queries/s for $1 s, $hosts hosts answering: forger" \
+      "$sent bytes, victim $((b1 - b0)) bytes: $RATIO victim bytes per forged byte"
+  }
+  reflected 10 1
+  awk -v r="$RATIO" -v n="$hosts" 'BEGIN { exit !(r <= n) }' || fail "reflect: $RATIO over $hosts"
+  local slow=$RATIO
+  reflected 5 200
+  awk -v r="$RATIO" 'BEGIN { exit !(r < 0.2) }' || fail "reflect: a flood reflected at $RATIO"
+  local ratio=$RATIO
+
+  local m
+  for m in alpha beta; do
+    in_ns "$m" nft -f - <<'NFT'
+    table inet kivomartian {
+      chain out {
+        type filter hook output priority 0; policy accept;
+        udp sport 28023 ip daddr { 192.0.2.255, 255.255.255.255, 0.0.0.0, 224.0.0.0/4, 169.254.0.0/16 } counter
+      }
+    }
+NFT
+  done
+  device queries 3 20 192.0.2.255,0.0.0.0,224.0.0.9,255.255.255.255,169.254.9.9 >/dev/null 2>&1
+  device queries 2 20 192.0.2.255,169.254.9.9 192.0.2.12 >/dev/null 2>&1
+  sleep 1
+  local answered
+  answered=$(for m in alpha beta; do in_ns "$m" nft list chain inet kivomartian out; done |
+    grep -oE 'packets [0-9]+' | awk '{ n += $2 } END { print n + 0 }')
+  [ "$answered" -eq 0 ] || fail "reflect: $answered answers to broadcast, unspecified, multicast or link-local sources"
+  echo "PASS: reflect: a victim got $slow bytes per forged byte at 1 query/s, $ratio in a flood;" \
+    "no answer to a broadcast, unspecified, multicast or off-link link-local source"
+}
+
+# Another program holds UDP 28023 on IPv4 alone: the host says so, and which family it answers on.
+case_halfbind() {
+  [ -n "$HOSTS_DISPLAY" ] || { start_x; HOSTS_DISPLAY=$DISPLAY; sleep 1; }
+  export DISPLAY=$HOSTS_DISPLAY
+  join half br0
+  ip -n "$(ns half)" addr add 192.0.2.31/24 dev eth0
+  ip -n "$(ns half)" link set eth0 up
+  in_ns half python3 -c 'import socket, time
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("0.0.0.0", 28023)); time.sleep(30)' &
+  E2E_PIDS+=($!)
+  sleep 0.5
+  run half half 2331 "$KIVO" --lan-name half
+  await_line half 'kivo: answering players on this network over IPv6 only: UDP port 28023 on IPv4: ' 20
+  echo "PASS: halfbind: $(grep -a 'answering players' "$E2E_TMP/half.log")"
 }
 
 case_ipv6() {
@@ -307,7 +544,7 @@ make_lan
 T0=$(now_ms)
 for c in "${CASES[@]}"; do
   case $c in
-    lan | hostile | ipv6) "case_$c" ;;
+    lan | hostile | forged | flood | reflect | halfbind | ipv6) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done

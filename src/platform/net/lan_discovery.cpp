@@ -5,6 +5,11 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace kivo {
 
@@ -17,8 +22,7 @@ std::string_view View(const QByteArray& bytes) {
 QHostAddress Plain(const QHostAddress& address) {
   bool mapped = false;
   const quint32 v4 = address.toIPv4Address(&mapped);
-  return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(v4)
-                                                                       : address;
+  return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(v4) : address;
 }
 
 bool Usable(const QNetworkInterface& i) {
@@ -44,38 +48,83 @@ std::uint16_t DiscoveryPort() {
   return ok && given <= 65535 ? static_cast<std::uint16_t>(given) : kDiscoveryPort;
 }
 
-bool OwnNetworks::Contains(const QHostAddress& raw) {
-  const QHostAddress sender = Plain(raw);
-  if (sender.isLoopback() || sender.isLinkLocal()) return true;
-  if (!age_.isValid() || age_.elapsed() > 1000) {
-    entries_.clear();
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-      if (!Usable(i)) continue;
-      for (const QNetworkAddressEntry& e : i.addressEntries()) entries_.push_back(e);
-    }
-    age_.start();
+void OwnNetworks::Refresh() {
+  if (age_.isValid() && age_.elapsed() <= 1000) return;
+  entries_.clear();
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+    if (!Usable(i)) continue;
+    for (const QNetworkAddressEntry& e : i.addressEntries()) entries_.push_back({i.index(), e});
   }
-  for (const QNetworkAddressEntry& e : entries_) {
-    if (e.prefixLength() > 0 && sender.isInSubnet(e.ip(), e.prefixLength())) return true;
+  age_.start();
+}
+
+bool OwnNetworks::Mine(const QHostAddress& raw) {
+  const QHostAddress address = Plain(raw);
+  if (address.isLoopback()) return true;
+  Refresh();
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.entry.ip().isEqual(address, QHostAddress::TolerantConversion);
+  });
+}
+
+bool OwnNetworks::ToMany(const QHostAddress& raw) {
+  const QHostAddress address = Plain(raw);
+  if (address.isNull() || address.isMulticast() || address.isBroadcast()) return true;
+  Refresh();
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.entry.broadcast() == address; });
+}
+
+bool OwnNetworks::Contains(const QHostAddress& raw, int interfaceIndex) {
+  const QHostAddress sender = Plain(raw);
+  if (sender.isNull() || sender.isMulticast() || sender.isBroadcast() ||
+      sender == QHostAddress(QHostAddress::AnyIPv4) ||
+      sender == QHostAddress(QHostAddress::AnyIPv6)) {
+    return false;
+  }
+  if (sender.isLoopback()) return true;
+  Refresh();
+  const bool v4 = sender.protocol() == QAbstractSocket::IPv4Protocol;
+  const bool linkLocal = sender.isLinkLocal();
+  for (const Entry& e : entries_) {
+    if (interfaceIndex != 0 && e.interfaceIndex != interfaceIndex) continue;
+    const QHostAddress& ip = e.entry.ip();
+    if ((ip.protocol() == QAbstractSocket::IPv4Protocol) != v4) continue;
+    if (v4 && e.entry.broadcast() == sender) return false;
+    if (linkLocal) {
+      if (ip.isLinkLocal()) return true;
+    } else if (e.entry.prefixLength() > 0 && sender.isInSubnet(ip, e.entry.prefixLength())) {
+      return true;
+    }
   }
   return false;
 }
 
 LanResponder::LanResponder(std::uint16_t udpPort, QObject* parent)
-    : QObject(parent), port_(udpPort) {}
+    : QObject(parent), port_(udpPort), timer_(new QTimer(this)) {
+  timer_->setSingleShot(true);
+  connect(timer_, &QTimer::timeout, this, &LanResponder::AnswerDue);
+}
 
 LanResponder::~LanResponder() = default;
 
 bool LanResponder::Start() {
   Stop();
+  bound_ = {};
   if (port_ == 0) return false;
   // Shared: several programs on one machine (tests, two players) can each answer; a broadcast
   // or multicast query reaches all of them.
   const auto mode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
   auto v4 = std::make_unique<QUdpSocket>();
-  if (v4->bind(QHostAddress::AnyIPv4, port_, mode)) sockets_.push_back(std::move(v4));
+  if (v4->bind(QHostAddress::AnyIPv4, port_, mode)) {
+    bound_.v4 = true;
+    sockets_.push_back(std::move(v4));
+  } else {
+    bound_.v4Error = v4->errorString();
+  }
   auto v6 = std::make_unique<QUdpSocket>();
   if (v6->bind(QHostAddress::AnyIPv6, port_, mode)) {
+    bound_.v6 = true;
     const QHostAddress group(QString::fromLatin1(kDiscoveryGroup6));
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
       if (Usable(i) && i.flags().testFlag(QNetworkInterface::CanMulticast)) {
@@ -83,6 +132,8 @@ bool LanResponder::Start() {
       }
     }
     sockets_.push_back(std::move(v6));
+  } else {
+    bound_.v6Error = v6->errorString();
   }
   for (const auto& s : sockets_) {
     QUdpSocket* socket = s.get();
@@ -91,27 +142,38 @@ bool LanResponder::Start() {
   return Active();
 }
 
-void LanResponder::Stop() { sockets_.clear(); }
+void LanResponder::Stop() {
+  timer_->stop();
+  replies_.clear();
+  queue_ = AnswerQueue();
+  sockets_.clear();
+}
 
 void LanResponder::Read(QUdpSocket* socket) {
+  const auto now = AnswerQueue::Clock::now();
   for (int n = 0; n < kDatagramsPerTurn; ++n) {
     const QNetworkDatagram d = TakeDatagram(*socket, n);
-    if (!d.isValid()) return;
+    if (!d.isValid()) break;
     const auto nonce = ReadDiscoveryQuery(View(d.data()));
-    if (!nonce || !d.isValid() || !networks_.Contains(d.senderAddress()) ||
-        !budget_.Allow(Plain(d.senderAddress()).toString().toStdString(),
-                       AnswerBudget::Clock::now()) ||
-        !Describe) {
+    const QHostAddress from = Plain(d.senderAddress());
+    if (!nonce || d.senderPort() <= 0 ||
+        !networks_.Contains(from, static_cast<int>(d.interfaceIndex()))) {
       ++dropped_;
       continue;
     }
-    DiscoveryAnswer answer = Describe();
-    answer.nonce = *nonce;
-    const std::string bytes = DiscoveryAnswerBytes(answer);
-    socket->writeDatagram(bytes.data(), static_cast<qint64>(bytes.size()), d.senderAddress(),
-                          static_cast<quint16>(d.senderPort()));
-    ++answers_;
+    const bool toMany = networks_.ToMany(d.destinationAddress());
+    const auto delay = std::chrono::milliseconds(
+        toMany ? QRandomGenerator::global()->bounded(kLeastDelayMs, kMostDelayMs + 1) : 0);
+    if (!queue_.Offer(from.toString().toStdString(), static_cast<std::uint16_t>(d.senderPort()),
+                      *nonce, now, delay, ++nextTag_)) {
+      ++dropped_;
+      continue;
+    }
+    replies_[nextTag_] = {socket, d.senderAddress(), static_cast<quint16>(d.senderPort())};
+    // Those the queue let go unanswered: no more than it can hold.
+    while (replies_.size() > AnswerQueue::kPendingMost) replies_.erase(replies_.begin());
   }
+  ArmTimer();
   if (!socket->hasPendingDatagrams()) return;
   // More wait: the rest in a later turn of the event loop, after the ticks due.
   const QPointer<QUdpSocket> alive = socket;
@@ -120,17 +182,61 @@ void LanResponder::Read(QUdpSocket* socket) {
   });
 }
 
-LanBrowser::LanBrowser(std::uint16_t udpPort, QObject* parent) : QObject(parent), port_(udpPort) {}
+void LanResponder::ArmTimer() {
+  const auto now = AnswerQueue::Clock::now();
+  const auto next = queue_.NextDue(now);
+  if (!next) {
+    replies_.clear();
+    timer_->stop();
+    return;
+  }
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+      std::max(*next - now, AnswerQueue::Clock::duration{}));
+  if (!timer_->isActive() || timer_->remainingTime() > wait.count()) {
+    timer_->start(static_cast<int>(wait.count()));
+  }
+}
+
+void LanResponder::AnswerDue() {
+  for (const AnswerQueue::Due& due : queue_.Take(AnswerQueue::Clock::now())) {
+    const auto reply = replies_.find(due.tag);
+    if (reply == replies_.end()) continue;
+    const Reply r = reply->second;
+    replies_.erase(reply);
+    const bool alive = std::any_of(sockets_.begin(), sockets_.end(),
+                                   [&](const auto& s) { return s.get() == r.socket; });
+    if (!alive || !Describe) continue;
+    DiscoveryAnswer answer = Describe();
+    answer.nonce = due.nonce;
+    const std::string bytes = DiscoveryAnswerBytes(answer);
+    if (r.socket->writeDatagram(bytes.data(), static_cast<qint64>(bytes.size()), r.to, r.port) >
+        0) {
+      ++answers_;
+    }
+  }
+  ArmTimer();
+}
+
+LanBrowser::LanBrowser(std::uint16_t udpPort, QObject* parent)
+    : QObject(parent), port_(udpPort), probeTimer_(new QTimer(this)) {
+  probeTimer_->setSingleShot(true);
+  connect(probeTimer_, &QTimer::timeout, this, &LanBrowser::ProbeCandidates);
+}
 
 LanBrowser::~LanBrowser() = default;
 
 bool LanBrowser::Open() {
   if (v4_ || v6_) return true;
-  v4_ = std::make_unique<QUdpSocket>();
-  if (!v4_->bind(QHostAddress::AnyIPv4, 0)) v4_.reset();
-  v6_ = std::make_unique<QUdpSocket>();
-  if (!v6_->bind(QHostAddress::AnyIPv6, 0)) v6_.reset();
-  for (QUdpSocket* socket : {v4_.get(), v6_.get()}) {
+  const auto bound = [](const QHostAddress& any) {
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(any, 0)) socket.reset();
+    return socket;
+  };
+  v4_ = bound(QHostAddress(QHostAddress::AnyIPv4));
+  direct4_ = bound(QHostAddress(QHostAddress::AnyIPv4));
+  v6_ = bound(QHostAddress(QHostAddress::AnyIPv6));
+  direct6_ = bound(QHostAddress(QHostAddress::AnyIPv6));
+  for (QUdpSocket* socket : {v4_.get(), v6_.get(), direct4_.get(), direct6_.get()}) {
     if (socket != nullptr) {
       connect(socket, &QUdpSocket::readyRead, this, [this, socket] { Read(socket); });
     }
@@ -138,53 +244,106 @@ bool LanBrowser::Open() {
   return v4_ || v6_;
 }
 
+QUdpSocket* LanBrowser::DirectSocket(const QHostAddress& to) const {
+  return to.protocol() == QAbstractSocket::IPv4Protocol ? direct4_.get() : direct6_.get();
+}
+
+void LanBrowser::Send(QUdpSocket* socket, const QHostAddress& to, bool direct) {
+  if (socket == nullptr) return;
+  const std::uint32_t nonce = QRandomGenerator::global()->generate();
+  const QByteArray query = QByteArray::fromStdString(DiscoveryQuery(nonce));
+  if (socket->writeDatagram(query, to, port_) != query.size()) return;
+  ++sent_;
+  if (queries_.size() >= kQueriesKept) queries_.pop_front();
+  queries_.push_back({nonce, socket, to, direct, round_, Clock::now()});
+}
+
+std::string LanBrowser::ListedAt(const QHostAddress& sender) {
+  const QHostAddress plain = Plain(sender);
+  if (networks_.Mine(plain)) {
+    return plain.protocol() == QAbstractSocket::IPv4Protocol ? "127.0.0.1" : "::1";
+  }
+  return plain.toString().toStdString();
+}
+
 void LanBrowser::Query() {
-  if (hosts_.Forget(LanHosts::Clock::now())) emit Changed();
+  const auto now = Clock::now();
+  if (hosts_.Forget(now)) emit Changed();
   if (port_ == 0 || !Open()) return;
-  previousNonce_ = nonce_;
-  nonce_ = QRandomGenerator::global()->generate();
-  const QByteArray query = QByteArray::fromStdString(DiscoveryQuery(nonce_));
-  const auto send = [&](QUdpSocket* socket, const QHostAddress& to) {
-    if (socket != nullptr && socket->writeDatagram(query, to, port_) == query.size()) ++sent_;
-  };
+  ++round_;
+  probesThisRound_ = 0;
+  candidates_.clear();
+  std::erase_if(probed_, [&](const auto& p) { return now - p.second >= kProbeQuietFor; });
+  std::erase_if(confirmed_, [&](const auto& c) { return now - c.second >= kConfirmedFor; });
   // This machine itself: a host started beside the launcher.
-  send(v4_.get(), QHostAddress(QHostAddress::LocalHost));
+  Send(direct4_.get(), QHostAddress(QHostAddress::LocalHost), true);
   if (LoopbackOnly) return;
+  // Each host listed, asked alone: what keeps its row.
+  std::vector<std::string> asked{"127.0.0.1"};
+  for (const LanHosts::Host& h : hosts_.Hosts()) {
+    if (std::find(asked.begin(), asked.end(), h.address) != asked.end()) continue;
+    asked.push_back(h.address);
+    const QHostAddress to(QString::fromStdString(h.address));
+    Send(DirectSocket(to), to, true);
+  }
   const QHostAddress group(QString::fromLatin1(kDiscoveryGroup6));
   for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
     if (!Usable(i) || i.flags().testFlag(QNetworkInterface::IsLoopBack)) continue;
     bool hasIPv6 = false, broadcast = false;
     for (const QNetworkAddressEntry& e : i.addressEntries()) {
       if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.broadcast().isNull()) {
-        send(v4_.get(), e.broadcast());
+        Send(v4_.get(), e.broadcast(), false);
         broadcast = true;
       }
       hasIPv6 = hasIPv6 || e.ip().protocol() == QAbstractSocket::IPv6Protocol;
     }
-    // The IPv6 group only where IPv4 reaches nobody: a host on a network with both answers
-    // both queries, from two addresses, and would be listed twice.
-    if (v6_ && hasIPv6 && !broadcast && i.flags().testFlag(QNetworkInterface::CanMulticast)) {
+    // The IPv6 group only where IPv4 reaches nobody, or this launcher has no IPv4 socket: a
+    // host on a network with both answers both queries, from two addresses, and would be
+    // listed twice.
+    if (v6_ && hasIPv6 && (!broadcast || !v4_) &&
+        i.flags().testFlag(QNetworkInterface::CanMulticast)) {
       v6_->setMulticastInterface(i);
       QHostAddress scoped = group;
       scoped.setScopeId(i.name());
-      send(v6_.get(), scoped);
+      Send(v6_.get(), scoped, false);
     }
   }
 }
 
 void LanBrowser::Read(QUdpSocket* socket) {
   bool changed = false;
+  const auto now = Clock::now();
   for (int n = 0; n < kDatagramsPerTurn; ++n) {
     const QNetworkDatagram d = TakeDatagram(*socket, n);
     if (!d.isValid()) break;
     const auto answer = ReadDiscoveryAnswer(View(d.data()));
-    if (!answer || (answer->nonce != nonce_ && answer->nonce != previousNonce_) ||
-        !networks_.Contains(d.senderAddress())) {
+    if (!answer || !networks_.Contains(d.senderAddress(), static_cast<int>(d.interfaceIndex()))) {
       continue;
     }
-    changed = hosts_.Heard(Plain(d.senderAddress()).toString().toStdString(), *answer,
-                           LanHosts::Clock::now()) ||
-              changed;
+    const auto query = std::find_if(queries_.begin(), queries_.end(), [&](const SentQuery& q) {
+      return q.nonce == answer->nonce && q.socket == socket && now - q.at < kQueryLife;
+    });
+    if (query == queries_.end()) continue;
+    const QHostAddress from = Plain(d.senderAddress());
+    const std::string at = ListedAt(from);
+    if (query->direct) {
+      // From the address asked; this machine's own answers to 127.0.0.1 may come from any of
+      // its addresses.
+      const QHostAddress asked = Plain(query->to);
+      if (!asked.isEqual(from, QHostAddress::TolerantConversion) &&
+          !(asked.isLoopback() && networks_.Mine(from))) {
+        continue;
+      }
+      confirmed_[at] = now;
+      changed = hosts_.Heard(at, *answer, query->round, true, now) || changed;
+      continue;
+    }
+    if (confirmed_.count(at) != 0) {
+      changed = hosts_.Heard(at, *answer, query->round, false, now) || changed;
+    } else if (probed_.count(at) == 0) {
+      Candidate(at, at == "127.0.0.1" || at == "::1" ? QHostAddress(QString::fromStdString(at))
+                                                     : d.senderAddress());
+    }
   }
   if (changed) emit Changed();
   if (socket->hasPendingDatagrams()) {
@@ -193,6 +352,96 @@ void LanBrowser::Read(QUdpSocket* socket) {
       if (alive) Read(alive);
     });
   }
+}
+
+void LanBrowser::Candidate(const std::string& at, const QHostAddress& to) {
+  // The first few at once, as a quiet network has; the rest of a round's together, in a random
+  // order, so that the answers a flood sends first do not take every question.
+  if (probesThisRound_ < kProbesAtOnce) {
+    Probe(at, to);
+    return;
+  }
+  if (candidates_.size() >= kCandidatesKept ||
+      std::any_of(candidates_.begin(), candidates_.end(),
+                  [&](const auto& c) { return c.first == at; })) {
+    return;
+  }
+  candidates_.emplace_back(at, to);
+  if (!probeTimer_->isActive()) probeTimer_->start(kCandidatesWaitMs);
+}
+
+void LanBrowser::Probe(const std::string& at, const QHostAddress& to) {
+  if (probesThisRound_ >= kProbesPerRound || probed_.size() >= kCandidatesKept * 4) return;
+  ++probesThisRound_;
+  probed_[at] = Clock::now();
+  Send(DirectSocket(to), to, true);
+}
+
+void LanBrowser::ProbeCandidates() {
+  std::vector<std::pair<std::string, QHostAddress>> batch;
+  batch.swap(candidates_);
+  for (std::size_t i = batch.size(); i > 1; --i) {
+    std::swap(batch[i - 1], batch[QRandomGenerator::global()->bounded(static_cast<quint32>(i))]);
+  }
+  for (const auto& [at, to] : batch) {
+    if (probed_.count(at) == 0) Probe(at, to);
+  }
+}
+
+struct ReportLines::State {
+  std::mutex mutex;
+  std::condition_variable wake, done;
+  std::deque<std::string> lines;
+  std::size_t lost = 0;
+  bool ending = false, ended = false;
+};
+
+ReportLines::ReportLines() : state_(std::make_shared<State>()) {
+  std::thread([state = state_] {
+    std::unique_lock lock(state->mutex);
+    for (;;) {
+      state->wake.wait(lock,
+                       [&] { return state->ending || !state->lines.empty() || state->lost > 0; });
+      if (state->lines.empty() && state->lost == 0) break;
+      std::string text;
+      while (!state->lines.empty()) {
+        text += state->lines.front();
+        text += '\n';
+        state->lines.pop_front();
+      }
+      if (state->lost > 0) {
+        text += "kivo: ";
+        text += std::to_string(std::exchange(state->lost, 0));
+        text += " more lines not written: standard error is slow\n";
+      }
+      lock.unlock();
+      std::fwrite(text.data(), 1, text.size(), stderr);
+      std::fflush(stderr);
+      lock.lock();
+    }
+    state->ended = true;
+    state->done.notify_all();
+  }).detach();
+}
+
+ReportLines::~ReportLines() {
+  std::unique_lock lock(state_->mutex);
+  state_->ending = true;
+  state_->wake.notify_all();
+  state_->done.wait_for(lock, std::chrono::milliseconds(kEndWaitMs), [&] { return state_->ended; });
+}
+
+void ReportLines::Post(std::string line) {
+  {
+    const std::lock_guard lock(state_->mutex);
+    if (state_->ending) return;
+    if (state_->lines.size() >= kQueued) {
+      ++state_->lost;
+    } else {
+      state_->lines.push_back(std::move(line));
+    }
+  }
+  state_->wake.notify_one();
 }
 
 }  // namespace kivo
