@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libsdl2-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
+  # the style and fault checks (scripts/check-format.sh, scripts/tidy.sh), Debian 12's version 14
+  clang-format clang-tidy
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick openbox wmctrl
   pulseaudio pulseaudio-utils

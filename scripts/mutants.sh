@@ -6,9 +6,9 @@
 # more than one place, is reported "stale" and skipped.
 #
 # Everything happens in a scratch copy of the working tree (its tracked and new files) with its
-# own build directory; the working tree itself is never touched. The suite runs without the e2e
-# and audio labels, with short per-test limits so that a fault that makes a test hang costs
-# seconds rather than minutes.
+# own build directory; the working tree itself is never touched. The suite runs without the
+# e2e, install and audio labels, with short per-test limits so that a fault that makes a test
+# hang costs seconds rather than minutes.
 #
 #   scripts/mutants.sh [--list FILE] [--only TEXT] [--check] [--keep]
 #     --list FILE   the faults to plant (default scripts/mutants.txt)
@@ -57,9 +57,11 @@ git ls-files -z --cached --others --exclude-standard |
 src="$scratch/src"
 build="$scratch/build"
 
-# Left out: the real program under Xvfb (slow), and real sound through a sound server, whose
-# timing on a busy machine is no verdict on a planted fault.
-skip_labels='e2e|audio'
+# Left out: the real program under Xvfb (slow: the e2e tests, and the install tests, which also
+# pack and unpack the Debian package each time, up to minutes a fault on a busy machine for what
+# the code's own tests see first), and real sound through a sound server, whose timing on a busy
+# machine is no verdict on a planted fault.
+skip_labels='e2e|install|audio'
 
 build_all() { cmake --build "$build" -j"$jobs" >"$scratch/build.log" 2>&1; }
 

@@ -186,6 +186,24 @@ class TestGamePads : public QObject {
     frm.close();
   }
 
+  // A pad plugged in while every slot is taken waits; the tick a slot frees it takes it, and
+  // drives as any other pad.
+  void padBeyondTheSlotsWaitsForOne() {
+    constexpr int kPlugged = static_cast<int>(GamePads::kMaxPads) + 1;
+    PadMatch g(false, kPlugged);
+    auto& [p, frm, m, pads] = g;
+    QCOMPARE(frm.Pads().Count(), kPlugged - 1);
+    pads.Run("unplug 1");
+    frm.Timer1Timer();
+    QCOMPARE(frm.Pads().Count(), kPlugged - 1);
+    m.Ball->Running = true;  // the pulled pad drove the paddle: the match paused
+    pads.Run(QByteArray("press ") + QByteArray::number(kPlugged) + " up");
+    frm.Timer1Timer();
+    QCOMPARE(m.PlayerSide->Pos, -6);
+    m.GameOver = true;
+    frm.close();
+  }
+
   // South is Enter and Start is P, in the game window; elsewhere they do nothing.
   void buttonsActAsEnterAndP() {
     PadMatch g(false, 1);

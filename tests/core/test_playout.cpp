@@ -253,6 +253,61 @@ class TestPlayout : public QObject {
     QVERIFY(r.shownX[static_cast<std::size_t>(point - 1)] >= kStep * 390);
   }
 
+  // Any one field of a reply that changes makes a new state: a court that took a reply
+  // differing in one field alone for the one before would freeze that field.
+  void everyFieldMakesANewState_data() {
+    QTest::addColumn<int>("field");
+    QTest::newRow("Pos") << 0;
+    QTest::newRow("BallX") << 1;
+    QTest::newRow("BallY") << 2;
+    QTest::newRow("LeftScore") << 3;
+    QTest::newRow("RightScore") << 4;
+  }
+  void everyFieldMakesANewState() {
+    QFETCH(int, field);
+    const auto set = [field](KivoDataPacket& p, std::int32_t v) {
+      std::int32_t* const fields[] = {&p.Pos, &p.BallX, &p.BallY, &p.LeftScore, &p.RightScore};
+      *fields[field] = v;
+    };
+    Playout p;
+    KivoDataPacket shown;
+    for (int n = 0; n < 30; ++n) {
+      p.Sent(n * kTickUs);
+      KivoDataPacket reply;
+      reply.Cmd = Command::Data;
+      set(reply, n);
+      p.Received(reply, n * kTickUs + 1);
+      QVERIFY(p.Take(shown, n * kTickUs + 2));
+    }
+    KivoDataPacket expected = shown;
+    set(expected, 28);  // one tick behind the newest, as on a perfect link
+    QCOMPARE(shown.Pos, expected.Pos);
+    QCOMPARE(shown.BallX, expected.BallX);
+    QCOMPARE(shown.BallY, expected.BallY);
+    QCOMPARE(shown.LeftScore, expected.LeftScore);
+    QCOMPARE(shown.RightScore, expected.RightScore);
+    QCOMPARE(p.HeldStates(), std::size_t(2));
+  }
+
+  // The host answers two "data" of one tick with the same state; a hit's code on the second
+  // is that state's tone all the same, and sounds once.
+  void toneOnARepeatedStateSounds() {
+    Playout p;
+    KivoDataPacket reply;
+    reply.Cmd = Command::Data;
+    std::vector<std::int16_t> sounds;
+    for (int n = 0; n < 20; ++n) {
+      p.Sent(n * kTickUs);
+      reply.BallX = kStep * (n == 11 ? 10 : n);  // replies 10 and 11: one state
+      reply.Sound = n == 11 ? 1 : 0;
+      p.Received(reply, n * kTickUs + 1);
+      KivoDataPacket shown;
+      QVERIFY(p.Take(shown, n * kTickUs + 2));
+      sounds.push_back(shown.Sound);
+    }
+    QCOMPARE(std::count(sounds.begin(), sounds.end(), std::int16_t(1)), 1);
+  }
+
   // A reply without a state (the host's "resize" in place of a "data" reply) keeps the court
   // where it was and the following replies in their places.
   void replyWithoutStateKeepsTheCount() {
@@ -294,9 +349,30 @@ class TestPlayout : public QObject {
       reply.BallX = n;
       p.Received(reply, 3000000 + n);
     }
+    // Every one of them a new state, and no tick has passed any: the bound alone holds them.
+    QCOMPARE(p.HeldStates(), Playout::kMaxHeld);
     KivoDataPacket shown;
     QVERIFY(p.Take(shown, 4000000));
     QVERIFY(p.HeldStates() <= Playout::kMaxHeld);
+  }
+
+  // The round trip shown is the median's nearest millisecond.
+  void roundTripToTheNearestMillisecond_data() {
+    QTest::addColumn<int>("rttUs");
+    QTest::addColumn<int>("rttMs");
+    QTest::newRow("40.4 ms") << 40400 << 40;
+    QTest::newRow("40.5 ms") << 40500 << 41;
+    QTest::newRow("40.9 ms") << 40900 << 41;
+  }
+  void roundTripToTheNearestMillisecond() {
+    QFETCH(int, rttUs);
+    QFETCH(int, rttMs);
+    Playout p;
+    KivoDataPacket reply;
+    reply.Cmd = Command::Data;
+    p.Sent(0);
+    p.Received(reply, rttUs);
+    QCOMPARE(p.Figures(rttUs).RttMs, rttMs);
   }
 
   // What the players read: the client's round trip and jitter, the host's arrival jitter

@@ -76,6 +76,12 @@ class TestSpeaker : public QObject {
         << HeardList{{Pitch(65536), true}};
     QTest::newRow("BCD count") << Bytes{{0x61, 0x03}, {0x43, 0xB7}, {0x42, 0x00}, {0x42, 0x10}}
                                << HeardList{{Pitch(1000), true}};
+    QTest::newRow("BCD count 0 is 10000")
+        << Bytes{{0x61, 0x03}, {0x43, 0xB7}, {0x42, 0x00}, {0x42, 0x00}}
+        << HeardList{{Pitch(10000), true}};
+    QTest::newRow("mode 7 is the square wave too")
+        << Bytes{{0x61, 0x03}, {0x43, 0xBE}, {0x42, 0x52}, {0x42, 0x09}}
+        << HeardList{{Pitch(2386), true}};
     QTest::newRow("low byte only")
         << Bytes{{0x61, 0x03}, {0x43, 0x96}, {0x42, 0xA9}} << HeardList{{Pitch(0xA9), true}};
     QTest::newRow("high byte only")

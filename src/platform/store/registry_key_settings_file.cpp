@@ -72,7 +72,7 @@ QString RegistryKey::ReadString(const QString& name) const {
   const auto found = open_->contents.values.constFind(name.toUtf8());
   if (found == open_->contents.values.cend()) Fail(FailedToGetData(name));
   if (found->value.kind != sf::Kind::Text) Fail(InvalidDataType(name));
-  const QString text = QString::fromUtf8(found->value.text);
+  QString text = QString::fromUtf8(found->value.text);
   if (text.size() > kLongestText) Fail(FailedToGetData(name));
   return text;
 }

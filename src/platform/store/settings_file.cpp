@@ -20,7 +20,7 @@ namespace kivo::settings_file {
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
-constexpr qsizetype kChunk = 64 * 1024;
+constexpr qsizetype kChunk = qsizetype{64} * 1024;
 
 QByteArrayView Trimmed(QByteArrayView text) {
   qsizetype begin = 0;
@@ -205,6 +205,9 @@ Contents Parse(const QByteArray& text) {
     const QByteArrayView line = Trimmed(raw);
     const qsizetype eq = line.indexOf('=');
     const QByteArrayView name = eq > 0 ? Trimmed(line.first(eq)) : QByteArrayView();
+    // A NUL damages the line whatever else it holds, so it is tested first, although its branch
+    // does what the nameless or outside-[General] one further down does.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (line.contains('\0')) {
       c.damaged = true;
     } else if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {

@@ -45,7 +45,7 @@ namespace kivo::settings_file {
 // hundred bytes; a file a
 // hundred times that size is not one it wrote, and its reading must not hold the game up
 // (2 ms of processor time for a 64 KiB file here, where 1 MiB took 60 ms).
-inline constexpr qint64 kLargestFile = 64 * 1024;
+inline constexpr qint64 kLargestFile = qint64{64} * 1024;
 
 enum class Kind { Number, Text, TooLong, OtherType };
 
@@ -72,7 +72,7 @@ struct Contents {
   bool damaged = false;
 };
 
-Contents Parse(const QByteArray& bytes);
+Contents Parse(const QByteArray& text);
 // Makes `contents` what a rewrite with `changes` (numbers or texts) stores: the kept lines with
 // the changed values in their places, new names at the end, no damage.
 void Apply(Contents& contents, const std::vector<std::pair<QByteArray, Value>>& changes);

@@ -29,7 +29,7 @@ TickLog::TickLog(const std::string& path) {
   pending_ =
       "# kivo tick log: steady clock in microseconds, court pixels painted to the "
       "screen since the previous tick\n";
-  pending_.reserve(64 * kTicksPerChunk);
+  pending_.reserve(std::size_t{64} * kTicksPerChunk);
 }
 
 TickLog::~TickLog() {

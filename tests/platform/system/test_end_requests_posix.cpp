@@ -1,7 +1,10 @@
 // SIGTERM, SIGINT and SIGHUP reach the GUI thread through the self-pipe, from whatever thread
 // the kernel delivers them on, and only from its event loop; a signal ignored when watching
-// starts stays ignored; the handlers found before come back afterwards. (A third signal ends
-// the process: tests/e2e/end_on_signal.sh tries that on the real program.)
+// starts stays ignored; the handlers found before come back afterwards; a third signal ends
+// the process (tests/e2e/end_on_signal.sh tries that on the real program too).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QtTest>
 #include <atomic>
 #include <csignal>
@@ -64,6 +67,53 @@ class TestEndRequestsPosix : public QObject {
     QVERIFY(seen.names.isEmpty());  // the handler itself did nothing but write
     QTRY_COMPARE(seen.names, QStringList{name});
     QCOMPARE(seen.threads.first(), QThread::currentThreadId());
+  }
+
+  // A second request while the first one's end runs changes nothing; a request that an earlier
+  // object left unread in the pipe is none to the next.
+  void onlyTheFirstRequestCalls() {
+    {
+      Seen seen;
+      kivo::EndRequests requests(seen.Recorder());
+      raise(SIGTERM);
+      QTRY_COMPARE(seen.names.size(), 1);
+      raise(SIGINT);
+      QTest::qWait(50);
+      QCOMPARE(seen.names, QStringList{"SIGTERM"});
+    }
+    {
+      Seen gone;
+      kivo::EndRequests earlier(gone.Recorder());
+      raise(SIGHUP);  // written, never read: the event loop does not run before it goes
+    }
+    Seen seen;
+    kivo::EndRequests requests(seen.Recorder());
+    QTest::qWait(50);
+    QVERIFY2(seen.names.isEmpty(), qPrintable(seen.names.join(' ')));
+  }
+
+  // The third request ends the process at once, by the signal's default action, without the
+  // event loop (a child process, so that the test goes on).
+  void thirdRequestEndsAtOnce() {
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      kivo::EndRequests requests([](const QString&) {});
+      for (int i = 0; i < 3; ++i) raise(SIGTERM);
+      _exit(0);
+    }
+    int status = 0;
+    // Bounded: the child raises its signals at once; 5 s is far beyond what it needs.
+    for (int waited = 0; waited < 500 && waitpid(child, &status, WNOHANG) == 0; ++waited) {
+      QTest::qSleep(10);
+    }
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      QFAIL("the child did not end");
+    }
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
+    QCOMPARE(WTERMSIG(status), SIGTERM);
   }
 
   void ignoredStaysIgnoredAndHandlersComeBack() {
