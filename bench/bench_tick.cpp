@@ -5,7 +5,6 @@
 // window does after each tick: turning the recorded changes into the region to copy.
 #include <benchmark/benchmark.h>
 
-
 #include "court_window.h"
 #include "offscreen_main.h"
 
@@ -23,7 +22,8 @@ void Ticks(benchmark::State& state, bool region) {
   std::int64_t rects = 0;
   for (auto _ : state) {
     m.Ball->Running = true;  // a served ball waits; keep it in play
-    f.window.keys[static_cast<std::size_t>(m.KeyP1Up)] = static_cast<std::uint8_t>((ticks / 30) % 2 ? 0x80 : 0);
+    f.window.keys[static_cast<std::size_t>(m.KeyP1Up)] =
+        static_cast<std::uint8_t>((ticks / 30) % 2 ? 0x80 : 0);
     m.Timer1Timer();
     if (region) rects += f.window.Image().TakeChanges().rectCount();
     ++ticks;
@@ -50,6 +50,4 @@ BENCHMARK(FrameOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return kivo::bench::RunOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return kivo::bench::RunOffscreen(argc, argv); }

@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::unique_ptr<TickLog> log;
   const QStringList args = QCoreApplication::arguments();
-  if (const qsizetype i = args.indexOf(QStringLiteral("--tick-log")); i >= 0 && i + 1 < args.size()) {
+  if (const qsizetype i = args.indexOf(QStringLiteral("--tick-log"));
+      i >= 0 && i + 1 < args.size()) {
     log = std::make_unique<TickLog>(qPrintable(args.at(i + 1)));
   }
   ReferenceCourt court(log.get());

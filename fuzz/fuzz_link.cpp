@@ -62,8 +62,8 @@ class FuzzSide : public kivo::ILinkSide {
   std::array<bool, 4> Closed{};
   int Depth = 0;
   std::uint64_t Replies = 0;
-  std::array<std::string, 4> Fed;          // every byte that arrived on each connection
-  std::array<std::size_t, 4> Taken{};      // packets handed out on each connection
+  std::array<std::string, 4> Fed;      // every byte that arrived on each connection
+  std::array<std::size_t, 4> Taken{};  // packets handed out on each connection
 
   std::int32_t WinScore() const override { return winScore_; }
   void SetWinScore(std::int32_t value) override { winScore_ = value; }

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHostInfo>
 #include <QNetworkInterface>
-#include <QSignalBlocker>
-#include <QCursor>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -17,8 +17,8 @@
 #include "kivo_application.h"
 #include "kivo_main.h"
 #include "kivo_savegame.h"
-#include "lan_discovery.h"
 #include "kivo_settings.h"
+#include "lan_discovery.h"
 #include "local_address.h"
 #include "message_box.h"
 #include "pcp_wire.h"
@@ -216,15 +216,17 @@ void TForm1::SetDiscovery(bool on) {
     const bool started = Responder->Start();
     const kivo::BindOutcome& b = Responder->Bound();
     if (!started && kivo::DiscoveryPort() != 0) {
-      std::fprintf(stderr, "kivo: cannot answer players on this network: UDP port %u is not "
-                           "free\n", unsigned{kivo::DiscoveryPort()});
+      std::fprintf(stderr,
+                   "kivo: cannot answer players on this network: UDP port %u is not "
+                   "free\n",
+                   unsigned{kivo::DiscoveryPort()});
     } else if (started && b.v4 != b.v6) {
       // Launchers of the other family do not find this game: the player should know why.
       std::fprintf(stderr,
                    "kivo: answering players on this network over %s only: UDP port %u on %s: "
                    "%s\n",
-                   b.v4 ? "IPv4" : "IPv6", unsigned{kivo::DiscoveryPort()},
-                   b.v4 ? "IPv6" : "IPv4", qPrintable(b.v4 ? b.v6Error : b.v4Error));
+                   b.v4 ? "IPv4" : "IPv6", unsigned{kivo::DiscoveryPort()}, b.v4 ? "IPv6" : "IPv4",
+                   qPrintable(b.v4 ? b.v6Error : b.v4Error));
     }
     return;
   }
@@ -387,8 +389,8 @@ kivo::PinholeOutcome TForm1::Ipv6Outcome() const {
   // Either way in counts: the UPnP gateway's pinhole (the mapper's) or PCP's.
   if (Pinhole->Outcome().state != kivo::PinholeState::Open && Mapper != nullptr &&
       !Mapper->PinholeAddress().isEmpty()) {
-    return {kivo::PinholeState::Open, Mapper->PinholeAddress().toStdString(),
-            Link->ListeningPort(), 0};
+    return {kivo::PinholeState::Open, Mapper->PinholeAddress().toStdString(), Link->ListeningPort(),
+            0};
   }
   return Pinhole->Outcome();
 }

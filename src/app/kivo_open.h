@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "discovery.h"
 #include "kivo_networking.h"

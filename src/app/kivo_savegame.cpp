@@ -1,7 +1,6 @@
 #include "kivo_savegame.h"
 
 #include "discovery.h"
-
 #include "error_report.h"
 
 namespace kivo {

@@ -150,8 +150,7 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
       QStringLiteral("While Kivo listens for network games it asks the home router (NAT-PMP or "
                      "UPnP) to forward its port to this machine, for an hour at a time, renewed "
                      "while it runs and removed when it ends."));
-  DiscoveryBox =
-      new QCheckBox(QStringLiteral("Let players on this network find this game"), this);
+  DiscoveryBox = new QCheckBox(QStringLiteral("Let players on this network find this game"), this);
   DiscoveryBox->setGeometry(8, kClientHeight + 21, 217, 17);
   DiscoveryBox->setToolTip(
       QStringLiteral("While Kivo listens for network games it answers other Kivo programs on "
@@ -232,10 +231,9 @@ TForm17::~TForm17() {
 
 void TForm17::LayOut() {
   // Every caption reads whole: a control that needs more room grows to the right.
-  for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6,
-                                                    Label7, CheckBox1, RadioButton1, RadioButton2,
-                                                    RadioButton3, PortMappingBox, DiscoveryBox,
-                                                    PadsLabel}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           Label1, Label2, Label3, Label4, Label5, Label6, Label7, CheckBox1, RadioButton1,
+           RadioButton2, RadioButton3, PortMappingBox, DiscoveryBox, PadsLabel}) {
     kivo::FitCaption(w);
   }
   FitButtonCaption(Button1);

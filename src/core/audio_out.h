@@ -6,8 +6,8 @@
 // it while the GUI thread runs the game.
 //
 // The backends (one per platform, chosen by the build) live in the platform layer: Qt
-// Multimedia's audio device (tone_output_qt.h) and the system's Beep (tone_output_beep.h). Each gives
-// the engine an `IToneOutput`.
+// Multimedia's audio device (tone_output_qt.h) and the system's Beep (tone_output_beep.h). Each
+// gives the engine an `IToneOutput`.
 #pragma once
 
 #include <cstdint>

@@ -83,9 +83,8 @@ void TBall::Move(Match& m) {
         m.PlayerSide->Score = WrapAdd(m.PlayerSide->Score, 1);
         Serve(m, true);
       } else {
-        const std::int32_t change = m.Difficulty >= 3
-                                        ? m.Random(h + 7) - Div(h - 5, 2) - 6
-                                        : m.Random(h + 1) - Div(h - 5, 2) - 3;
+        const std::int32_t change = m.Difficulty >= 3 ? m.Random(h + 7) - Div(h - 5, 2) - 6
+                                                      : m.Random(h + 1) - Div(h - 5, 2) - 3;
         Slope = static_cast<double>(static_cast<long double>(Slope) + change);
         Speed = -Speed;
         m.FromPlayer = false;

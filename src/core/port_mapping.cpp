@@ -213,7 +213,8 @@ std::string DescribePortMapping(const PortMappingOutcome& raw, bool ipv6Reachabl
       return "No router answered in time: players outside this network cannot reach this machine "
              "unless "
              "port " +
-             port + " is forwarded to it by hand" + (ipv6Reachable ? "." : ", or the other player hosts.");
+             port + " is forwarded to it by hand" +
+             (ipv6Reachable ? "." : ", or the other player hosts.");
     case MappingState::Refused: {
       const std::string why = o.protocol == MappingProtocol::NatPmp
                                   ? "NAT-PMP result " + std::to_string(o.code) + ": " + o.reason

@@ -15,8 +15,8 @@ class RandomGenerator {
   // An integer in 0 .. n-1; 0 when n <= 0, and the draw still advances the seed.
   std::int32_t Random(std::int32_t n) {
     Seed = Seed * 134775813u + 1u;
-    const std::uint64_t product =
-        static_cast<std::uint64_t>(Seed) * static_cast<std::uint64_t>(static_cast<std::uint32_t>(n));
+    const std::uint64_t product = static_cast<std::uint64_t>(Seed) *
+                                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(n));
     const auto high = static_cast<std::uint32_t>(product >> 32);
     return n <= 0 ? 0 : static_cast<std::int32_t>(high);
   }

@@ -11,8 +11,8 @@
 #include <csignal>
 
 #include "kivo_soundengine.h"
-#include "tone_output_qt.h"
 #include "test_audio_analysis.h"
+#include "tone_output_qt.h"
 
 using namespace kivo;
 using kivo::test::SoundSpans;

@@ -309,7 +309,8 @@ class TestBall : public QObject {
     QTest::newRow("single, right wins") << true << false << false << 1 << "You Won! Game Over.";
     QTest::newRow("single, Legendary on 7 July")
         << true << false << true << 3 << "You Won! 7hanks for playing!";
-    QTest::newRow("single, Heroic on 7 July") << true << false << true << 2 << "You Won! Game Over.";
+    QTest::newRow("single, Heroic on 7 July")
+        << true << false << true << 2 << "You Won! Game Over.";
     QTest::newRow("single, left wins") << false << false << false << 1 << "You Lost. Game Over.";
     QTest::newRow("two players, right wins")
         << true << true << false << 1 << "You Lost. | You Won.\r       Game Over";

@@ -61,18 +61,18 @@ class TestCommands : public QObject {
     QTest::newRow("host p sends nothing")
         << host << true << "p" << false << "Resume (p)" << QStringList{};
     QTest::newRow("Enter") << local << false << "Enter" << true << "Pause (p)" << QStringList{};
-    QTest::newRow("client Enter")
-        << client << false << "Enter" << true << "Pause (p)" << QStringList{"play"};
+    QTest::newRow("client Enter") << client << false << "Enter" << true << "Pause (p)"
+                                  << QStringList{"play"};
     QTest::newRow("menu pause toggles, sends nothing")
         << client << true << "menu pause" << false << "Resume (p)" << QStringList{};
-    QTest::newRow("menu start")
-        << client << false << "menu start" << true << "Pause (p)" << QStringList{"play"};
+    QTest::newRow("menu start") << client << false << "menu start" << true << "Pause (p)"
+                                << QStringList{"play"};
     QTest::newRow("host menu start")
         << host << false << "menu start" << true << "Pause (p)" << QStringList{};
     QTest::newRow("settings pauses")
         << client << true << "menu settings" << false << "Resume (p)" << QStringList{};
-    QTest::newRow("left click")
-        << client << false << "left click" << true << "Pause (p)" << QStringList{"play"};
+    QTest::newRow("left click") << client << false << "left click" << true << "Pause (p)"
+                                << QStringList{"play"};
     QTest::newRow("right click pauses")
         << local << true << "right click" << false << "Pause (p)" << QStringList{};
     QTest::newRow("host right click pauses")

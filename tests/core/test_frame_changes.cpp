@@ -44,43 +44,39 @@ class TestFrameChanges : public QObject {
     QTest::addColumn<Extent>("extent");
     const Check any = [](CourtFixture&) { return true; };
 
-    QTest::newRow("running ball, paddles moving")
-        << Moment([](CourtFixture& f) {
-             Place(f.match, 200, 200, 75, 2);
-             f.window.Hold(f.match.KeyP1Up);
-           })
-        << Check([](CourtFixture& f) { return f.match.Ball->X == 208; }) << Extent::Small;
+    QTest::newRow("running ball, paddles moving") << Moment([](CourtFixture& f) {
+      Place(f.match, 200, 200, 75, 2);
+      f.window.Hold(f.match.KeyP1Up);
+    }) << Check([](CourtFixture& f) { return f.match.Ball->X == 208; })
+                                                  << Extent::Small;
     QTest::newRow("ball crossing the centre line")
         << Moment([](CourtFixture& f) { Place(f.match, 325, 30, -75, 1); })
         << Check([](CourtFixture& f) { return f.match.Ball->X == 318; }) << Extent::Small;
-    QTest::newRow("paddle hit")
-        << Moment([](CourtFixture& f) { Place(f.match, 610, 260, 75, 1); })
-        << Check([](CourtFixture& f) { return f.match.Ball->Speed < 0; }) << Extent::Small;
-    QTest::newRow("wall bounce")
-        << Moment([](CourtFixture& f) { Place(f.match, 300, 1, 75, -2); })
-        << Check([](CourtFixture& f) { return f.match.Ball->Slope > 0; }) << Extent::Small;
-    QTest::newRow("serve after a miss")
-        << Moment([](CourtFixture& f) {
-             Place(f.match, 20, 500, -75, 1);
-             f.match.AISide->Pos = -200;
-           })
-        << Check([](CourtFixture& f) { return f.match.PlayerSide->Score == 4; }) << Extent::Small;
-    QTest::newRow("pause")
-        << Moment([](CourtFixture& f) { f.match.Pausep1Click(); })
-        << Check([](CourtFixture& f) { return !f.match.Ball->Running; }) << Extent::Small;
-    QTest::newRow("trail switched off")
-        << Moment([](CourtFixture& f) {
-             f.match.ClearCourt();  // what the settings window's trail box does
-             f.match.TrailOn = false;
-           })
-        << any << Extent::Small;
+    QTest::newRow("paddle hit") << Moment([](CourtFixture& f) { Place(f.match, 610, 260, 75, 1); })
+                                << Check([](CourtFixture& f) { return f.match.Ball->Speed < 0; })
+                                << Extent::Small;
+    QTest::newRow("wall bounce") << Moment([](CourtFixture& f) { Place(f.match, 300, 1, 75, -2); })
+                                 << Check([](CourtFixture& f) { return f.match.Ball->Slope > 0; })
+                                 << Extent::Small;
+    QTest::newRow("serve after a miss") << Moment([](CourtFixture& f) {
+      Place(f.match, 20, 500, -75, 1);
+      f.match.AISide->Pos = -200;
+    }) << Check([](CourtFixture& f) { return f.match.PlayerSide->Score == 4; })
+                                        << Extent::Small;
+    QTest::newRow("pause") << Moment([](CourtFixture& f) { f.match.Pausep1Click(); })
+                           << Check([](CourtFixture& f) { return !f.match.Ball->Running; })
+                           << Extent::Small;
+    QTest::newRow("trail switched off") << Moment([](CourtFixture& f) {
+      f.match.ClearCourt();  // what the settings window's trail box does
+      f.match.TrailOn = false;
+    }) << any << Extent::Small;
     QTest::newRow("ball colour changed")
         << Moment([](CourtFixture& f) { f.match.BallColor = RGB(0, 200, 0); }) << any
         << Extent::Small;
-    QTest::newRow("resize")
-        << Moment([](CourtFixture& f) { f.window.ResizeClient(700, 600, &f.match); })
-        << Check([](CourtFixture& f) { return f.window.Image().Image().width() == 700; })
-        << Extent::Whole;
+    QTest::newRow("resize") << Moment([](CourtFixture& f) {
+      f.window.ResizeClient(700, 600, &f.match);
+    }) << Check([](CourtFixture& f) { return f.window.Image().Image().width() == 700; })
+                            << Extent::Whole;
     QTest::newRow("scene rebuilt")
         << Moment([](CourtFixture& f) { f.match.BuildScene(); }) << any << Extent::Any;
   }
@@ -114,9 +110,8 @@ class TestFrameChanges : public QObject {
         const bool same = before.rect().contains(x, y) && before.pixel(x, y) == after.pixel(x, y);
         if (same) continue;
         if (!changes.contains(QPoint(x, y))) {
-          QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) changed outside the recorded area")
-                               .arg(x)
-                               .arg(y)));
+          QFAIL(qPrintable(
+              QStringLiteral("pixel (%1, %2) changed outside the recorded area").arg(x).arg(y)));
         }
       }
     }
@@ -146,7 +141,8 @@ class TestFrameChanges : public QObject {
     QTest::newRow("score 12 over the edge") << 30 << "12" << -9 << QRect() << true << false;
     QTest::newRow("score 12, a stain where it reaches out")
         << 30 << "12" << 20 << QRect(20 + 44, 30, 2, 2) << false << true;
-    QTest::newRow("score 4, a stain left of it") << 30 << "4" << 50 << QRect(49, 30, 1, 1) << false << false;
+    QTest::newRow("score 4, a stain left of it")
+        << 30 << "4" << 50 << QRect(49, 30, 1, 1) << false << false;
     QTest::newRow("score 0, a stain that its glyphs miss")
         << 30 << "0" << 50 << QRect(40, 0, 5, 5) << true << false;
     QTest::newRow("smaller font, negative") << 12 << "-7" << 30 << QRect() << true << false;
@@ -236,9 +232,8 @@ class TestFrameChanges : public QObject {
       c.SetBrushColor(kBlack);
       c.TextOut(12, 8, "0");
     });
-    QTest::newRow("the image itself") << std::function<void(QtCanvas&)>([](QtCanvas& c) {
-      c.WritableImage().setPixel(20, 20, qRgb(1, 2, 3));
-    });
+    QTest::newRow("the image itself") << std::function<void(QtCanvas&)>(
+        [](QtCanvas& c) { c.WritableImage().setPixel(20, 20, qRgb(1, 2, 3)); });
     // The score's own place, straight after it was painted there: nothing but the text or a
     // colour tells the new request from the one remembered.
     const auto scorePlace = [](const char* text, TColor brush, TColor font) {
@@ -298,7 +293,8 @@ class TestFrameChanges : public QObject {
     QtCanvas canvas(QSize(400, 400));
     canvas.TakeChanges();
     canvas.SetBrushColor(kWhite);
-    for (int i = 0; i < 1000; ++i) canvas.FillRect(i % 397, (i * 7) % 397, i % 397 + 2, (i * 7) % 397 + 2);
+    for (int i = 0; i < 1000; ++i)
+      canvas.FillRect(i % 397, (i * 7) % 397, i % 397 + 2, (i * 7) % 397 + 2);
     const QRegion changes = canvas.TakeChanges();
     for (int i = 0; i < 1000; ++i) QVERIFY(changes.contains(QPoint(i % 397, (i * 7) % 397)));
   }
@@ -307,7 +303,7 @@ class TestFrameChanges : public QObject {
     QtCanvas canvas(QSize(100, 80));
     canvas.TakeChanges();
     canvas.SetBrushColor(kWhite);
-    canvas.FillRect(10, 10, 10, 50);     // empty
+    canvas.FillRect(10, 10, 10, 50);      // empty
     canvas.FillRect(-40, -40, -10, -10);  // off the image
     canvas.Draw(200, 10, TBitmap{10, 10, kWhite});
     QVERIFY(canvas.TakeChanges().isEmpty());

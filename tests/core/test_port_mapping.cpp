@@ -93,14 +93,12 @@ class TestPortMapping : public QObject {
     fallback.outsidePort = 2323;
     fallback.firstRefusal = 606;
     QTest::newRow("another port, 23 refused")
-        << fallback << false
-        << QStringList{"8.8.4.4:2323", "would not forward its port 23"}
+        << fallback << false << QStringList{"8.8.4.4:2323", "would not forward its port 23"}
         << QStringList{"another machine", "8.8.4.4:23 "};
     fallback.outsidePort = 23;
     fallback.firstRefusal = 0;
     QTest::newRow("outside 23 to the fallback port")
-        << fallback << false << QStringList{"8.8.4.4:23: give"}
-        << QStringList{"2323", "would not"};
+        << fallback << false << QStringList{"8.8.4.4:23: give"} << QStringList{"2323", "would not"};
 
     PortMappingOutcome shared = mapped;
     shared.outsideAddress = "100.64.3.4";
@@ -109,10 +107,10 @@ class TestPortMapping : public QObject {
                             << QStringList{"100.64.3.4:23", "Reachable"};
     PortMappingOutcome privateOutside = mapped;
     privateOutside.outsideAddress = "192.168.0.2";
-    QTest::newRow("private")
-        << privateOutside << false
-        << QStringList{"private", "192.168.0.2", "cannot reach", "should host, or both use IPv6"}
-        << QStringList{"192.168.0.2:23"};
+    QTest::newRow("private") << privateOutside << false
+                             << QStringList{"private", "192.168.0.2", "cannot reach",
+                                            "should host, or both use IPv6"}
+                             << QStringList{"192.168.0.2:23"};
     QTest::newRow("private, reachable over IPv6")
         << privateOutside << true << QStringList{"private", "cannot reach this machine over IPv4."}
         << QStringList{"should host"};
@@ -172,8 +170,7 @@ class TestPortMapping : public QObject {
         << askingFallback << false << QStringList{"forward port 23 to"} << QStringList{"2323"};
     PortMappingOutcome asking;
     asking.port = 23;
-    QTest::newRow("asking") << asking << true
-                            << QStringList{"Asking the router", "port 23"}
+    QTest::newRow("asking") << asking << true << QStringList{"Asking the router", "port 23"}
                             << QStringList{"2001:db8"};
   }
   void describe() {

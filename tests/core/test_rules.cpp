@@ -42,8 +42,8 @@ class TestRules : public QObject {
     RandomGenerator r;
     const int ns[] = {2, 11, 100, 6, 1000, 7};
     const int expected[] = {0, 0, 86, 1, 272, 4};
-    const std::uint32_t seeds[] = {1u, 134775814u, 3698175007u, 870078620u, 1172187917u,
-                                   2884733762u};
+    const std::uint32_t seeds[] = {1u,         134775814u,  3698175007u,
+                                   870078620u, 1172187917u, 2884733762u};
     for (int i = 0; i < 6; ++i) {
       QCOMPARE(r.Random(ns[i]), expected[i]);
       QCOMPARE(r.Seed, seeds[i]);

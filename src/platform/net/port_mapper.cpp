@@ -864,9 +864,7 @@ void PortMapper::Soap(const IgdService& service, const char* action,
       this));
 }
 
-QString PortMapper::Status() const {
-  return QString::fromStdString(DescribePortMapping(outcome_));
-}
+QString PortMapper::Status() const { return QString::fromStdString(DescribePortMapping(outcome_)); }
 
 QString PortMapper::GlobalIPv6() {
   for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {

@@ -19,12 +19,12 @@
 //   lastaddress1="192.0.2.5:2323"
 //
 // Damage is whatever a rewrite would not keep: lines that are no value, values that are
-// neither a 32-bit number nor a text, values in another section, an earlier line of a value given twice, lines with
-// NUL bytes, and a file larger than kLargestFile (then nothing of it is read: it starts afresh).
-// Blank lines, comments (";" or "#") and the section header are kept; a UTF-8 byte-order mark
-// is accepted and dropped. Before the first rewrite of a damaged file a copy is kept beside it
-// (Kivo.conf.damaged, or .damaged-2, -3, ... when that name holds something else), once for
-// each damaged content, and standard error says where.
+// neither a 32-bit number nor a text, values in another section, an earlier line of a value given
+// twice, lines with NUL bytes, and a file larger than kLargestFile (then nothing of it is read: it
+// starts afresh). Blank lines, comments (";" or "#") and the section header are kept; a UTF-8
+// byte-order mark is accepted and dropped. Before the first rewrite of a damaged file a copy is
+// kept beside it (Kivo.conf.damaged, or .damaged-2, -3, ... when that name holds something else),
+// once for each damaged content, and standard error says where.
 //
 // Writing: the new file is written beside the file (beside a symbolic link's target: the link
 // stays) with the old file's permissions, reaches the disk, and is renamed over the old one

@@ -1,6 +1,6 @@
-#include "console_output.h"
-
 #include <cstdio>
+
+#include "console_output.h"
 
 namespace kivo {
 

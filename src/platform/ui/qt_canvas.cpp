@@ -118,8 +118,9 @@ void QtCanvas::Changed(QRect r) {
   for (std::size_t i = changes_.size() - recent; i < changes_.size(); ++i) {
     QRect& c = changes_[i];
     const int cl = c.x(), ct = c.y(), cr = cl + c.width(), cb = ct + c.height();
-    const long long common = static_cast<long long>(std::max(0, std::min(cr, rr) - std::max(cl, rl))) *
-                             std::max(0, std::min(cb, rb) - std::max(ct, rt));
+    const long long common =
+        static_cast<long long>(std::max(0, std::min(cr, rr) - std::max(cl, rl))) *
+        std::max(0, std::min(cb, rb) - std::max(ct, rt));
     const long long covered = static_cast<long long>(c.width()) * c.height() + rArea - common;
     const int bl = std::min(cl, rl), bt = std::min(ct, rt);
     const int br = std::max(cr, rr), bb = std::max(cb, rb);

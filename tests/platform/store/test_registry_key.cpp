@@ -161,7 +161,9 @@ class TestRegistryKey : public QObject {
     QCOMPARE(next.ReadInteger(QStringLiteral("was text")), 6);
     // A closed key writes no text.
     next.CloseKey();
-    QCOMPARE(ErrorOf([&] { next.WriteStrings({{QStringLiteral("z"), QStringLiteral("a")}}); }),
+    QCOMPARE(ErrorOf([&] {
+               next.WriteStrings({{QStringLiteral("z"), QStringLiteral("a")}});
+             }),
              QStringLiteral("Failed to set data for 'z'"));
   }
 

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "speaker.h"
-#include "tone_output_beep.h"
 #include "tone.h"
+#include "tone_output_beep.h"
 
 using kivo::BeepAudioOut;
 
