@@ -17,11 +17,13 @@ if command -v ccache >/dev/null; then launcher=(ccache); fi
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-sources=(src/core/*.cpp)
+sources=(src/core/*/*.cpp)
+includes=()
+for folder in src/core/*/; do includes+=("-I${folder%/}"); done
 failed=0
 for source in "${sources[@]}"; do
   if ! "${launcher[@]}" "$cxx" -std=c++20 -O3 -Wall -Wextra -Wshadow -Wconversion -Werror \
-      -Isrc/core -c "$source" -o "$out/$(basename "$source" .cpp).o"; then
+      "${includes[@]}" -c "$source" -o "$out/$(basename "$source" .cpp).o"; then
     echo "check-windows-core: $source does not compile for Windows" >&2
     failed=1
   fi

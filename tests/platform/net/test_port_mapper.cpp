@@ -577,8 +577,8 @@ class TestPortMapper : public QObject {
   void realDescriptions() {
     QFETCH(QString, name);
     QFETCH(QString, control);
-    QFile xml(QFINDTESTDATA("../../core/data/" + name + ".xml"));
-    QFile values(QFINDTESTDATA("../../core/data/" + name + ".values"));
+    QFile xml(QFINDTESTDATA("../../core/home_network/data/" + name + ".xml"));
+    QFile values(QFINDTESTDATA("../../core/home_network/data/" + name + ".values"));
     QVERIFY(xml.open(QIODevice::ReadOnly) && values.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(values.readAll());
     const QString first = text.mid(text.indexOf(QLatin1String("first:")));
