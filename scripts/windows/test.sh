@@ -12,6 +12,11 @@
 #     hosts at home, gets its port forwarded over NAT-PMP and over UPnP, and the Linux build
 #     plays a match against it from outside; a renewal left unanswered is still removed at the
 #     quit, and the end of the Windows session removes the mapping;
+#     then IPv6 behind that router's firewall (tests/net/pinhole.sh): where Wine can serve it,
+#     kivo.exe's words and listening when the router opens no pinhole (Wine lists no IPv6
+#     routes to Windows programs, so the cases that open one are skipped with that reason);
+#     and with another program on port 23 (tests/windows/fallback_port.sh), kivo.exe hosts on
+#     2323 with no box and says so in the launcher's line;
 #  6. finding hosts on a LAN in network namespaces (tests/net/discovery.sh): kivo.exe under
 #     Wine as a host that the Linux build lists and plays, then as the launcher that lists Linux
 #     hosts (and meets a hostile device's answers);
@@ -94,6 +99,17 @@ router=0
 ROUTER_WINE=1 ROUTER_CLIENT_KIVO=$linux timeout 600 tests/net/router.sh "$runner" natpmp upnp \
   twice renew unanswered endsession || router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
+wine_stop
+step "behind the router on IPv6, and port 23 held by another program: kivo.exe under Wine"
+# Each in namespaces of its own, the wineserver started afresh there as above; without root
+# both skip (77).
+pinhole=0
+PINHOLE_WINE=1 timeout 300 tests/net/pinhole.sh "$runner" || pinhole=$?
+[ "$pinhole" -eq 0 ] || [ "$pinhole" -eq 77 ] || exit "$pinhole"
+wine_stop
+fallback=0
+timeout 120 tests/windows/fallback_port.sh "$runner" || fallback=$?
+[ "$fallback" -eq 0 ] || [ "$fallback" -eq 77 ] || exit "$fallback"
 wine_stop
 
 step "finding hosts on a LAN: kivo.exe under Wine found and played by the Linux build, then listing Linux hosts"
