@@ -12,17 +12,17 @@
 #     hosts at home, gets its port forwarded over NAT-PMP and over UPnP, and the Linux build
 #     plays a match against it from outside; a renewal left unanswered is still removed at the
 #     quit, and the end of the Windows session removes the mapping;
-#     then IPv6 behind that router's firewall (tests/net/pinhole.sh): where Wine can serve it,
-#     kivo.exe's words and listening when the router opens no pinhole (Wine lists no IPv6
-#     routes to Windows programs, so the cases that open one are skipped with that reason);
-#     and with another program on port 23 (tests/windows/fallback_port.sh), kivo.exe hosts on
-#     2323 with no box and says so in the launcher's line;
 #  6. finding hosts on a LAN in network namespaces (tests/net/discovery.sh): kivo.exe under
 #     Wine as a host that the Linux build lists and plays, then as the launcher that lists Linux
 #     hosts (and meets a hostile device's answers);
 #  7. bench_tick under Wine beside the Linux build's;
 #  8. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
+# After step 5, also in namespaces: IPv6 behind that router's firewall (tests/net/pinhole.sh),
+# as far as Wine serves it: kivo.exe's words and listening when the router opens no pinhole
+# (Wine lists no IPv6 routes to Windows programs, so the cases that open one are skipped with
+# that reason); and with another program on port 23 (tests/windows/fallback_port.sh), kivo.exe
+# hosts on 2323 with no box and says so in the launcher's line.
 # Everything runs in a private Wine prefix in a temporary folder (Windows 10, Arial given as
 # Liberation Sans: scripts/windows/wine.sh), removed at the end.
 set -euo pipefail
