@@ -19,6 +19,11 @@
 #  7. bench_tick under Wine beside the Linux build's;
 #  8. the zip run from a folder of its own, and the installer run silently (/S): Start-menu
 #     entry and kivo.exe in place, the program starts, the uninstaller removes them.
+# After step 5, also in namespaces: IPv6 behind that router's firewall (tests/net/pinhole.sh),
+# as far as Wine serves it: kivo.exe's words and listening when the router opens no pinhole
+# (Wine lists no IPv6 routes to Windows programs, so the cases that open one are skipped with
+# that reason); and with another program on port 23 (tests/windows/fallback_port.sh), kivo.exe
+# hosts on 2323 with no box and says so in the launcher's line.
 # Everything runs in a private Wine prefix in a temporary folder (Windows 10, Arial given as
 # Liberation Sans: scripts/windows/wine.sh), removed at the end.
 set -euo pipefail
@@ -97,6 +102,17 @@ router=0
 ROUTER_WINE=1 ROUTER_CLIENT_KIVO=$linux timeout 900 tests/net/router.sh "$runner" natpmp upnp \
   twice renew unanswered endsession deny23 igdv1 restart || router=$?
 [ "$router" -eq 0 ] || [ "$router" -eq 77 ] || exit "$router"
+wine_stop
+step "behind the router on IPv6, and port 23 held by another program: kivo.exe under Wine"
+# Each in namespaces of its own, the wineserver started afresh there as above; without root
+# both skip (77).
+pinhole=0
+PINHOLE_WINE=1 timeout 300 tests/net/pinhole.sh "$runner" || pinhole=$?
+[ "$pinhole" -eq 0 ] || [ "$pinhole" -eq 77 ] || exit "$pinhole"
+wine_stop
+fallback=0
+timeout 120 tests/windows/fallback_port.sh "$runner" || fallback=$?
+[ "$fallback" -eq 0 ] || [ "$fallback" -eq 77 ] || exit "$fallback"
 wine_stop
 
 step "finding hosts on a LAN: kivo.exe under Wine found and played by the Linux build, then listing Linux hosts"

@@ -18,7 +18,9 @@
 # (namespaces); skipped with status 77 without it. Prints "MEASURE pinhole open: N ms" (from the
 # program's start to the words) and "TIME ..." lines; asserts that a SIGTERM ends the program
 # within 1 s (PINHOLE_END_BOUND_MS), the router's removals included. Everything it builds is
-# taken down when it ends, failed or not.
+# taken down when it ends, failed or not. PINHOLE_WINE=1: KIVO runs kivo.exe under Wine
+# (scripts/windows/test.sh, with the prefix's wineserver ended first so that it starts in the
+# home namespace); the cases Wine cannot serve are skipped there with the reason (wine_skips).
 . "$(dirname "$0")/../e2e/lib.sh"
 KIVO=$1
 shift
@@ -192,6 +194,18 @@ run_home() {
   E2E_PIDS+=("$PID")
 }
 
+# wine_skips CASE: under Wine, says why CASE cannot run there, and succeeds. Wine 8 lists no
+# IPv6 routes to Windows programs (GetIpForwardTable2 gives none: its ipv6_forward_enumerate_all
+# is not implemented, nor are the IPv6 neighbours), so kivo.exe finds no router to ask for a
+# pinhole; and a signal ends kivo.exe on the spot, as Windows has no signals to take.
+wine_skips() {
+  [ "${PINHOLE_WINE:-}" = 1 ] || return 1
+  case $1 in
+    signal) echo "SKIP: signal: under Wine a signal ends kivo.exe on the spot, without its orderly end" ;;
+    *) echo "SKIP: $1: Wine lists no IPv6 routes to Windows programs, so kivo.exe finds no router to ask for a pinhole" ;;
+  esac
+}
+
 # await_gone NAME: the program has ended within 2 s.
 await_gone() {
   for _ in $(seq 40); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
@@ -202,6 +216,7 @@ await_gone() {
 # The pinhole opened for the launcher, the words say so, the other player gets in through it;
 # a quit through the window takes it away.
 case_open() {
+  wine_skips open && return 0
   start_daemon
   no_pinhole || fail "open: a pinhole before the host asked"
   run_home open
@@ -220,6 +235,7 @@ case_open() {
 }
 
 case_signal() {
+  wine_skips signal && return 0
   start_daemon
   run_home signal
   await_line signal "$WORDS_OPEN" 15
@@ -241,6 +257,7 @@ case_signal() {
 # share the end's one budget, so a SIGTERM still ends the program within the bound, and the host
 # says the pinhole lapses with its lifetime.
 case_silent() {
+  wine_skips silent && return 0
   start_daemon
   run_home silent
   await_line silent "$WORDS_OPEN" 15
@@ -271,6 +288,7 @@ EOF
 # a router that starts again without its pinholes has it back at the next renewal, whose answer's
 # epoch shows the restart, while the launcher's words stay as they were.
 case_restart() {
+  wine_skips restart && return 0
   start_daemon "min_lifetime=1"
   KIVO_PORT_MAPPING_LEASE=6 run_home restart
   await_line restart "$WORDS_OPEN" 15

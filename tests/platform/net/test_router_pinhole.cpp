@@ -16,6 +16,26 @@ namespace {
 
 const QHostAddress kHere(QHostAddress::LocalHostIPv6);
 
+// Whether this system tells a connected datagram socket that nothing serves the port it sent
+// to (the ICMP "port unreachable"), as Linux and Windows do; Wine 8 drops it, so there an
+// unserved router is only found out at the deadline.
+bool UnreachableReported() {
+  QUdpSocket closed;
+  if (!closed.bind(kHere, 0)) return false;
+  const quint16 port = closed.localPort();
+  closed.close();
+  QUdpSocket socket;
+  if (!socket.bind(kHere, 0)) return false;
+  socket.connectToHost(kHere, port);
+  socket.write("?", 1);
+  for (int i = 0; i < 10; ++i) {
+    if (socket.state() != QAbstractSocket::ConnectedState) break;
+    char b[4];
+    if (socket.waitForReadyRead(50) && socket.readDatagram(b, sizeof b) < 0) break;
+  }
+  return socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
 // A PCP router: answers each MAP with `result` and the lifetime asked for (or `lifetime`), and
 // keeps every request it read.
 class FakePcp : public QObject {
@@ -165,7 +185,12 @@ class TestRouterPinhole : public QObject {
     router.result = result;
     router.natPmpOnly = natPmpOnly;
     PinholePlaces places = router.Places();
-    if (!served) router.socket.close();  // the port answers "unreachable"
+    if (!served) {
+      if (!UnreachableReported()) {
+        QSKIP("this system does not report a datagram's \"port unreachable\" to its sender");
+      }
+      router.socket.close();  // the port answers "unreachable"
+    }
     Ipv6Pinhole pinhole(nullptr, places);
     QElapsedTimer t;
     t.start();
