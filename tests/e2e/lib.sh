@@ -28,6 +28,12 @@ e2e_cleanup() {
   rm -rf "$E2E_TMP"
 }
 trap 'e2e_cleanup $? "$BASH_COMMAND"' EXIT
+# A script ended by a signal (ctest's timeout, a runner stopped by hand) still runs its EXIT
+# trap, which ends its programs and removes its displays and namespaces: bash runs that trap on
+# `exit`, not when a signal kills it outright.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 
 # Says what failed, with the end of each program's output (the programs' own words are often
 # the only clue to a failure on a CI machine), and ends the test.
