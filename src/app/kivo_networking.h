@@ -41,8 +41,8 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   // takes the place of the oldest (one that sent bytes that were no command goes first), so a
   // flood of connections can neither use up the process's descriptors nor lock a player out.
   static constexpr int kMaxIdleConnections = 8;
-  static constexpr qint64 kReadLimit = 64 * 1024;
-  static constexpr qint64 kWriteLimit = 64 * 1024;
+  static constexpr qint64 kReadLimit = qint64{64} * 1024;
+  static constexpr qint64 kWriteLimit = qint64{64} * 1024;
   static constexpr int kPacketsPerEvent = 32;
   static constexpr int kDefaultIdleTimeoutMs = 60000;
   // Where a Kivo listens when it may not have its port (a normal account and port 23), and

@@ -391,9 +391,12 @@ std::string ShownHostName(std::string_view name) {
 }
 
 std::string HostRowText(std::string_view name, std::string_view addressText, bool busy) {
-  std::string row = "\xE2\x81\xA8";
-  row += ShownHostName(name);
-  row += "\xE2\x81\xA9 - ";
+  // The first-strong isolate (U+2068) and its end (U+2069) are one literal, the name put between
+  // them: no literal here holds an isolate that it does not close.
+  constexpr std::string_view kPopIsolate = "\u2069";
+  std::string row = "\u2068\u2069";
+  row.insert(row.size() - kPopIsolate.size(), ShownHostName(name));
+  row += " - ";
   row += addressText;
   if (busy) row += " (in a match)";
   return row;

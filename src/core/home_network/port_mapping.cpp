@@ -163,12 +163,12 @@ std::string UpnpErrorText(int code) {
   }
 }
 
-std::string DescribePortMapping(const PortMappingOutcome& raw, bool ipv6Reachable) {
-  PortMappingOutcome o = raw;
-  o.outsideAddress = PlainDeviceText(raw.outsideAddress, 40);
-  o.reason = PlainDeviceText(raw.reason);
-  o.holder = PlainDeviceText(raw.holder, 40);
-  o.device = PlainDeviceText(raw.device, 40);
+std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reachable) {
+  PortMappingOutcome o = outcome;
+  o.outsideAddress = PlainDeviceText(outcome.outsideAddress, 40);
+  o.reason = PlainDeviceText(outcome.reason);
+  o.holder = PlainDeviceText(outcome.holder, 40);
+  o.device = PlainDeviceText(outcome.device, 40);
   // Players outside use the outside port: the words name that one.
   const std::string port = std::to_string(o.askedPort != 0 ? o.askedPort : o.port);
   // Reachable over IPv6, this side can still host: the IPv6 sentence that follows says how.

@@ -383,7 +383,8 @@ std::string SoapRequest(const HttpUrl& control, std::string_view serviceType,
       "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" +
       std::string(action) + " xmlns:u=\"" + XmlEscaped(serviceType) + "\">";
   for (const auto& [name, value] : arguments) {
-    body += "<" + name + ">" + XmlEscaped(value) + "</" + name + ">";
+    body.append("<").append(name).append(">").append(XmlEscaped(value));
+    body.append("</").append(name).append(">");
   }
   body += "</u:" + std::string(action) + "></s:Body></s:Envelope>\r\n";
   return "POST " + control.path + " HTTP/1.1\r\nHost: " + HostHeader(control) +

@@ -19,7 +19,7 @@
 
 namespace kivo {
 
-constexpr std::size_t kMaxUpnpDescription = 64 * 1024;
+constexpr std::size_t kMaxUpnpDescription = std::size_t{64} * 1024;
 constexpr std::size_t kMaxUpnpServices = 64;
 constexpr std::size_t kMaxUpnpDepth = 32;
 constexpr std::size_t kMaxUpnpText = 1024;

@@ -58,42 +58,42 @@ void OwnNetworks::Refresh() {
   age_.start();
 }
 
-bool OwnNetworks::Mine(const QHostAddress& raw) {
-  const QHostAddress address = Plain(raw);
-  if (address.isLoopback()) return true;
+bool OwnNetworks::Mine(const QHostAddress& address) {
+  const QHostAddress plain = Plain(address);
+  if (plain.isLoopback()) return true;
   Refresh();
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.entry.ip().isEqual(address, QHostAddress::TolerantConversion);
+    return e.entry.ip().isEqual(plain, QHostAddress::TolerantConversion);
   });
 }
 
-bool OwnNetworks::ToMany(const QHostAddress& raw) {
-  const QHostAddress address = Plain(raw);
-  if (address.isNull() || address.isMulticast() || address.isBroadcast()) return true;
+bool OwnNetworks::ToMany(const QHostAddress& address) {
+  const QHostAddress plain = Plain(address);
+  if (plain.isNull() || plain.isMulticast() || plain.isBroadcast()) return true;
   Refresh();
   return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return e.entry.broadcast() == address; });
+                     [&](const Entry& e) { return e.entry.broadcast() == plain; });
 }
 
-bool OwnNetworks::Contains(const QHostAddress& raw, int interfaceIndex) {
-  const QHostAddress sender = Plain(raw);
-  if (sender.isNull() || sender.isMulticast() || sender.isBroadcast() ||
-      sender == QHostAddress(QHostAddress::AnyIPv4) ||
-      sender == QHostAddress(QHostAddress::AnyIPv6)) {
+bool OwnNetworks::Contains(const QHostAddress& sender, int interfaceIndex) {
+  const QHostAddress plain = Plain(sender);
+  if (plain.isNull() || plain.isMulticast() || plain.isBroadcast() ||
+      plain == QHostAddress(QHostAddress::AnyIPv4) ||
+      plain == QHostAddress(QHostAddress::AnyIPv6)) {
     return false;
   }
-  if (sender.isLoopback()) return true;
+  if (plain.isLoopback()) return true;
   Refresh();
-  const bool v4 = sender.protocol() == QAbstractSocket::IPv4Protocol;
-  const bool linkLocal = sender.isLinkLocal();
+  const bool v4 = plain.protocol() == QAbstractSocket::IPv4Protocol;
+  const bool linkLocal = plain.isLinkLocal();
   for (const Entry& e : entries_) {
     if (interfaceIndex != 0 && e.interfaceIndex != interfaceIndex) continue;
     const QHostAddress& ip = e.entry.ip();
     if ((ip.protocol() == QAbstractSocket::IPv4Protocol) != v4) continue;
-    if (v4 && e.entry.broadcast() == sender) return false;
+    if (v4 && e.entry.broadcast() == plain) return false;
     if (linkLocal) {
       if (ip.isLinkLocal()) return true;
-    } else if (e.entry.prefixLength() > 0 && sender.isInSubnet(ip, e.entry.prefixLength())) {
+    } else if (e.entry.prefixLength() > 0 && plain.isInSubnet(ip, e.entry.prefixLength())) {
       return true;
     }
   }

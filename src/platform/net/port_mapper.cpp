@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "default_gateway.h"
 
@@ -14,8 +15,8 @@ namespace kivo {
 namespace {
 
 const char kDescription[] = "Kivo";
-constexpr std::size_t kMaxDescription = 64 * 1024;
-constexpr std::size_t kMaxSoapAnswer = 16 * 1024;
+constexpr std::size_t kMaxDescription = std::size_t{64} * 1024;
+constexpr std::size_t kMaxSoapAnswer = std::size_t{16} * 1024;
 // Entries of the router's table looked through for a mapping this machine left behind.
 constexpr int kMaxLeftoverEntries = 32;
 
@@ -694,7 +695,7 @@ void PortMapper::Unanswered(PortMappingOutcome outcome) {
       return;
     }
   }
-  Conclude(outcome);
+  Conclude(std::move(outcome));
 }
 
 void PortMapper::Conclude(PortMappingOutcome outcome) {
@@ -796,7 +797,7 @@ void PortMapper::OpenPinhole() {
   };
   if (pinhole_) {
     Soap(pinhole_->service, "UpdatePinhole", {{"UniqueID", pinhole_->id}, {"NewLeaseTime", lease}},
-         [this, round, said](bool answered, int status, const SoapAnswer& a) {
+         [this, round](bool answered, int status, const SoapAnswer& a) {
            if (round != round_ || !answered) return;  // unanswered: it may still be open
            if (a.Succeeded(status)) return;
            pinhole_.reset();  // gone (the router restarted): a new one
@@ -850,11 +851,12 @@ void PortMapper::Finish(std::chrono::milliseconds budget) {
 }
 
 void PortMapper::Soap(const IgdService& service, const char* action,
-                      std::vector<std::pair<std::string, std::string>> arguments, SoapDone done) {
+                      const std::vector<std::pair<std::string, std::string>>& arguments,
+                      SoapDone done) {
   http_.push_back(new HttpExchange(
       service.control, SoapRequest(service.control, service.serviceType, action, arguments),
       kMaxSoapAnswer, std::min(due_, RouterClock::now() + places_.requestBound),
-      [done](const HttpExchange::Result& r) {
+      [done = std::move(done)](const HttpExchange::Result& r) {
         if (!r.ok) {
           done(false, 0, {});
           return;

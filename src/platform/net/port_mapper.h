@@ -164,7 +164,7 @@ class PortMapper : public QObject {
   void RemoveLeftovers(int index);
   void Remove();
   void Soap(const IgdService& service, const char* action,
-            std::vector<std::pair<std::string, std::string>> arguments, SoapDone done);
+            const std::vector<std::pair<std::string, std::string>>& arguments, SoapDone done);
   PortMappingOutcome Blank(MappingProtocol protocol) const;
 
   RouterPlaces places_;

@@ -195,6 +195,7 @@ std::vector<IgdService> ReadIgdDescription(std::string_view xml, const HttpUrl& 
     return a.service.version > b.service.version;
   });
   std::vector<IgdService> out;
+  out.reserve(found.size());
   for (Ranked& r : found) out.push_back(std::move(r.service));
   return out;
 }
