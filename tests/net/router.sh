@@ -20,6 +20,7 @@
 # the gateway), huge (a description of 512 MiB), richtext (markup and control characters in
 # the router's words), twohosts (two hosts behind one router keep their ports through
 # renewals), unanswered (a renewal that goes unanswered), flood (a device floods every search),
+# player (a normal account on the fallback port, reached from outside at plain port 23),
 # samplerules (miniupnpd's sample rules, the host on a normal account), deny23 (port 23 denied:
 # IGD v2, v1, and with NAT-PMP), igdv1, restart (the router restarts: UPnP on another HTTP port,
 # NAT-PMP's epoch from zero), fakes (fake gateways: a fault in a 200 answer, 718, 1.5 s per
@@ -38,8 +39,8 @@ CLIENT_KIVO=${ROUTER_CLIENT_KIVO:-$1}
 shift
 CASES=("$@")
 [ ${#CASES[@]} -gt 0 ] || CASES=(upnp natpmp both silent deny held twice quit renew kill off
-  paint signals quitbad landevice huge richtext twohosts unanswered flood samplerules deny23
-  igdv1 restart fakes)
+  paint signals quitbad landevice huge richtext twohosts unanswered flood player samplerules
+  deny23 igdv1 restart fakes)
 HERE=$(cd "$(dirname "$0")" && pwd)
 PORT_BOUND_MS=${ROUTER_PORT_BOUND_MS:-100}
 END_BOUND_MS=${ROUTER_END_BOUND_MS:-1000}
@@ -1127,6 +1128,25 @@ outside_reaches() { in_outside timeout 3 bash -c "exec 3<>/dev/tcp/$ROUTER_OUTSI
 # The launcher's lines about the router so far, one each, in order.
 router_words() { grep -aE "$STATUS_RE|kivo: Asking the router" "$E2E_TMP/$1.log" | uniq; }
 
+# A normal account behind a router whose rules let outside port 23 lead to a high inside port:
+# the host listens on the fallback port, says so in one line and no box, and the router forwards
+# plain 23 to it, so a player outside connects to port 23 as to any Kivo.
+case_player() {
+  start_daemon yes yes "allow 1024-65535 198.51.100.0/24 1024-65535" \
+    "allow 23 198.51.100.0/24 1024-65535" "deny 0-65535 0.0.0.0/0 0-65535"
+  fresh_display
+  AS_PLAYER=1 run_home player
+  await_line player "Reachable from the internet at $REPORTED:23:" 40
+  echo "MEASURE time to a usable mapping (normal account, outside 23 to the fallback): $ELAPSED ms"
+  grep -qaF "Hosting on port $PLAYER_PORT" "$E2E_TMP/player.log" ||
+    fail "player: no line says the host is on port $PLAYER_PORT: $(cat "$E2E_TMP/player.log")"
+  ! grep -qaiE "cannot listen|setcap" "$E2E_TMP/player.log" ||
+    fail "player: the normal account was told it cannot host: $(cat "$E2E_TMP/player.log")"
+  outside_reaches 23 || fail "player: nobody outside reaches the router's port 23"
+  stop_program "$PID"
+  echo "PASS: player: a normal account on port $PLAYER_PORT reached from outside at port 23"
+}
+
 # A normal account behind the sample rules, NAT-PMP and UPnP on: the host listens on the fallback
 # port, the router gives an outside port its rules allow, and a player outside reaches it.
 case_samplerules() {
@@ -1318,7 +1338,7 @@ for c in "${CASES[@]}"; do
     silent | deny | held | twice | quit | renew | kill | off | paint | signals | quitbad | \
       endsession | \
       landevice | huge | richtext | twohosts | unanswered | flood | \
-      samplerules | deny23 | stalled | igdv1 | restart | fakes) "case_$c" ;;
+      player | samplerules | deny23 | stalled | igdv1 | restart | fakes) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done
