@@ -43,7 +43,7 @@
 #include <optional>
 #include <vector>
 
-#include "port_mapping.h"
+#include "mapping_outcome.h"
 #include "router_natpmp.h"
 #include "router_upnp.h"
 

@@ -1,4 +1,4 @@
-#include "port_mapping.h"
+#include "mapping_outcome.h"
 
 #include <algorithm>
 #include <array>
