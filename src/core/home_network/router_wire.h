@@ -60,9 +60,6 @@ std::optional<NatPmpAnswer> ReadNatPmpAnswer(std::string_view datagram);
 
 // The dotted form of an IPv4 address given in host order.
 std::string DottedQuad(std::uint32_t address);
-// The default gateway's IPv4 address (host order) from the text of Linux's /proc/net/route:
-// the first up route to 0.0.0.0/0 with the gateway flag, the lowest metric winning.
-std::optional<std::uint32_t> DefaultGatewayFromRouteTable(std::string_view table);
 
 // An SSDP search for `searchTarget` (a device type's URN), answered within `waitSeconds`.
 std::string SsdpSearch(std::string_view searchTarget, int waitSeconds);

@@ -1,5 +1,5 @@
 // What routers and the devices of a home network send, read strictly: NAT-PMP datagrams, SSDP
-// answers, URLs, HTTP answers, the route table, and device text made safe to show; and device
+// answers, URLs, HTTP answers, and device text made safe to show; and device
 // descriptions, read as far as they are well formed.
 #include <QtTest>
 
@@ -268,39 +268,6 @@ class TestRouterWire : public QObject {
     }
     QCOMPARE(reader.Current(), HttpResponseReader::State::Failed);
     QVERIFY(fed * 6 <= 4096);
-  }
-
-  void defaultGateway_data() {
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("gateway");  // empty: none
-    const QString head =
-        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-    QTest::newRow("home") << head +
-                                 "eth0\t00000000\t0164A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-                                 "eth0\t0064A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-                          << "192.168.100.1";
-    QTest::newRow("lowest metric wins")
-        << head +
-               "wlan0\t00000000\t0100000A\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-               "eth0\t00000000\t016433C6\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-        << "198.51.100.1";
-    QTest::newRow("down") << head + "eth0\t00000000\t0164A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n"
-                          << "";
-    QTest::newRow("no gateway flag")
-        << head + "eth0\t00000000\t0164A8C0\t0001\t0\t0\t100\t00000000\t0\t0\t0\n"
-        << "";
-    QTest::newRow("only a subnet")
-        << head + "eth0\t0064A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-        << "";
-    QTest::newRow("garbage") << head + "eth0 zz 0164A8C0 3 0 0 x 0\n"
-                             << "";
-    QTest::newRow("empty") << QString() << "";
-  }
-  void defaultGateway() {
-    QFETCH(QString, table);
-    QFETCH(QString, gateway);
-    const auto g = DefaultGatewayFromRouteTable(table.toStdString());
-    QCOMPARE(g ? QString::fromStdString(DottedQuad(*g)) : QString(), gateway);
   }
 
   void plainDeviceText_data() {
