@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "device_text.h"
 #include "error_report.h"
 #include "kivo_application.h"
 #include "kivo_main.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "router_wire.h"
+#include "device_text.h"
 
 namespace kivo {
 

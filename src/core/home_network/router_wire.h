@@ -125,8 +125,4 @@ std::string SoapRequest(const HttpUrl& control, std::string_view serviceType,
 // A GET of `url` that asks the device to close the connection after its answer.
 std::string HttpGet(const HttpUrl& url);
 
-// Text a router or a device supplied, made safe to print and to show: control characters and
-// backslashes escaped (\n, \x1b, \\), cut to `maxChars` characters with "..." after.
-std::string PlainDeviceText(std::string_view text, std::size_t maxChars = 80);
-
 }  // namespace kivo

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "default_gateway.h"
+#include "device_text.h"
 
 namespace kivo {
 

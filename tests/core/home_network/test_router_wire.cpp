@@ -1,5 +1,5 @@
 // What routers and the devices of a home network send, read strictly: NAT-PMP datagrams, SSDP
-// answers, URLs, HTTP answers, and device text made safe to show; and device
+// answers, URLs, HTTP answers; and device
 // descriptions, read as far as they are well formed.
 #include <QtTest>
 
@@ -268,26 +268,6 @@ class TestRouterWire : public QObject {
     }
     QCOMPARE(reader.Current(), HttpResponseReader::State::Failed);
     QVERIFY(fed * 6 <= 4096);
-  }
-
-  void plainDeviceText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("max");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "203.0.113.7" << 80 << "203.0.113.7";
-    QTest::newRow("markup stays literal") << "<h1>x</h1>" << 80 << "<h1>x</h1>";
-    QTest::newRow("controls escaped") << "a\nb\x1b[31m\\" << 80 << "a\\nb\\x1b[31m\\\\";
-    QTest::newRow("cut") << "abcdef" << 3 << "abc...";
-    QTest::newRow("a character is cut whole")
-        << QString::fromUtf8("äöü") << 2 << QString::fromUtf8("äö...");
-  }
-  void plainDeviceText() {
-    QFETCH(QString, text);
-    QFETCH(int, max);
-    QFETCH(QString, shown);
-    QCOMPARE(
-        QString::fromStdString(PlainDeviceText(text.toStdString(), static_cast<std::size_t>(max))),
-        shown);
   }
 
   // The SOAP request names its action twice, as devices check, and escapes what it carries.
