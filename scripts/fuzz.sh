@@ -16,7 +16,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # New inputs go to a scratch folder per target; a crash leaves its input there and is printed.
 # The link starts from its seed corpus (fuzz/corpus); what routers and LAN hosts send and the
 # settings file, from nothing. Each fuzzer is one process on one core: as many run at once as
-# there are cores, so each still has a core to itself for its whole time. Each one's report is printed as it ends.
+# there are cores, so each still has a core to itself for its whole time. Each one's report is
+# printed as it ends.
 run() {
   local target=$1 seeds=()
   [ "$target" != fuzz_link ] || seeds=(fuzz/corpus)
