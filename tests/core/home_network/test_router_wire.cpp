@@ -120,9 +120,14 @@ class TestRouterWire : public QObject {
         << QByteArray("M-SEARCH * HTTP/1.1\r\nLOCATION: http://10.0.0.1/\r\n\r\n") << "";
     QTest::newRow("not 200") << QByteArray("HTTP/1.1 404 No\r\nLOCATION: http://10.0.0.1/\r\n\r\n")
                              << "";
-    QByteArray huge = "HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.1/\r\nX: ";
-    huge += QByteArray(3000, 'a') + "\r\n\r\n";
-    QTest::newRow("too large") << huge << "";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.1/\r\nX: ";
+    const auto padded = [&](qsizetype size) {
+      return head + QByteArray(size - head.size() - 4, 'a') + "\r\n\r\n";
+    };
+    const auto bound = static_cast<qsizetype>(kMaxSsdpAnswer);
+    QTest::newRow("at the bound") << padded(bound) << "http://10.0.0.1/";
+    QTest::newRow("a byte past the bound") << padded(bound + 1) << "";
+    QTest::newRow("too large") << padded(3000) << "";
   }
   void ssdpAnswers() {
     QFETCH(QByteArray, datagram);
