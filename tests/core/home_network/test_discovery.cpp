@@ -265,6 +265,7 @@ class TestDiscovery : public QObject {
     QVERIFY(hosts.Hosts()[0].busy);
     a.busy = false;
     QVERIFY(!hosts.Heard("192.0.2.2", a, 2, true, t0));  // older than what is shown
+    QVERIFY(!hosts.Heard("192.0.2.2", a, 3, true, t0));  // a late copy of the round shown
     QVERIFY(hosts.Hosts()[0].busy);
     // Another name at the same address and port: from anyone, nothing; from the host, a row.
     QVERIFY(!hosts.Heard("192.0.2.2", {1, 23, false, "swapped"}, 5, false, t0));
