@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "pcp_wire.h"
+#include "route_table.h"
 
 namespace {
 

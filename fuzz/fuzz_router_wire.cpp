@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "device_text.h"
+#include "route_table.h"
 #include "router_wire.h"
 
 namespace {

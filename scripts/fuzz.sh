@@ -8,15 +8,16 @@ seconds=${1:-60}
 scripts/deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire \
-  fuzz_upnp_description -j"$(nproc)"
+  fuzz_upnp_description fuzz_settings_file -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # New inputs go to a scratch folder per target; a crash leaves its input there and is printed.
-# The link starts from its seed corpus (fuzz/corpus); what routers and LAN hosts send, from
-# nothing. Each fuzzer is one process on one core: as many run at once as there are cores, so
-# each still has a core to itself for its whole time. Each one's report is printed as it ends.
+# The link starts from its seed corpus (fuzz/corpus); what routers and LAN hosts send and the
+# settings file, from nothing. Each fuzzer is one process on one core: as many run at once as
+# there are cores, so each still has a core to itself for its whole time. Each one's report is
+# printed as it ends.
 run() {
   local target=$1 seeds=()
   [ "$target" != fuzz_link ] || seeds=(fuzz/corpus)
@@ -25,7 +26,8 @@ run() {
     -artifact_prefix="$work/$target/" -print_final_stats=1 "$work/$target" "${seeds[@]}" \
     >"$work/$target.log" 2>&1
 }
-targets=(fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire fuzz_upnp_description)
+targets=(fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire fuzz_upnp_description
+  fuzz_settings_file)
 declare -A running=()
 failed=0
 # next: waits for the next fuzzer to end, prints its report and its verdict.

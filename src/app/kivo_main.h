@@ -8,10 +8,10 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "court_canvas_qt.h"
 #include "keyboard_state.h"
 #include "match.h"
 #include "pads_sdl.h"
-#include "qt_canvas.h"
 #include "tick_log.h"
 #include "tick_timer.h"
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "device_text.h"
 #include "error_report.h"
 #include "kivo_application.h"
 #include "kivo_main.h"
@@ -20,10 +21,10 @@
 #include "kivo_settings.h"
 #include "lan_discovery.h"
 #include "local_address.h"
+#include "mapping_outcome.h"
 #include "message_box.h"
 #include "pcp_wire.h"
 #include "port_mapper.h"
-#include "port_mapping.h"
 #include "router_pinhole.h"
 #include "router_wire.h"
 #include "window_fonts.h"

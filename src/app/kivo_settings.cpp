@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "court_canvas_qt.h"
 #include "error_report.h"
 #include "keyboard_state.h"
 #include "kivo_main.h"
 #include "kivo_savegame.h"
-#include "qt_canvas.h"
 #include "window_fonts.h"
 #include "window_layout.h"
 

@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "kivo_app.h"
+#include "mapping_outcome.h"
 #include "pcp_wire.h"
-#include "port_mapping.h"
 #include "raw_key.h"
 #include "recorded_errors.h"
 

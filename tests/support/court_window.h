@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "court_canvas_qt.h"
 #include "match.h"
-#include "qt_canvas.h"
 
 namespace kivo::test {
 

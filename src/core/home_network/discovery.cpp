@@ -430,22 +430,6 @@ int ReportBudget::Summary(Clock::time_point now) {
   return std::exchange(held_, 0);
 }
 
-std::string HostAddressText(const std::string& address, std::uint16_t port,
-                            std::uint16_t defaultPort) {
-  // Appended piece by piece: GCC 12 for MinGW warns (-Wrestrict) of an overlap that cannot be
-  // inside `"[" + address`.
-  std::string text;
-  const bool v6 = address.find(':') != std::string::npos;
-  if (v6) text += '[';
-  text += address;
-  if (v6) text += ']';
-  if (port != defaultPort) {
-    text += ':';
-    text += std::to_string(port);
-  }
-  return text;
-}
-
 bool RecentAddresses::Acceptable(std::string_view address) {
   if (address.empty() || address.size() > kMaxLength) return false;
   return std::none_of(address.begin(), address.end(), [](char c) {

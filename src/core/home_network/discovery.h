@@ -261,11 +261,6 @@ class ReportBudget {
   int held_ = 0;
 };
 
-// What the launcher's box takes for a host: "192.0.2.5:2323", "[2001:db8::5]:23", "name:port";
-// the port is left out when it is `defaultPort`.
-std::string HostAddressText(const std::string& address, std::uint16_t port,
-                            std::uint16_t defaultPort);
-
 // The last addresses connected to, most recent first, at most kMaxRecent, each once.
 class RecentAddresses {
  public:

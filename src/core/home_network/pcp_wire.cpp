@@ -1,9 +1,6 @@
 #include "pcp_wire.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
-#include <vector>
 
 namespace kivo {
 
@@ -100,50 +97,6 @@ std::optional<PcpMapAnswer> ReadPcpMapAnswer(std::string_view d, const PcpMapAsk
     a.outsideAddress[i] = static_cast<std::uint8_t>(d[kBody + 20 + i]);
   }
   return a;
-}
-
-std::optional<Ipv6Gateway> DefaultGatewayFromIPv6RouteTable(std::string_view table) {
-  // A line a route: destination, its prefix length, source, its prefix length, next hop,
-  // metric, reference count, use, flags (hexadecimal), interface. No heading.
-  constexpr unsigned long kUp = 0x1, kGateway = 0x2, kReject = 0x200;
-  std::optional<Ipv6Gateway> best;
-  unsigned long bestMetric = std::numeric_limits<unsigned long>::max();
-  while (!table.empty()) {
-    const std::size_t end = std::min(table.find('\n'), table.size());
-    std::string_view line = table.substr(0, end);
-    table.remove_prefix(std::min(end + 1, table.size()));
-    std::vector<std::string_view> f;
-    while (f.size() < 10) {
-      const std::size_t start = line.find_first_not_of(" \t\r");
-      if (start == std::string_view::npos) break;
-      line.remove_prefix(start);
-      const std::size_t stop = std::min(line.find_first_of(" \t\r"), line.size());
-      f.push_back(line.substr(0, stop));
-      line.remove_prefix(stop);
-    }
-    if (f.size() < 10 || f[0].size() != 32 || f[4].size() != 32) continue;
-    const auto number = [](std::string_view s, unsigned long& v) {
-      const auto [at, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-      return ec == std::errc{} && at == s.data() + s.size();
-    };
-    unsigned long prefix = 0, metric = 0, flags = 0;
-    if (!number(f[1], prefix) || !number(f[5], metric) || !number(f[8], flags)) continue;
-    if (prefix != 0 || f[0].find_first_not_of('0') != std::string_view::npos) continue;
-    if ((flags & kUp) == 0 || (flags & kGateway) == 0 || (flags & kReject) != 0) continue;
-    Ipv6Gateway g;
-    bool ok = true;
-    for (std::size_t i = 0; i < 16 && ok; ++i) {
-      unsigned long byte = 0;
-      ok = number(f[4].substr(2 * i, 2), byte);
-      g.address[i] = static_cast<std::uint8_t>(byte);
-    }
-    if (!ok || g.address == Ipv6Bytes{}) continue;
-    if (best && metric >= bestMetric) continue;
-    g.interfaceName = std::string(f[9]);
-    best = std::move(g);
-    bestMetric = metric;
-  }
-  return best;
 }
 
 std::string PcpResultText(int code) {

@@ -82,15 +82,6 @@ struct PcpMapAnswer {
 // which such a router cannot copy back.
 std::optional<PcpMapAnswer> ReadPcpMapAnswer(std::string_view datagram, const PcpMapAsk& ask);
 
-// The default IPv6 gateway from the text of Linux's /proc/net/ipv6_route: the up route to ::/0
-// with the gateway flag and the lowest metric, not a rejecting one. Its address and the name of
-// the interface it is reached on (a link-local gateway means nothing without one).
-struct Ipv6Gateway {
-  Ipv6Bytes address{};
-  std::string interfaceName;
-};
-std::optional<Ipv6Gateway> DefaultGatewayFromIPv6RouteTable(std::string_view table);
-
 // The meaning of a result code, as the player reads it.
 std::string PcpResultText(int code);
 

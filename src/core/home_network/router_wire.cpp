@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 
 namespace kivo {
 
@@ -157,50 +156,6 @@ std::optional<NatPmpAnswer> ReadNatPmpAnswer(std::string_view d) {
 std::string DottedQuad(std::uint32_t a) {
   return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xff) + "." +
          std::to_string((a >> 8) & 0xff) + "." + std::to_string(a & 0xff);
-}
-
-std::optional<std::uint32_t> DefaultGatewayFromRouteTable(std::string_view table) {
-  // Iface Destination Gateway Flags RefCnt Use Metric Mask ...: hexadecimal fields, the
-  // addresses in the kernel's (little-endian) byte order.
-  std::optional<std::uint32_t> best;
-  unsigned long bestMetric = std::numeric_limits<unsigned long>::max();
-  std::size_t at = table.find('\n');  // the heading
-  while (at != std::string_view::npos) {
-    const std::size_t next = table.find('\n', at + 1);
-    std::string_view line = table.substr(
-        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-    at = next;
-    std::string_view fields[8];
-    int n = 0;
-    while (n < 8) {
-      line = Trim(line);
-      if (line.empty()) break;
-      std::size_t end = line.find_first_of(" \t");
-      fields[n++] = line.substr(0, end);
-      if (end == std::string_view::npos) break;
-      line.remove_prefix(end);
-    }
-    if (n < 8) continue;
-    unsigned long destination = 0, gateway = 0, flags = 0, metric = 0, mask = 0;
-    const auto hex = [](std::string_view f, unsigned long& v, int base) {
-      const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v, base);
-      return ec == std::errc{} && end == f.data() + f.size();
-    };
-    if (!hex(fields[1], destination, 16) || !hex(fields[2], gateway, 16) ||
-        !hex(fields[3], flags, 16) || !hex(fields[6], metric, 10) || !hex(fields[7], mask, 16)) {
-      continue;
-    }
-    constexpr unsigned long kUp = 0x1, kGateway = 0x2;
-    if (destination != 0 || mask != 0 || gateway == 0 || (flags & kUp) == 0 ||
-        (flags & kGateway) == 0 || gateway > 0xffffffffUL) {
-      continue;
-    }
-    if (best && metric >= bestMetric) continue;
-    const auto g = static_cast<std::uint32_t>(gateway);
-    best = ((g & 0xff) << 24) | ((g & 0xff00) << 8) | ((g >> 8) & 0xff00) | (g >> 24);
-    bestMetric = metric;
-  }
-  return best;
 }
 
 std::string SsdpSearch(std::string_view searchTarget, int waitSeconds) {
@@ -397,35 +352,6 @@ std::string SoapRequest(const HttpUrl& control, std::string_view serviceType,
 std::string HttpGet(const HttpUrl& url) {
   return "GET " + url.path + " HTTP/1.1\r\nHost: " + HostHeader(url) +
          "\r\nConnection: close\r\n\r\n";
-}
-
-std::string PlainDeviceText(std::string_view text, std::size_t maxChars) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  std::size_t shown = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (shown == maxChars && (c & 0xc0) != 0x80) return out + "...";
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xf]);
-    } else {
-      out.push_back(static_cast<char>(c));
-      // A character of UTF-8 counts once; its continuation bytes are not shown on their own.
-      if ((c & 0xc0) == 0x80) continue;
-    }
-    ++shown;
-  }
-  return out;
 }
 
 }  // namespace kivo

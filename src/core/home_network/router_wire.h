@@ -60,9 +60,6 @@ std::optional<NatPmpAnswer> ReadNatPmpAnswer(std::string_view datagram);
 
 // The dotted form of an IPv4 address given in host order.
 std::string DottedQuad(std::uint32_t address);
-// The default gateway's IPv4 address (host order) from the text of Linux's /proc/net/route:
-// the first up route to 0.0.0.0/0 with the gateway flag, the lowest metric winning.
-std::optional<std::uint32_t> DefaultGatewayFromRouteTable(std::string_view table);
 
 // An SSDP search for `searchTarget` (a device type's URN), answered within `waitSeconds`.
 std::string SsdpSearch(std::string_view searchTarget, int waitSeconds);
@@ -127,9 +124,5 @@ std::string SoapRequest(const HttpUrl& control, std::string_view serviceType,
                         const std::vector<std::pair<std::string, std::string>>& arguments);
 // A GET of `url` that asks the device to close the connection after its answer.
 std::string HttpGet(const HttpUrl& url);
-
-// Text a router or a device supplied, made safe to print and to show: control characters and
-// backslashes escaped (\n, \x1b, \\), cut to `maxChars` characters with "..." after.
-std::string PlainDeviceText(std::string_view text, std::size_t maxChars = 80);
 
 }  // namespace kivo

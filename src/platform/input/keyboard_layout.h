@@ -4,7 +4,7 @@
 //
 //   keyboard_layout_windows.cpp  the key event's own virtual-key code, and VkKeyScanW for the
 //                                key that types a character in the current layout
-//   keyboard_layout_qt.cpp       no layout of its own: always 0
+//   keyboard_layout_us.cpp       no layout of its own: always 0
 #pragma once
 
 #include <cstdint>

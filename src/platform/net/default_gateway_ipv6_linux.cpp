@@ -1,7 +1,7 @@
 #include <QFile>
 
 #include "default_gateway_ipv6.h"
-#include "pcp_wire.h"
+#include "route_table.h"
 
 namespace kivo {
 

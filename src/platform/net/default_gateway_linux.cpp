@@ -1,6 +1,7 @@
 #include <QFile>
 
 #include "default_gateway.h"
+#include "route_table.h"
 #include "router_wire.h"
 
 namespace kivo {

@@ -43,4 +43,27 @@ std::string LocalIP() {
   return ChooseLocalAddress(lookup, interfaces);
 }
 
+QString GlobalIPv6() {
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+    const auto flags = i.flags();
+    if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+        flags.testFlag(QNetworkInterface::IsLoopBack)) {
+      continue;
+    }
+    for (const QNetworkAddressEntry& e : i.addressEntries()) {
+      const QHostAddress a = e.ip();
+      if (a.protocol() != QAbstractSocket::IPv6Protocol || !a.isGlobal()) continue;
+      // Qt counts unique-local and site-local addresses as global; nobody outside reaches them.
+      if (a.isUniqueLocalUnicast() || a.isSiteLocal() || a.isLinkLocal()) continue;
+      bool mappedIPv4 = false;
+      a.toIPv4Address(&mappedIPv4);
+      if (a.isMulticast() || mappedIPv4) continue;
+      QHostAddress plain = a;
+      plain.setScopeId(QString());
+      return plain.toString();
+    }
+  }
+  return {};
+}
+
 }  // namespace kivo

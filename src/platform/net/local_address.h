@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QString>
 #include <string>
 
 namespace kivo {
@@ -17,5 +18,9 @@ std::string LocalIP();
 // the interfaces that are up, in the system's order.
 std::string ChooseLocalAddress(const QList<QHostAddress>& lookup,
                                const QList<QHostAddress>& interfaces);
+
+// The first global IPv6 address of an interface that is up, without brackets; empty when there
+// is none. Unique-local (fc00::/7), site-local and link-local addresses do not count.
+QString GlobalIPv6();
 
 }  // namespace kivo

@@ -1,7 +1,6 @@
 #include "port_mapper.h"
 
 #include <QEventLoop>
-#include <QNetworkInterface>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,8 @@
 #include <utility>
 
 #include "default_gateway.h"
+#include "device_text.h"
+#include "local_address.h"
 
 namespace kivo {
 
@@ -867,28 +868,5 @@ void PortMapper::Soap(const IgdService& service, const char* action,
 }
 
 QString PortMapper::Status() const { return QString::fromStdString(DescribePortMapping(outcome_)); }
-
-QString PortMapper::GlobalIPv6() {
-  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-    const auto flags = i.flags();
-    if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-        flags.testFlag(QNetworkInterface::IsLoopBack)) {
-      continue;
-    }
-    for (const QNetworkAddressEntry& e : i.addressEntries()) {
-      const QHostAddress a = e.ip();
-      if (a.protocol() != QAbstractSocket::IPv6Protocol || !a.isGlobal()) continue;
-      // Qt counts unique-local and site-local addresses as global; nobody outside reaches them.
-      if (a.isUniqueLocalUnicast() || a.isSiteLocal() || a.isLinkLocal()) continue;
-      bool mappedIPv4 = false;
-      a.toIPv4Address(&mappedIPv4);
-      if (a.isMulticast() || mappedIPv4) continue;
-      QHostAddress plain = a;
-      plain.setScopeId(QString());
-      return plain.toString();
-    }
-  }
-  return {};
-}
 
 }  // namespace kivo

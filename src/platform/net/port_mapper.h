@@ -43,7 +43,7 @@
 #include <optional>
 #include <vector>
 
-#include "port_mapping.h"
+#include "mapping_outcome.h"
 #include "router_natpmp.h"
 #include "router_upnp.h"
 
@@ -64,7 +64,7 @@ struct RouterPlaces {
   std::chrono::milliseconds requestBound{5000};
   // How long other devices' answers are waited for before one that is not the gateway is taken.
   std::chrono::milliseconds searchWindow{2000};
-  // This machine's global IPv6 address; nullopt: PortMapper::GlobalIPv6().
+  // This machine's global IPv6 address; nullopt: GlobalIPv6() (local_address.h).
   std::optional<QString> ipv6;
 };
 
@@ -98,10 +98,6 @@ class PortMapper : public QObject {
   // The global IPv6 address the UPnP gateway opened a pinhole for (Outcome().ipv6Pinhole);
   // empty while none is open.
   QString PinholeAddress() const { return outcome_.ipv6Pinhole ? ipv6_ : QString(); }
-
-  // The first global IPv6 address of an interface that is up, without brackets; empty when there
-  // is none. Unique-local (fc00::/7), site-local and link-local addresses do not count.
-  static QString GlobalIPv6();
 
  signals:
   void Changed();

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "default_gateway_ipv6.h"
-#include "port_mapper.h"
+#include "local_address.h"
 
 namespace kivo {
 
@@ -49,8 +49,7 @@ void Ipv6Pinhole::Cancel() {
 }
 
 QHostAddress Ipv6Pinhole::Address() const {
-  const QHostAddress a =
-      places_.address ? places_.address() : QHostAddress(PortMapper::GlobalIPv6());
+  const QHostAddress a = places_.address ? places_.address() : QHostAddress(GlobalIPv6());
   return a.protocol() == QAbstractSocket::IPv6Protocol ? a : QHostAddress();
 }
 

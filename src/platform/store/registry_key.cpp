@@ -2,7 +2,7 @@
 // open and closed states, and the checks every list of writes begins with.
 #include "registry_key.h"
 
-#include "error_report.h"
+#include "kivo_error.h"
 
 namespace kivo {
 

@@ -37,6 +37,8 @@
 #include <variant>
 #include <vector>
 
+#include "kivo_error.h"
+
 namespace kivo {
 
 class RegistryKey {

@@ -5,16 +5,10 @@
 
 #include <QString>
 #include <functional>
-#include <stdexcept>
-#include <string>
+
+#include "kivo_error.h"  // what the report shows as it stands
 
 namespace kivo {
-
-// An error whose text is meant for the player as it stands.
-class KivoError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Shows `text` as the error report does. Tests can divert reports with SetErrorReportSink.
 void ReportError(const QString& text);

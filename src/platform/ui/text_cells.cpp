@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "qt_canvas.h"
+#include "court_canvas_qt.h"
 
 namespace kivo {
 

@@ -265,6 +265,7 @@ class TestDiscovery : public QObject {
     QVERIFY(hosts.Hosts()[0].busy);
     a.busy = false;
     QVERIFY(!hosts.Heard("192.0.2.2", a, 2, true, t0));  // older than what is shown
+    QVERIFY(!hosts.Heard("192.0.2.2", a, 3, true, t0));  // a late copy of the round shown
     QVERIFY(hosts.Hosts()[0].busy);
     // Another name at the same address and port: from anyone, nothing; from the host, a row.
     QVERIFY(!hosts.Heard("192.0.2.2", {1, 23, false, "swapped"}, 5, false, t0));
@@ -346,25 +347,6 @@ class TestDiscovery : public QObject {
     summarised += budget.Summary(t0 + 70s);  // the last ones held back
     QCOMPARE(summarised + lines, 6000);
   }
-  void addressTexts_data() {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("IPv4, usual port") << "192.0.2.5" << 23 << "192.0.2.5";
-    QTest::newRow("IPv4, another port") << "192.0.2.5" << 2323 << "192.0.2.5:2323";
-    QTest::newRow("IPv6") << "2001:db8::5" << 23 << "[2001:db8::5]";
-    QTest::newRow("IPv6 link-local, another port")
-        << "fe80::1%eth0" << 40000 << "[fe80::1%eth0]:40000";
-  }
-  void addressTexts() {
-    QFETCH(QString, address);
-    QFETCH(int, port);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(
-                 HostAddressText(address.toStdString(), static_cast<std::uint16_t>(port), 23)),
-             text);
-  }
-
   void recentAddresses() {
     RecentAddresses r;
     for (const char* a : {"a", "b", "c", "d", "e", "f"}) r.Connected(a);

@@ -1,5 +1,5 @@
 // PCP as Kivo speaks it: the MAP request's bytes, every check on an answer, the resend
-// schedule, the router's epoch, the IPv6 route table, and the launcher's words for a pinhole.
+// schedule, the router's epoch, and the launcher's words for a pinhole.
 #include <QtTest>
 
 #include "pcp_wire.h"
@@ -157,35 +157,6 @@ class TestPcpWire : public QObject {
     PcpEpoch e;
     QVERIFY(e.Observe(firstEpoch, firstSeconds));
     QTEST(e.Observe(epoch, seconds), "kept");
-  }
-
-  void routeTable() {
-    const std::string lo =
-        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-        "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 "
-        "      lo\n";
-    const std::string net =
-        "20010db8000100000000000000000000 40 00000000000000000000000000000000 "
-        "00 00000000000000000000000000000000 00000100 00000001 00000000 "
-        "00000001     hr0\n";
-    const std::string viaWifi =
-        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-        "fe800000000000000000000000000002 00000600 00000001 00000000 00000003    wlan0\n";
-    const std::string viaCable =
-        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-        "fe800000000000000000000000000001 00000400 00000001 00000000 00450003     hr0\n";
-    const auto g = DefaultGatewayFromIPv6RouteTable(lo + net + viaWifi + viaCable);
-    QVERIFY(g);
-    QCOMPARE(g->interfaceName, std::string("hr0"));  // the lower metric
-    QCOMPARE(int(g->address[0]), 0xfe);
-    QCOMPARE(int(g->address[1]), 0x80);
-    QCOMPARE(int(g->address[15]), 1);
-    // The rejecting default on lo, a route without a gateway, a down one, cut lines: none.
-    std::string down = viaCable;
-    down.replace(down.find("00450003"), 8, "00450002");
-    QVERIFY(!DefaultGatewayFromIPv6RouteTable(lo + net + down + viaCable.substr(0, 100)));
-    QVERIFY(!DefaultGatewayFromIPv6RouteTable(""));
-    QVERIFY(!DefaultGatewayFromIPv6RouteTable(std::string(300, 'f')));
   }
 
   void words() {

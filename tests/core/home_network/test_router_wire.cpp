@@ -1,5 +1,5 @@
 // What routers and the devices of a home network send, read strictly: NAT-PMP datagrams, SSDP
-// answers, URLs, HTTP answers, the route table, and device text made safe to show; and device
+// answers, URLs, HTTP answers; and device
 // descriptions, read as far as they are well formed.
 #include <QtTest>
 
@@ -120,9 +120,14 @@ class TestRouterWire : public QObject {
         << QByteArray("M-SEARCH * HTTP/1.1\r\nLOCATION: http://10.0.0.1/\r\n\r\n") << "";
     QTest::newRow("not 200") << QByteArray("HTTP/1.1 404 No\r\nLOCATION: http://10.0.0.1/\r\n\r\n")
                              << "";
-    QByteArray huge = "HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.1/\r\nX: ";
-    huge += QByteArray(3000, 'a') + "\r\n\r\n";
-    QTest::newRow("too large") << huge << "";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.1/\r\nX: ";
+    const auto padded = [&](qsizetype size) {
+      return head + QByteArray(size - head.size() - 4, 'a') + "\r\n\r\n";
+    };
+    const auto bound = static_cast<qsizetype>(kMaxSsdpAnswer);
+    QTest::newRow("at the bound") << padded(bound) << "http://10.0.0.1/";
+    QTest::newRow("a byte past the bound") << padded(bound + 1) << "";
+    QTest::newRow("too large") << padded(3000) << "";
   }
   void ssdpAnswers() {
     QFETCH(QByteArray, datagram);
@@ -268,59 +273,6 @@ class TestRouterWire : public QObject {
     }
     QCOMPARE(reader.Current(), HttpResponseReader::State::Failed);
     QVERIFY(fed * 6 <= 4096);
-  }
-
-  void defaultGateway_data() {
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("gateway");  // empty: none
-    const QString head =
-        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-    QTest::newRow("home") << head +
-                                 "eth0\t00000000\t0164A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-                                 "eth0\t0064A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-                          << "192.168.100.1";
-    QTest::newRow("lowest metric wins")
-        << head +
-               "wlan0\t00000000\t0100000A\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-               "eth0\t00000000\t016433C6\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-        << "198.51.100.1";
-    QTest::newRow("down") << head + "eth0\t00000000\t0164A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n"
-                          << "";
-    QTest::newRow("no gateway flag")
-        << head + "eth0\t00000000\t0164A8C0\t0001\t0\t0\t100\t00000000\t0\t0\t0\n"
-        << "";
-    QTest::newRow("only a subnet")
-        << head + "eth0\t0064A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-        << "";
-    QTest::newRow("garbage") << head + "eth0 zz 0164A8C0 3 0 0 x 0\n"
-                             << "";
-    QTest::newRow("empty") << QString() << "";
-  }
-  void defaultGateway() {
-    QFETCH(QString, table);
-    QFETCH(QString, gateway);
-    const auto g = DefaultGatewayFromRouteTable(table.toStdString());
-    QCOMPARE(g ? QString::fromStdString(DottedQuad(*g)) : QString(), gateway);
-  }
-
-  void plainDeviceText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("max");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "203.0.113.7" << 80 << "203.0.113.7";
-    QTest::newRow("markup stays literal") << "<h1>x</h1>" << 80 << "<h1>x</h1>";
-    QTest::newRow("controls escaped") << "a\nb\x1b[31m\\" << 80 << "a\\nb\\x1b[31m\\\\";
-    QTest::newRow("cut") << "abcdef" << 3 << "abc...";
-    QTest::newRow("a character is cut whole")
-        << QString::fromUtf8("äöü") << 2 << QString::fromUtf8("äö...");
-  }
-  void plainDeviceText() {
-    QFETCH(QString, text);
-    QFETCH(int, max);
-    QFETCH(QString, shown);
-    QCOMPARE(
-        QString::fromStdString(PlainDeviceText(text.toStdString(), static_cast<std::size_t>(max))),
-        shown);
   }
 
   // The SOAP request names its action twice, as devices check, and escapes what it carries.

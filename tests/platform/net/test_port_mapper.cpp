@@ -72,7 +72,8 @@ class FakeNatPmp : public QObject {
           a += char(internal & 0xff);
           a += char(outside >> 8);
           a += char(outside & 0xff);
-          for (int s : {24, 16, 8, 0}) a += char((r.lifetime >> s) & 0xff);
+          const quint32 lifetime = noLifetime ? 0 : r.lifetime;
+          for (int s : {24, 16, 8, 0}) a += char((lifetime >> s) & 0xff);
         }
         socket.writeDatagram(a, from, port);
       }
@@ -101,7 +102,8 @@ class FakeNatPmp : public QObject {
     return t;
   }();
   bool silent = false;
-  bool stallMaps = false;  // answers the address, never a mapping (a router busy searching)
+  bool stallMaps = false;   // answers the address, never a mapping (a router busy searching)
+  bool noLifetime = false;  // answers every mapping with a lifetime of 0 (out of ports)
   quint32 epoch = 256;
   std::set<quint16> refused;  // suggested outside ports refused with result 2
   std::vector<Arrival> arrived;
@@ -384,6 +386,16 @@ class TestPortMapper : public QObject {
     QCOMPARE(m.Outcome().outsidePort, quint16(24));
     m.Finish(700ms);
     QVERIFY(gateway.table.empty());
+    QVERIFY(!m.Holding());
+  }
+
+  // A mapping granted with no lifetime is no mapping: the router is at fault, nothing is held.
+  void natPmpMappingOfNoLifetime() {
+    FakeNatPmp gateway;
+    gateway.noLifetime = true;
+    PortMapper m(nullptr, Places(&gateway));
+    m.Start(23, 2);
+    QTRY_COMPARE(m.Outcome().state, MappingState::RouterFault);
     QVERIFY(!m.Holding());
   }
 

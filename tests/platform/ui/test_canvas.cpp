@@ -1,9 +1,9 @@
 // The court canvas's window-canvas semantics, and the error report.
 #include <QtTest>
 
+#include "court_canvas_qt.h"
 #include "error_report.h"
 #include "kivo_application.h"
-#include "qt_canvas.h"
 
 using namespace kivo;
 

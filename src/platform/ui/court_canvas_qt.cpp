@@ -1,4 +1,4 @@
-#include "qt_canvas.h"
+#include "court_canvas_qt.h"
 
 #include <QPainter>
 #include <algorithm>

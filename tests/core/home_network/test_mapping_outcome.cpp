@@ -2,7 +2,7 @@
 // words for every answer a router can give.
 #include <QtTest>
 
-#include "port_mapping.h"
+#include "mapping_outcome.h"
 
 using namespace kivo;
 
@@ -228,4 +228,4 @@ class TestPortMapping : public QObject {
 };
 
 QTEST_APPLESS_MAIN(TestPortMapping)
-#include "test_port_mapping.moc"
+#include "test_mapping_outcome.moc"

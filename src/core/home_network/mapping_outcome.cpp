@@ -1,10 +1,10 @@
-#include "port_mapping.h"
+#include "mapping_outcome.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "router_wire.h"
+#include "device_text.h"
 
 namespace kivo {
 
