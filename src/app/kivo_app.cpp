@@ -181,7 +181,8 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
   Form17 = std::make_unique<TForm17>(frm.get());
   Form1->frm = frm.get();
   Form1->Form17 = Form17.get();
-  frm->Form1 = Form1.get();
+  frm->ProgramEnding = [launcher = Form1.get()] { return launcher->Ending(); };
+  QObject::connect(frm.get(), &Tfrm::NetworkMatchClosed, Form1.get(), &TForm1::NetworkReset);
   frm->Form17 = Form17.get();
   frm->match.Link = Form1->Link;
   Form1->AttachLink();
