@@ -189,7 +189,10 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  presence_.StartBrowsing([this] { return isVisible() && !isMinimized(); });
+  // The presence outlives this window: once it is gone, nobody wants the search.
+  presence_.StartBrowsing([self = QPointer<TForm1>(this)] {
+    return self && self->isVisible() && !self->isMinimized();
+  });
 }
 
 namespace {
