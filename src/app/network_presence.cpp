@@ -107,12 +107,15 @@ std::vector<NetworkPresence::HostRow> NetworkPresence::HostRows() {
                     QString::fromStdString(address)});
     // Quotes escaped besides what PlainDeviceText escapes, so that a name cannot end its own
     // quotes and pose as another line's address.
-    std::string name;
+    std::string line = "\"";
     for (const char c : kivo::PlainDeviceText(kivo::ShownHostName(h.name), kivo::kMaxNameBytes)) {
-      if (c == '"') name += '\\';
-      name += c;
+      if (c == '"') line += '\\';
+      line += c;
     }
-    listed[key] = "\"" + name + "\" at " + address + (h.busy ? " (in a match)" : "");
+    line += "\" at ";
+    line += address;
+    if (h.busy) line += " (in a match)";
+    listed[key] = std::move(line);
   }
   ReportHosts(listed);
   return rows;
