@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   // ended, the end of the session on Windows from inside it (Windows may end the process as
   // soon as that message has been handled).
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program, &endRequests] {
-    program.Form1->EndInOrder();
+    program.EndInOrder();
     endRequests.Ended();
   });
   program.Form1->show();

@@ -176,12 +176,15 @@ QIcon KivoIcon() {
 
 KivoProgram::KivoProgram(const KivoOptions& options) {
   Sounds = KivoSoundEngine::ForProgram(options.OldSpeaker);
-  Form1 = std::make_unique<TForm1>(options.Port, options.PortChosen, options.FallbackPort);
+  Presence =
+      std::make_unique<NetworkPresence>(options.Port, options.PortChosen, options.FallbackPort);
+  Form1 = std::make_unique<TForm1>(*Presence);
   frm = std::make_unique<Tfrm>(Keys);
   Form17 = std::make_unique<TForm17>(frm.get());
   Form1->frm = frm.get();
   Form1->Form17 = Form17.get();
-  frm->Form1 = Form1.get();
+  frm->ProgramEnding = [launcher = Form1.get()] { return launcher->Ending(); };
+  QObject::connect(frm.get(), &Tfrm::NetworkMatchClosed, Form1.get(), &TForm1::NetworkReset);
   frm->Form17 = Form17.get();
   frm->match.Link = Form1->Link;
   Form1->AttachLink();
@@ -191,24 +194,31 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
   // line said no for this run.
   if (!options.PortMapping) Form17->LockPortMapping();
   const std::uint32_t lease = options.PortMappingLeaseSeconds;
-  Form17->OnPortMappingChanged = [this, lease](bool on) { Form1->SetPortMapping(on, lease); };
-  Form1->SetPortMapping(options.PortMapping && Form17->PortMappingChosen(), lease);
+  Form17->OnPortMappingChanged = [this, lease](bool on) { Presence->SetPortMapping(on, lease); };
+  Presence->SetPortMapping(options.PortMapping && Form17->PortMappingChosen(), lease);
 
   // Answering players who look for games: the same, the stored choice unless the command line
   // said no.
-  Form1->LanName = options.LanName;
+  Presence->LanName = options.LanName;
   if (!options.Discovery) Form17->LockDiscovery();
-  Form17->OnDiscoveryChanged = [this](bool on) { Form1->SetDiscovery(on); };
-  Form1->SetDiscovery(options.Discovery && Form17->DiscoveryChosen());
+  Form17->OnDiscoveryChanged = [this](bool on) { Presence->SetDiscovery(on); };
+  Presence->SetDiscovery(options.Discovery && Form17->DiscoveryChosen());
 }
 
 KivoProgram::~KivoProgram() {
-  Form1->EndInOrder();
+  EndInOrder();
   // The game window's timers reach the other windows; stop them before anything goes.
   frm->StopTicks();
   Form17.reset();
   frm.reset();
   Form1.reset();
+  Presence.reset();
+}
+
+void KivoProgram::EndInOrder() {
+  if (Presence->Finished()) return;
+  frm->StopTicks();
+  Presence->Finish();
 }
 
 void KivoProgram::EndOnRequest() {

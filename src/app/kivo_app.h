@@ -15,6 +15,7 @@
 #include "kivo_open.h"
 #include "kivo_settings.h"
 #include "kivo_soundengine.h"
+#include "network_presence.h"
 
 struct KivoOptions {
   bool OldSpeaker = false;  // play tones through the emulated PC speaker
@@ -70,8 +71,14 @@ QIcon KivoIcon();
 class KivoProgram {
  public:
   explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions());
-  // Runs the launcher's orderly end (TForm1::EndInOrder) first, if the end path has not.
+  // Runs the orderly end first, if the end path has not.
   ~KivoProgram();
+
+  // The program's orderly end, run once however the end came (the launcher's close, a signal,
+  // the console, the end of the session); later calls do nothing. The game window's ticks stop
+  // (nothing of a match, such as a result box, runs meanwhile), then the network presence
+  // finishes (NetworkPresence::Finish: the port, the link's connections, the router).
+  void EndInOrder();
 
   // An end asked for from outside the windows (a signal, the console): the program ends as when
   // the player closes the launcher (the windows hide, the event loop ends, the orderly end runs
@@ -81,6 +88,8 @@ class KivoProgram {
 
   kivo::KeyboardStateTracker Keys;
   std::unique_ptr<KivoSoundEngine> Sounds;  // before the windows: the last to go
+  // The link, the router, the local network and the last addresses; it outlives the windows.
+  std::unique_ptr<NetworkPresence> Presence;
   std::unique_ptr<TForm1> Form1;
   std::unique_ptr<Tfrm> frm;
   std::unique_ptr<TForm17> Form17;

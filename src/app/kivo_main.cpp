@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "error_report.h"
-#include "kivo_open.h"
 #include "kivo_savegame.h"
 #include "kivo_settings.h"
 #include "message_box.h"
@@ -432,12 +431,12 @@ void Tfrm::keyPressEvent(QKeyEvent* event) {
 void Tfrm::closeEvent(QCloseEvent* event) {
   // Once the program is ending (a signal, the end of the session) the window closes without the
   // quit question: nobody may be there to answer it, and the end must not wait.
-  const bool ending = Form1 != nullptr && Form1->Ending();
+  const bool ending = ProgramEnding && ProgramEnding();
   if (!ending && !match.FormCloseQuery()) {
     event->ignore();
     return;
   }
   event->accept();
   match.FormClose();
-  if (match.Networked && Form1 != nullptr) Form1->NetworkReset();
+  if (match.Networked) emit NetworkMatchClosed();
 }

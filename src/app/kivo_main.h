@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 
 #include "court_canvas_qt.h"
 #include "keyboard_state.h"
@@ -15,7 +16,6 @@
 #include "tick_log.h"
 #include "tick_timer.h"
 
-class TForm1;
 class TForm17;
 class Tfrm;
 
@@ -62,8 +62,10 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   ~Tfrm() override;
 
   kivo::Match match;
-  TForm1* Form1 = nullptr;
   TForm17* Form17 = nullptr;
+  // Whether the program is ending, as the program wires it; unset, it is not. An ending
+  // program closes this window without the quit question.
+  std::function<bool()> ProgramEnding;
 
   kivo::TickTimer* Timer1 = nullptr;  // the game's tick, every 10 ms
   QTimer* Timer2 = nullptr;           // builds the court's scene once the message loop runs
@@ -144,6 +146,11 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void ProcessMessages() override;
   bool CountdownVisible() const override;
   void SetMenuCaption(kivo::MenuItem item, const std::string& caption) override;
+
+ signals:
+  // A network match's window has closed: the program puts the launcher's connection controls
+  // back (TForm1::NetworkReset).
+  void NetworkMatchClosed();
 
  public slots:
   void Timer1Timer();  // one tick of the match

@@ -4,8 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QThread>
@@ -66,8 +64,7 @@ QLabel* MakeLine(QWidget* parent) {
 
 }  // namespace
 
-TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, QWidget* parent)
-    : QWidget(parent), port_(port), portChosen_(portChosen), fallbackPort_(fallbackPort) {
+TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), presence_(presence) {
   setWindowTitle(QStringLiteral("Kivo"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -139,7 +136,7 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
   Edit1->installEventFilter(this);
   connect(AddressBox, qOverload<int>(&QComboBox::activated), this, &TForm1::AddressChosen);
   AddressBox->OnPopup = [this] {
-    Browser->Query();
+    presence_.Browse();
     FillAddressList();
   };
   // After the choice's own handling (QComboBox says which row was activated after it closes).
@@ -149,7 +146,7 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
     });
   };
   connect(CopyButton, &QPushButton::clicked, this, [this] {
-    const auto addresses = ShareableAddresses();
+    const auto addresses = presence_.ShareableAddresses();
     if (addresses.isEmpty()) {
       ShowHostingLine(QStringLiteral("Nothing to copy: Kivo is not hosting."));
       return;
@@ -162,15 +159,10 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
   connectWait_->setSingleShot(true);
   connect(connectWait_, &QTimer::timeout, this, &TForm1::ConnectWaitOver);
 
-  Browser = new kivo::LanBrowser(kivo::DiscoveryPort(), this);
-  connect(Browser, &kivo::LanBrowser::Changed, this, &TForm1::FillAddressList);
-  reports_ = std::make_unique<kivo::ReportLines>();
-  BrowseTimer = new QTimer(this);
-  connect(BrowseTimer, &QTimer::timeout, this, [this] {
-    BrowseTimer->setInterval(BrowseIntervalMs);
-    if (isVisible() && !isMinimized()) Browser->Query();
-    ReportHeldHosts();
-  });
+  connect(&presence_, &NetworkPresence::HostsChanged, this, &TForm1::FillAddressList);
+  connect(&presence_, &NetworkPresence::RouterWordsChanged, this, &TForm1::ShowRouterWords);
+  // Nothing started from this window waits on once the program ends.
+  connect(&presence_, &NetworkPresence::Finishing, this, [this] { connectWait_->stop(); });
 
   FormCreate();
   // The copy button follows the local address, whose length is known now.
@@ -178,7 +170,7 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
   // Room for the longest line it can say, so that a Copy never moves what is below.
   const QString longest = QStringLiteral("255.255.255.255:65535");
   HostingLabel->setFixedHeight(
-      RoomForWords(*HostingLabel, {HostingWords(),
+      RoomForWords(*HostingLabel, {presence_.HostingWords(),
                                    QStringLiteral("Copied %1: %2.")
                                        .arg(longest, QStringLiteral("the outside address, for "
                                                                     "players anywhere")),
@@ -191,59 +183,17 @@ TForm1::TForm1(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort, 
                                                            "ffff:ffff]:65535"),
                                             QStringLiteral("the IPv6 address, for players "
                                                            "anywhere on IPv6"))}));
-  ShowHostingLine(HostingWords());
+  ShowHostingLine(presence_.HostingWords());
   ShowShareable();
-  LoadAddresses();
+  presence_.LoadAddresses();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  Browser->Query();
-  BrowseTimer->start(BrowseIntervalMs);
-}
-
-void TForm1::SetDiscovery(bool on) {
-  if (on && Link->Listening()) {
-    if (Responder == nullptr) {
-      Responder = new kivo::LanResponder(kivo::DiscoveryPort(), this);
-      Responder->Describe = [this] {
-        kivo::DiscoveryAnswer a;
-        a.name = (LanName.isEmpty() ? QHostInfo::localHostName() : LanName).toStdString();
-        a.port = Link->ListeningPort();
-        a.busy = Link->Connected;
-        return a;
-      };
-    }
-    const bool started = Responder->Start();
-    const kivo::BindOutcome& b = Responder->Bound();
-    if (!started && kivo::DiscoveryPort() != 0) {
-      std::fprintf(stderr,
-                   "kivo: cannot answer players on this network: UDP port %u is not "
-                   "free\n",
-                   unsigned{kivo::DiscoveryPort()});
-    } else if (started && b.v4 != b.v6) {
-      // Launchers of the other family do not find this game: the player should know why.
-      std::fprintf(stderr,
-                   "kivo: answering players on this network over %s only: UDP port %u on %s: "
-                   "%s\n",
-                   b.v4 ? "IPv4" : "IPv6", unsigned{kivo::DiscoveryPort()}, b.v4 ? "IPv6" : "IPv4",
-                   qPrintable(b.v4 ? b.v6Error : b.v4Error));
-    }
-    return;
-  }
-  if (Responder != nullptr) Responder->Stop();
-}
-
-bool TForm1::IsSelf(const kivo::LanHosts::Host& host) const {
-  if (Responder == nullptr || !Responder->Active() || host.port != Link->ListeningPort()) {
-    return false;
-  }
-  const QHostAddress from(QString::fromStdString(host.address));
-  if (from.isLoopback()) return true;
-  for (const QHostAddress& mine : QNetworkInterface::allAddresses()) {
-    if (mine.isEqual(from, QHostAddress::TolerantConversion)) return true;
-  }
-  return false;
+  // The presence outlives this window: once it is gone, nobody wants the search.
+  presence_.StartBrowsing([self = QPointer<TForm1>(this)] {
+    return self && self->isVisible() && !self->isMinimized();
+  });
 }
 
 namespace {
@@ -255,36 +205,12 @@ constexpr int kHostRole = Qt::UserRole + 1;
 }  // namespace
 
 void TForm1::FillAddressList() {
-  struct Row {
-    QString key, text, address;
-  };
-  std::vector<Row> rows;
-  std::map<std::string, std::string> listed;
-  for (const kivo::LanHosts::Host& h : Browser->Hosts().Hosts()) {
-    if (IsSelf(h)) continue;
-    const std::string address = kivo::HostAddressText(h.address, h.port, Link->Port());
-    const std::string key = address + '\n' + h.name;
-    rows.push_back({QString::fromStdString(key),
-                    QString::fromStdString(kivo::HostRowText(h.name, address, h.busy)),
-                    QString::fromStdString(address)});
-    // Quotes escaped besides what PlainDeviceText escapes, so that a name cannot end its own
-    // quotes and pose as another line's address.
-    std::string line = "\"";
-    for (const char c : kivo::PlainDeviceText(kivo::ShownHostName(h.name), kivo::kMaxNameBytes)) {
-      if (c == '"') line += '\\';
-      line += c;
-    }
-    line += "\" at ";
-    line += address;
-    if (h.busy) line += " (in a match)";
-    listed[key] = std::move(line);
-  }
-  ReportHosts(listed);
+  const std::vector<NetworkPresence::HostRow> rows = presence_.HostRows();
 
   const QSignalBlocker blockBox(AddressBox);
   if (AddressBox->PopupOpen()) {
     // Nothing moves under the pointer: rows change their words in place, new ones are added.
-    for (const Row& r : rows) {
+    for (const NetworkPresence::HostRow& r : rows) {
       const int at = AddressBox->findData(r.key, kHostRole);
       if (at >= 0) {
         if (AddressBox->itemText(at) != r.text) AddressBox->setItemText(at, r.text);
@@ -300,14 +226,14 @@ void TForm1::FillAddressList() {
   const int cursor = Edit1->cursorPosition();
   const QSignalBlocker blockEdit(Edit1);
   AddressBox->clear();
-  for (const Row& r : rows) {
+  for (const NetworkPresence::HostRow& r : rows) {
     AddressBox->addItem(r.text, r.address);
     AddressBox->setItemData(AddressBox->count() - 1, r.key, kHostRole);
   }
-  if (AddressBox->count() > 0 && !Recent.Addresses().empty()) {
+  if (AddressBox->count() > 0 && !presence_.Recent().Addresses().empty()) {
     AddressBox->insertSeparator(AddressBox->count());
   }
-  for (const std::string& a : Recent.Addresses()) {
+  for (const std::string& a : presence_.Recent().Addresses()) {
     const QString address = QString::fromStdString(a);
     AddressBox->addItem(address, address);
   }
@@ -316,144 +242,9 @@ void TForm1::FillAddressList() {
   Edit1->setCursorPosition(cursor);
 }
 
-void TForm1::ReportHosts(const std::map<std::string, std::string>& listed) {
-  const auto now = kivo::ReportBudget::Clock::now();
-  const auto say = [&](const char* what, const std::string& words) {
-    if (reportBudget_.Allow(now)) reports_->Post(std::string("kivo: ") + what + " " + words);
-  };
-  for (const auto& [key, words] : reported_) {
-    if (listed.count(key) == 0) say("gone", words);
-  }
-  for (const auto& [key, words] : listed) {
-    const auto before = reported_.find(key);
-    if (before == reported_.end() || before->second != words) say("found", words);
-  }
-  reported_ = listed;
-  ReportHeldHosts();
-}
-
-void TForm1::ReportHeldHosts() {
-  const int held = reportBudget_.Summary(kivo::ReportBudget::Clock::now());
-  if (held > 0) {
-    std::string line = "kivo: ";
-    line += std::to_string(held);
-    line += " more hosts found or gone (not each written: too many changes)";
-    reports_->Post(std::move(line));
-  }
-}
-
 void TForm1::AddressChosen(int index) {
   const QString address = AddressBox->itemData(index).toString();
   if (!address.isEmpty()) Edit1->setText(address);
-}
-
-void TForm1::LoadAddresses() {
-  kivo::RegistryKey key;
-  if (!key.OpenKey(false)) return;
-  std::vector<kivo::RecentAddresses::Stored> stored;
-  for (std::size_t i = 1; i <= kivo::RecentAddresses::kMaxRecent; ++i) {
-    const QString name = kivo::StoredAddressName(i);
-    if (!key.ValueExists(name)) continue;
-    kivo::RecentAddresses::Stored s{name.toStdString(), std::nullopt};
-    // A value of another kind is of no use here, like a text that is no address: dropped, with
-    // the others, in one line.
-    try {
-      s.text = key.ReadString(name).toStdString();
-    } catch (const kivo::KivoError&) {
-    }
-    stored.push_back(std::move(s));
-  }
-  const auto loaded = Recent.Load(stored, [this](std::string_view a) {
-    QString host;
-    std::uint16_t port = 0;
-    return TKivoSocket::ParseAddress(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
-                                     Link->Port(), host, port);
-  });
-  if (!loaded.Clean()) {
-    std::fprintf(stderr, "%s\n", kivo::RecentAddresses::LoadReport(loaded).c_str());
-    // Stored again at once, so that the next start finds a clean list and says nothing.
-    try {
-      kivo::StoreAddresses(key, Recent.Addresses());
-    } catch (const kivo::KivoError& e) {
-      std::fprintf(stderr, "kivo: the last addresses stay as they were: %s\n", e.what());
-    }
-  }
-  FillAddressList();
-}
-
-void TForm1::RememberAddress(const QString& address) {
-  Recent.Connected(address.trimmed().toStdString());
-  kivo::RegistryKey key;
-  kivo::RunReportingErrors([&] { kivo::StoreAddresses(key, Recent.Addresses()); });
-  FillAddressList();
-}
-
-kivo::PinholeOutcome TForm1::Ipv6Outcome() const {
-  if (Pinhole == nullptr) return {};
-  // Either way in counts: the UPnP gateway's pinhole (the mapper's) or PCP's.
-  if (Pinhole->Outcome().state != kivo::PinholeState::Open && Mapper != nullptr &&
-      !Mapper->PinholeAddress().isEmpty()) {
-    return {kivo::PinholeState::Open, Mapper->PinholeAddress().toStdString(), Link->ListeningPort(),
-            0};
-  }
-  return Pinhole->Outcome();
-}
-
-QList<std::pair<QString, QString>> TForm1::ShareableAddresses() const {
-  QList<std::pair<QString, QString>> list;
-  if (!Link->Listening()) return list;
-  const std::uint16_t port = Link->ListeningPort();
-  // A shared (carrier-grade NAT), private or unset outside address leads nowhere from the
-  // internet, whatever the router forwards.
-  if (Mapper != nullptr && Mapper->Active() &&
-      Mapper->Outcome().state == kivo::MappingState::Mapped &&
-      kivo::ClassifyIPv4(Mapper->Outcome().outsideAddress) == kivo::AddressKind::Public) {
-    const kivo::PortMappingOutcome& o = Mapper->Outcome();
-    list.append({QStringLiteral("the outside address, for players anywhere"),
-                 QString::fromStdString(kivo::HostAddressText(
-                     o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
-  }
-  // Over IPv6 only through an open pinhole: home routers let nobody in otherwise.
-  if (const kivo::PinholeOutcome p = Ipv6Outcome(); p.state == kivo::PinholeState::Open) {
-    list.append({QStringLiteral("the IPv6 address, for players anywhere on IPv6"),
-                 QString::fromStdString(kivo::HostAddressText(p.address, p.port, 0))});
-  }
-  const std::string local = localAddress_.toStdString();
-  if (!local.empty()) {
-    list.append(
-        {QStringLiteral("this machine's address, for players on this network"),
-         QString::fromStdString(kivo::HostAddressText(local, port, TKivoSocket::kDefaultPort))});
-  }
-  return list;
-}
-
-QString TForm1::HostingWords() const {
-  using Refusal = TKivoSocket::ListenRefusal;
-  const auto why = [](Refusal refusal, std::uint16_t port) {
-    switch (refusal) {
-      case Refusal::Privilege:
-        return QStringLiteral("port %1 needs a privilege").arg(port);
-      case Refusal::InUse:
-        return QStringLiteral("another program uses port %1").arg(port);
-      default:
-        return QStringLiteral("port %1 cannot be listened on").arg(port);
-    }
-  };
-  const std::uint16_t own = Link->Port();
-  if (Link->Refusal() == Refusal::None) return {};
-  if (!Link->Listening()) {
-    QString words = QStringLiteral("Not hosting: %1.").arg(why(Link->Refusal(), own));
-    if (!Link->MayFallBack && Link->Refusal() == Refusal::Privilege) {
-      words += QStringLiteral(" Without a chosen port Kivo hosts on %1.").arg(fallbackPort_);
-    }
-    return words;
-  }
-  const std::uint16_t port = Link->ListeningPort();
-  QString words = QStringLiteral("Hosting on port %1: %2").arg(port).arg(why(Link->Refusal(), own));
-  if (port != fallbackPort_ && Link->FallbackRefusal() != Refusal::None) {
-    words += QStringLiteral(", and %1").arg(why(Link->FallbackRefusal(), fallbackPort_));
-  }
-  return words + QLatin1Char('.');
 }
 
 void TForm1::ShowHostingLine(const QString& text) {
@@ -470,7 +261,7 @@ void TForm1::ShowHostingLine(const QString& text) {
 }
 
 void TForm1::ShowShareable() {
-  const auto addresses = ShareableAddresses();
+  const auto addresses = presence_.ShareableAddresses();
   CopyButton->setToolTip(
       addresses.isEmpty()
           ? QStringLiteral("Nothing to copy: Kivo is not hosting")
@@ -501,41 +292,14 @@ void TForm1::FitWindow() {
   setFixedSize(right, bottom);
 }
 
-void TForm1::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
-  if (on && Link->Listening()) {
-    if (Mapper == nullptr) {
-      Mapper = new kivo::PortMapper(this, Routers);
-      Pinhole = new kivo::Ipv6Pinhole(this);
-      // The IPv4 words, then the IPv6 address's sentence when this machine has one.
-      const auto show = [this] {
-        const kivo::PinholeOutcome pinhole = Ipv6Outcome();
-        const std::string ipv6 = kivo::DescribeIPv6Pinhole(pinhole);
-        ShowPortMappingStatus(QString::fromStdString(
-            kivo::DescribePortMapping(Mapper->Outcome(),
-                                      pinhole.state == kivo::PinholeState::Open) +
-            (ipv6.empty() ? std::string() : " " + ipv6)));
-        ShowShareable();
-      };
-      connect(Mapper, &kivo::PortMapper::Changed, this, show);
-      connect(Pinhole, &kivo::Ipv6Pinhole::Changed, this, show);
-    }
-    // Listening elsewhere than on its own port, this side asks the router for its own port
-    // outside: a player out there connects to plain 23 as ever.
-    const std::uint16_t listening = Link->ListeningPort();
-    Mapper->Start(listening, leaseSeconds, listening != Link->Port() ? Link->Port() : 0);
-    // IPv6 has no address translation: the pinhole is for the port this side listens on.
-    Pinhole->Start(listening, leaseSeconds);
-    return;
+void TForm1::ShowRouterWords(const QString& text) {
+  if (text.isEmpty()) {
+    PortMappingLabel->hide();
+    PlaceLines();
+    FitWindow();
+  } else {
+    ShowPortMappingStatus(text);
   }
-  if (Mapper != nullptr && Mapper->Active()) {
-    // Taken away on the router's thread; the window goes on at once.
-    Mapper->Stop();
-    Pinhole->Stop();
-    std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
-  }
-  PortMappingLabel->hide();
-  PlaceLines();
-  FitWindow();
   ShowShareable();
 }
 
@@ -604,56 +368,32 @@ void TForm1::FormCreate() {
   Label1->setText(QStringLiteral("Current IP Address: ") + localAddress_);
   Label1->adjustSize();
   GamePlayed = false;
-  Link = new TKivoSocket(this, port_);
-  Link->MayFallBack = !portChosen_;
-  Link->FallbackPort = fallbackPort_;
+  // The presence's link, created and listening from now on; its handlers act on this window.
+  Link = presence_.Listen(localAddress_);
   Link->OnConnectFailed = [this] { NetworkReset(); };
   // Remembered once the connection stands; a refused one is not.
   Link->OnConnected = [this] {
-    if (!connecting_.isEmpty()) RememberAddress(std::exchange(connecting_, QString()));
+    if (!connecting_.isEmpty()) {
+      presence_.RememberAddress(std::exchange(connecting_, QString()));
+    }
   };
   Link->OnNameLookedUp = [this](bool found) {
     if (!found) invalid_ = QStringLiteral("the name did not resolve");
     ConnectWaitOver();
   };
-  Link->Init(this);
 }
 
 TForm1::~TForm1() {
-  // The link's handlers reach the game window, which may go first.
+  // The link's handlers reach this window and the game window, which may go first; the link
+  // lives on with the presence.
   Link->Side = nullptr;
-  // Normally done already, on the program's end path. Otherwise the port is still given up
-  // before anything waits; the game window may be gone by now, its ticks with it.
-  frm = nullptr;
-  EndInOrder();
+  Link->OnConnectFailed = nullptr;
+  Link->OnConnected = nullptr;
+  Link->OnNameLookedUp = nullptr;
   hide();
-  delete Mapper;
-  Mapper = nullptr;
-  delete Pinhole;
-  Pinhole = nullptr;
 }
 
-void TForm1::EndInOrder() {
-  if (ended_) return;
-  ended_ = true;
-  if (frm != nullptr) frm->StopTicks();
-  connectWait_->stop();
-  Link->End();
-  // With the port gone, nobody on the network is told that this side listens, and nothing
-  // more is asked.
-  if (Responder != nullptr) Responder->Stop();
-  BrowseTimer->stop();
-  // The pinhole's removal goes out beside the mapping's; both share the one budget.
-  const auto routerDone = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-  if (Pinhole != nullptr) Pinhole->Stop();
-  if (Mapper != nullptr) Mapper->Finish(std::chrono::milliseconds(700));
-  if (Pinhole != nullptr) {
-    Pinhole->Finish(std::chrono::duration_cast<std::chrono::milliseconds>(
-        routerDone - std::chrono::steady_clock::now()));
-  }
-}
-
-bool TForm1::Ending() const { return ended_ || kivo::KivoApplication::EndDecided(); }
+bool TForm1::Ending() const { return presence_.Finished() || kivo::KivoApplication::EndDecided(); }
 
 namespace {
 
@@ -752,7 +492,7 @@ void TForm1::Button4Click() {
   }
   // The wait runs on a timer rather than holding the window: a name is looked up meanwhile,
   // and a quit ends the program at once.
-  connectWait_->start(ConnectWaitMs);
+  connectWait_->start(connectWaitMs_);
 }
 
 void TForm1::ConnectWaitOver() {
@@ -810,7 +550,7 @@ void TForm1::OpenNetworked() {
     game->SetCountdownCaption(QString::fromLatin1(caption));
     QCoreApplication::processEvents();
     if (Ending()) return;
-    QThread::msleep(static_cast<unsigned long>(CountdownStepMs));
+    QThread::msleep(static_cast<unsigned long>(countdownStepMs_));
   }
   if (!game || Ending()) return;
   game->EndCountdown();

@@ -18,6 +18,7 @@
 #include "kivo_app.h"
 #include "kivo_savegame.h"
 #include "lan_discovery.h"
+#include "launcher_access.h"
 #include "message_box.h"
 #include "private_settings.h"
 #include "raw_key.h"
@@ -30,10 +31,9 @@ namespace {
 
 struct Program {
   explicit Program(KivoOptions options = EnvironmentKivoOptions()) : p(options) {
-    p.Form1->CountdownStepMs = 5;
-    p.Form1->ConnectWaitMs = 20;
-    p.Form1->Browser->LoopbackOnly = true;
-    p.Form1->BrowseIntervalMs = 100;
+    TForm1::TestAccess::SetWaits(*p.Form1, 5, 20);
+    p.Presence->Browser()->LoopbackOnly = true;
+    p.Presence->BrowseIntervalMs = 100;
     p.Form1->show();
     QTRY_VERIFY(p.frm->Timer1->isActive() && p.frm->match.Ball);
   }
@@ -43,6 +43,7 @@ struct Program {
   }
   KivoProgram p;
   TForm1& launcher() { return *p.Form1; }
+  NetworkPresence& presence() { return *p.Presence; }
 };
 
 QStringList Items(const TForm1& f) {
@@ -99,11 +100,11 @@ class TestLanDiscovery : public QObject {
              qPrintable(Items(client.launcher()).join('|')));
 
     client.launcher().Edit1->setText(QStringLiteral("typed"));
-    client.launcher().AddressChosen(i);
+    TForm1::TestAccess::ChooseAddress(client.launcher(), i);
     QCOMPARE(client.launcher().Edit1->text(), address);
     client.launcher().Button4Click();
     QTRY_VERIFY(client.launcher().Link->ClientOpen());
-    QTRY_COMPARE(client.launcher().Recent.Addresses().front(), address.toStdString());
+    QTRY_COMPARE(client.presence().Recent().Addresses().front(), address.toStdString());
     client.launcher().Button3Click();
     QTRY_VERIFY(host.launcher().Link->Connected);
     QTRY_VERIFY(IndexContaining(client.launcher(), address + QStringLiteral(" (in a match)")) >= 0);
@@ -140,7 +141,7 @@ class TestLanDiscovery : public QObject {
         }
       }
     });
-    QTRY_COMPARE(client.launcher().Browser->Hosts().Hosts().size(), LanHosts::kMaxPerAddress);
+    QTRY_COMPARE(client.presence().Browser()->Hosts().Hosts().size(), LanHosts::kMaxPerAddress);
     QTRY_VERIFY(answered >= 2);
     const QStringList items = Items(client.launcher());
     QCOMPARE(items.size(), static_cast<int>(LanHosts::kMaxPerAddress));
@@ -156,7 +157,7 @@ class TestLanDiscovery : public QObject {
   void answeringTurnedOff() {
     Program host;
     host.p.Form17->DiscoveryBox->setChecked(false);
-    QVERIFY(!host.launcher().Responder->Active());
+    QVERIFY(!host.presence().Responder()->Active());
     RegistryKey key;
     QVERIFY(!ReadStoredDiscovery(key));
     QUdpSocket asker;
@@ -183,7 +184,7 @@ class TestLanDiscovery : public QObject {
     host.p.Form17->DiscoveryBox->setChecked(false);
     Program next;
     QVERIFY(!next.p.Form17->DiscoveryBox->isChecked());
-    QVERIFY(next.launcher().Responder == nullptr || !next.launcher().Responder->Active());
+    QVERIFY(next.presence().Responder() == nullptr || !next.presence().Responder()->Active());
   }
 
   // The last addresses survive a restart. Entries of no use (another type, no address, a
@@ -193,12 +194,12 @@ class TestLanDiscovery : public QObject {
     {
       Program first;
       for (const char* a : {"192.0.2.1", "[2001:db8::5]:2323", "host.example"}) {
-        first.launcher().RememberAddress(QString::fromLatin1(a));
+        first.presence().RememberAddress(QString::fromLatin1(a));
       }
     }
     {
       Program second;
-      QCOMPARE(second.launcher().Recent.Addresses(),
+      QCOMPARE(second.presence().Recent().Addresses(),
                (std::deque<std::string>{"host.example", "[2001:db8::5]:2323", "192.0.2.1"}));
       QCOMPARE(Items(second.launcher()).mid(0, 3),
                (QStringList{"host.example", "[2001:db8::5]:2323", "192.0.2.1"}));
@@ -217,7 +218,7 @@ class TestLanDiscovery : public QObject {
       Program third;
       const QString said = captured.Stop();
       QCOMPARE(errors.texts, QStringList{});
-      QCOMPARE(third.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+      QCOMPARE(third.presence().Recent().Addresses(), std::deque<std::string>{"host.example"});
       QVERIFY2(said.count(QStringLiteral("last addresses dropped")) == 1, qPrintable(said));
       QVERIFY2(said.contains(QStringLiteral(
                    "kivo: last addresses dropped: lastaddress2, lastaddress3, lastaddress5 (not "
@@ -234,7 +235,7 @@ class TestLanDiscovery : public QObject {
     kivo::test::StderrCapture captured;
     Program fourth;
     QVERIFY(!captured.Stop().contains(QStringLiteral("last addresses")));
-    QCOMPARE(fourth.launcher().Recent.Addresses(), std::deque<std::string>{"host.example"});
+    QCOMPARE(fourth.presence().Recent().Addresses(), std::deque<std::string>{"host.example"});
   }
 
   // Standard error that nobody reads (a full pipe): posting lines never waits, the lines
@@ -283,7 +284,7 @@ class TestLanDiscovery : public QObject {
 
   void addressCopiedToShare() {
     Program host;
-    const auto shareable = host.launcher().ShareableAddresses();
+    const auto shareable = host.presence().ShareableAddresses();
     QCOMPARE(shareable.size(), 1);  // no router asked here: the address on this network
     QVERIFY(shareable.front().second.endsWith(
         QStringLiteral(":%1").arg(host.launcher().Link->ListeningPort())));

@@ -13,6 +13,7 @@
 
 #include "error_report.h"
 #include "kivo_app.h"
+#include "launcher_access.h"
 #include "local_address.h"
 #include "mapping_outcome.h"
 #include "message_box.h"
@@ -41,8 +42,7 @@ using Errors = kivo::test::RecordedErrors;
 // A program as the tests start it: on a free port, with a short countdown and connect wait.
 struct Program {
   explicit Program(KivoOptions options = EnvironmentKivoOptions()) : p(options) {
-    p.Form1->CountdownStepMs = 5;
-    p.Form1->ConnectWaitMs = 20;
+    TForm1::TestAccess::SetWaits(*p.Form1, 5, 20);
     QTRY_VERIFY(p.frm->Timer1->isActive() && p.frm->match.Ball);
   }
   ~Program() {
@@ -51,6 +51,7 @@ struct Program {
   }
   KivoProgram p;
   TForm1& launcher() { return *p.Form1; }
+  NetworkPresence& presence() { return *p.Presence; }
   Tfrm& game() { return *p.frm; }
   TKivoSocket& link() { return *p.Form1->Link; }
 };
@@ -208,7 +209,7 @@ class TestNetplayLauncher : public QObject {
     Program& other = hostEnds ? client : host;
     const quint16 port = ending.link().ListeningPort();
 
-    ending.launcher().EndInOrder();
+    ending.p.EndInOrder();
     QVERIFY(!ending.link().Listening());
     QTcpServer again;
     QVERIFY2(again.listen(QHostAddress::Any, port), qPrintable(again.errorString()));
@@ -226,13 +227,13 @@ class TestNetplayLauncher : public QObject {
     Errors errors;
     Program host;
     Program client;
-    client.launcher().CountdownStepMs = 100;
+    TForm1::TestAccess::SetWaits(client.launcher(), 100, 20);
     QTimer endAtTwo;
     endAtTwo.setInterval(1);
     connect(&endAtTwo, &QTimer::timeout, this, [&] {
       if (client.game().match.CountingDown && client.game().Label1->text() == "2") {
         endAtTwo.stop();
-        client.launcher().EndInOrder();
+        client.p.EndInOrder();
       }
     });
     endAtTwo.start();
@@ -310,7 +311,7 @@ class TestNetplayLauncher : public QObject {
     // The launcher's line says it too, and Copy offers no address where nothing listens.
     QCOMPARE(p.launcher().HostingLabel->text(),
              QStringLiteral("Not hosting: another program uses port %1.").arg(taken.serverPort()));
-    QVERIFY(p.launcher().ShareableAddresses().isEmpty());
+    QVERIFY(p.presence().ShareableAddresses().isEmpty());
     p.launcher().CopyButton->click();
     QCOMPARE(p.launcher().HostingLabel->text(), QString("Nothing to copy: Kivo is not hosting."));
   }
@@ -360,7 +361,7 @@ class TestNetplayLauncher : public QObject {
     // A player on this network is given the port really used.
     const QString local = QString::fromStdString(kivo::LocalIP());
     if (!local.isEmpty()) {
-      QCOMPARE(p.launcher().ShareableAddresses().front().second,
+      QCOMPARE(p.presence().ShareableAddresses().front().second,
                QStringLiteral("%1:%2").arg(local).arg(listening));
     }
   }
@@ -392,6 +393,7 @@ class TestNetplayLauncher : public QObject {
     options.FallbackPort = 0;
     Program p(options);
     TForm1& f = p.launcher();
+    NetworkPresence& presence = p.presence();
     const quint16 listening = f.Link->ListeningPort();
     QUdpSocket gateway;  // a NAT-PMP gateway on loopback, silent when there is no router
     QVERIFY(gateway.bind(QHostAddress::LocalHost, 0));
@@ -413,32 +415,32 @@ class TestNetplayLauncher : public QObject {
         gateway.writeDatagram(a, d.senderAddress(), quint16(d.senderPort()));
       }
     });
-    f.Routers.gateway = QHostAddress(QHostAddress::LocalHost);
-    f.Routers.natPmpPort = gateway.localPort();
-    f.Routers.ssdpGroup = QHostAddress(QHostAddress::LocalHost);
-    f.Routers.ssdpPort = ssdp.localPort();
-    f.Routers.deadline = std::chrono::milliseconds(800);
-    f.SetPortMapping(true, 3600);
-    QTRY_VERIFY(f.Mapper->Outcome().state != MappingState::Asking);
+    presence.Routers.gateway = QHostAddress(QHostAddress::LocalHost);
+    presence.Routers.natPmpPort = gateway.localPort();
+    presence.Routers.ssdpGroup = QHostAddress(QHostAddress::LocalHost);
+    presence.Routers.ssdpPort = ssdp.localPort();
+    presence.Routers.deadline = std::chrono::milliseconds(800);
+    presence.SetPortMapping(true, 3600);
+    QTRY_VERIFY(presence.Mapper()->Outcome().state != MappingState::Asking);
     const QString lan = QStringLiteral("%1:%2").arg(local).arg(listening);
     QString expected = lan;
     QString who = QStringLiteral("this machine's address, for players on this network");
     if (!outside.isEmpty()) {
-      QCOMPARE(f.Mapper->Outcome().state, MappingState::Mapped);
+      QCOMPARE(presence.Mapper()->Outcome().state, MappingState::Mapped);
       QCOMPARE(suggested, own.serverPort());  // the own port outside, forwarded to the fallback
     }
     if (usable) {
       expected = QStringLiteral("81.2.69.160:%1").arg(own.serverPort());
       who = QStringLiteral("the outside address, for players anywhere");
     }
-    const auto shareable = f.ShareableAddresses();
+    const auto shareable = presence.ShareableAddresses();
     QCOMPARE(shareable.front(), std::make_pair(who, expected));
     QCOMPARE(shareable.back().second, lan);
     QCOMPARE(f.CopyButton->toolTip(), QStringLiteral("Copy %1, %2").arg(expected, who));
     f.CopyButton->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     QCOMPARE(f.HostingLabel->text(), QStringLiteral("Copied %1: %2.").arg(expected, who));
-    f.SetPortMapping(false, 3600);
+    presence.SetPortMapping(false, 3600);
   }
 
   // A peer typed without a port is reached on the fallback port when its own refuses: a Kivo
@@ -522,7 +524,7 @@ class TestNetplayLauncher : public QObject {
         QVERIFY(!client.launcher().Edit1->isEnabled());
       }
       if (endDuring) {
-        client.launcher().EndInOrder();
+        client.p.EndInOrder();
         QVERIFY(!client.link().Resolving());
         QTest::qWait(500);  // past the lookup's bound: nothing is said
         QVERIFY(boxes.texts.isEmpty());

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "kivo_app.h"
+#include "launcher_access.h"
 #include "mapping_outcome.h"
 #include "pcp_wire.h"
 #include "raw_key.h"
@@ -39,8 +40,8 @@ class TestPortMappingWindows : public QObject {
     const QSize before = f.size();
     const QList<QRect> controls = LauncherControls(f);
 
-    f.ShowPortMappingStatus(
-        QStringLiteral("Asking the router to forward port 23 to this machine..."));
+    TForm1::TestAccess::ShowRouterWords(
+        f, QStringLiteral("Asking the router to forward port 23 to this machine..."));
     const QSize asking = f.size();
     QVERIFY(asking.height() > before.height());
     QCOMPARE(asking.width(), before.width());
@@ -65,7 +66,7 @@ class TestPortMappingWindows : public QObject {
                                 65535, kPcpUserExceededQuota};
       const QString text =
           QString::fromStdString(DescribePortMapping(o) + " " + DescribeIPv6Pinhole(ipv6));
-      f.ShowPortMappingStatus(text);
+      TForm1::TestAccess::ShowRouterWords(f, text);
       QCOMPARE(f.PortMappingLabel->text(), text);
       QCOMPARE(f.PortMappingLabel->toolTip(), text);
       QCOMPARE(f.PortMappingLabel->textFormat(), Qt::PlainText);
@@ -76,7 +77,7 @@ class TestPortMappingWindows : public QObject {
       QCOMPARE(LauncherControls(f), controls);
     }
 
-    f.SetPortMapping(false, 3600);
+    p.Presence->SetPortMapping(false, 3600);
     QVERIFY(f.PortMappingLabel->isHidden());
     QCOMPARE(f.size(), before);
     QCOMPARE(LauncherControls(f), controls);
