@@ -19,6 +19,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Finish returns as soon as the router confirms; this bound only has to outlast a loaded machine
+// (Wine on two cores took more than 700 ms for a removal and a pinhole's).
+constexpr std::chrono::milliseconds kConfirmBound = 5000ms;
+
 // A NAT-PMP gateway: gives the outside port it is told to for each internal port, and keeps a
 // table of what it forwards.
 class FakeNatPmp : public QObject {
@@ -384,7 +388,7 @@ class TestPortMapper : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(gateway.Mappings() >= 2, 3000);
     QCOMPARE(gateway.requests[1].suggested, quint16(24));
     QCOMPARE(m.Outcome().outsidePort, quint16(24));
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(gateway.table.empty());
     QVERIFY(!m.Holding());
   }
@@ -412,7 +416,7 @@ class TestPortMapper : public QObject {
     QTest::qWait(2700);
     QVERIFY(m.Holding());
     gateway.silent = false;
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QCOMPARE(gateway.Removals(), 1);
     QVERIFY(gateway.table.empty());
     QVERIFY(!m.Holding());
@@ -444,7 +448,7 @@ class TestPortMapper : public QObject {
       QTest::qWait(5);
       m.Stop();
     }
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(gateway.table.empty());
     const std::size_t asked = gateway.requests.size();
     QTest::qWait(1700);  // past any deadline of the earlier wishes
@@ -457,7 +461,7 @@ class TestPortMapper : public QObject {
     }
     QTRY_COMPARE(m.Outcome().state, MappingState::Mapped);
     QCOMPARE(gateway.table.size(), std::size_t{1});
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(gateway.table.empty());
   }
 
@@ -485,7 +489,7 @@ class TestPortMapper : public QObject {
       QVERIFY(!other.actions.contains(QStringLiteral("AddPortMapping")));
       QVERIFY(m.Outcome().device.empty());
       QVERIFY(m.Status().contains(QStringLiteral("100.63.0.8:2323")));
-      m.Finish(700ms);
+      m.Finish(kConfirmBound);
       QVERIFY(router.forwards.empty());
     }
     // The device that is not the gateway answers from its own address, which the program
@@ -500,7 +504,7 @@ class TestPortMapper : public QObject {
     QTRY_COMPARE(m.Outcome().state, MappingState::Mapped);
     QCOMPARE(other.forwards.count(QStringLiteral("2323")), std::size_t{1});
     QVERIFY(m.Status().contains(QStringLiteral("UPnP device at 127.0.0.2")));
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(other.forwards.empty());
   }
 
@@ -572,7 +576,7 @@ class TestPortMapper : public QObject {
       QCOMPARE(router.forwards.size(), std::size_t{1});
       QCOMPARE(router.forwards.count(QString::number(outside)), std::size_t{1});
     }
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(router.forwards.empty());
   }
 
@@ -631,7 +635,7 @@ class TestPortMapper : public QObject {
     QVERIFY(router.calls.contains(QStringLiteral("/ip GetExternalIPAddress ")));
     QVERIFY(router.calls.contains(QStringLiteral("/ppp AddAnyPortMapping 23")));
     QCOMPARE(m.Outcome().outsidePort, quint16(40000));
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(router.forwards.empty());
   }
 
@@ -704,7 +708,7 @@ class TestPortMapper : public QObject {
             QStringList{QStringLiteral("Asking the router to forward port 23 to this machine...")}
                 << said,
         qPrintable(words->join('\n')));
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(router.forwards.empty());
   }
 
@@ -752,7 +756,7 @@ class TestPortMapper : public QObject {
     QTest::qWait(600);
     qInfo("MEASURE NAT-PMP mapping requests to a stalled router that also serves UPnP: %d", maps);
     QCOMPARE(gateway.Sent(2), maps);
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
   }
 
   // NAT-PMP: a refused outside port is followed by the next; an epoch that went back (the
@@ -778,7 +782,7 @@ class TestPortMapper : public QObject {
     QTest::qWait(100);
     QCOMPARE(m.Status(), said);
     QCOMPARE(words->size(), 2);
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
     QVERIFY(gateway.table.empty());
   }
 
@@ -813,7 +817,7 @@ class TestPortMapper : public QObject {
       router.pinholes.clear();
       QTRY_COMPARE_WITH_TIMEOUT(router.pinholes.size(), std::size_t{1}, 3000);
       QCOMPARE(m.Status(), said);
-      m.Finish(700ms);
+      m.Finish(kConfirmBound);
       QVERIFY(router.pinholes.empty());
       QVERIFY(router.forwards.empty());
     }
@@ -828,7 +832,7 @@ class TestPortMapper : public QObject {
     QVERIFY2(Ipv6Words(m).contains(QStringLiteral("LAN side of the router")),
              qPrintable(Ipv6Words(m)));
     QCOMPARE(router.Calls(QStringLiteral("AddPinhole")), added);
-    m.Finish(700ms);
+    m.Finish(kConfirmBound);
   }
 
   // Devices that would send Kivo elsewhere, or without end: never followed, never read whole.
