@@ -175,7 +175,7 @@ QIcon KivoIcon() {
 }
 
 KivoProgram::KivoProgram(const KivoOptions& options) {
-  Sounds = KivoSoundEngine::ForProgram(options.OldSpeaker);
+  Tones = KivoSoundEngine::ForProgram(options.OldSpeaker);
   Presence =
       std::make_unique<NetworkPresence>(options.Port, options.PortChosen, options.FallbackPort);
   Form1 = std::make_unique<TForm1>(*Presence);
@@ -188,7 +188,7 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
   frm->Form17 = Form17.get();
   frm->match.Link = Form1->Link;
   Form1->AttachLink();
-  frm->match.Tones = Sounds.get();
+  frm->match.Tones = Tones.get();
 
   // The router is asked once the windows stand; the stored choice counts unless the command
   // line said no for this run.

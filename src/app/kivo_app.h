@@ -87,7 +87,7 @@ class KivoProgram {
   void EndOnRequest();
 
   kivo::KeyboardStateTracker Keys;
-  std::unique_ptr<KivoSoundEngine> Sounds;  // before the windows: the last to go
+  std::unique_ptr<KivoSoundEngine> Tones;  // before the windows: the last to go
   // The link, the router, the local network and the last addresses; it outlives the windows.
   std::unique_ptr<NetworkPresence> Presence;
   std::unique_ptr<TForm1> Form1;

@@ -211,9 +211,9 @@ class TestSoundEngine : public QObject {
     qunsetenv("KIVO_OLD_SPEAKER");
     QCOMPARE(options.OldSpeaker, oldSpeaker);
     KivoProgram program(options);
-    QVERIFY(program.Sounds != nullptr);
-    QCOMPARE(program.frm->match.Tones, program.Sounds.get());
-    QCOMPARE(program.Sounds->OldSpeaker(), oldSpeaker);
+    QVERIFY(program.Tones != nullptr);
+    QCOMPARE(program.frm->match.Tones, program.Tones.get());
+    QCOMPARE(program.Tones->OldSpeaker(), oldSpeaker);
   }
 };
 

@@ -56,14 +56,14 @@ void Playout::Arrived(const KivoDataPacket* reply, std::int64_t nowUs) {
   if (reply == nullptr || (!states_.empty() && SameState(states_.back().packet, *reply))) {
     // The same state again (a reply without one keeps the state before it).
     if (!states_.empty() && reply != nullptr && reply->Sound > 0) {
-      states_.back().sound = reply->Sound;
+      states_.back().tone = reply->Sound;
     }
     return;
   }
   State s;
   s.packet = *reply;
   s.first = index;
-  s.sound = reply->Sound;
+  s.tone = reply->Sound;
   s.tick = static_cast<double>(index);
   if (!states_.empty()) {
     const State& before = states_.back();
@@ -175,11 +175,11 @@ bool Playout::Take(KivoDataPacket& shown, std::int64_t nowUs) {
   // The tone of every state reached since the last tick, once.
   shown.Sound = 0;
   const std::int64_t number = statesDropped_ + static_cast<std::int64_t>(j);
-  for (std::int64_t k = std::max(soundUpTo_ + 1, statesDropped_); k <= number; ++k) {
+  for (std::int64_t k = std::max(toneUpTo_ + 1, statesDropped_); k <= number; ++k) {
     const State& s = states_[static_cast<std::size_t>(k - statesDropped_)];
-    if (s.sound > 0) shown.Sound = s.sound;
+    if (s.tone > 0) shown.Sound = s.tone;
   }
-  soundUpTo_ = std::max(soundUpTo_, number);
+  toneUpTo_ = std::max(toneUpTo_, number);
   // States the court has passed are no longer needed.
   for (; j > 0; --j) {
     states_.pop_front();

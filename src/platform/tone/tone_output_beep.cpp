@@ -20,15 +20,15 @@ DWORD WholeHertz(double hz) {
 
 void SystemBeeper::Beep(std::uint32_t hz, std::uint32_t ms) { ::Beep(hz, ms); }
 
-template <typename Sound>
-bool BeepAudioOut::Spawn(Sound sound) {
+template <typename Play>
+bool BeepAudioOut::Spawn(Play play) {
   {
     std::lock_guard lock(shared_->mutex);
     ++shared_->running;
   }
   try {
-    std::thread([shared = shared_, sound = std::move(sound)]() mutable {
-      sound(*shared);
+    std::thread([shared = shared_, play = std::move(play)]() mutable {
+      play(*shared);
       std::lock_guard lock(shared->mutex);
       if (--shared->running == 0) shared->quiet.notify_all();
     }).detach();

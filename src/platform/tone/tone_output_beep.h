@@ -48,10 +48,10 @@ class BeepAudioOut final : public IAudioOut {
   int ActiveVoices() const;
 
  private:
-  // Runs `sound` on a thread of its own, counted until it returns. False when no thread can be
+  // Runs `play` on a thread of its own, counted until it returns. False when no thread can be
   // had: the voice is lost, the game goes on.
-  template <typename Sound>
-  bool Spawn(Sound sound);
+  template <typename Play>
+  bool Spawn(Play play);
 
   struct Shared {
     std::mutex mutex;
