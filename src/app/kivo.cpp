@@ -8,6 +8,7 @@
 #include "end_requests.h"
 #include "kivo_app.h"
 #include "kivo_application.h"
+#include "translation.h"
 #include "window_fonts.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   // Ties the windows to the installed menu entry (Wayland and task bars look it up by this id).
   QGuiApplication::setDesktopFileName(QStringLiteral("com.omtu.Kivo"));
   QApplication::setWindowIcon(KivoIcon());
+  // Before any window exists: every caption is made in the chosen language.
+  kivo::LoadTranslations(commandLine.Options.Language);
   kivo::LoadWindowFonts();
 
   KivoProgram program(commandLine.Options);

@@ -82,7 +82,13 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
       QStringLiteral("The name players on this network see for this game (also KIVO_LAN_NAME; "
                      "default: the machine's name)."),
       QStringLiteral("name"));
-  parser.addOptions({help, version, oldSpeaker, port, noPortMapping, noDiscovery, lanName});
+  const QCommandLineOption language(
+      QStringLiteral("language"),
+      QStringLiteral("Show the windows in language <code> (a locale name such as de, fr or pt_BR; "
+                     "also KIVO_LANGUAGE; default: the system's language)."),
+      QStringLiteral("code"));
+  parser.addOptions(
+      {help, version, oldSpeaker, port, noPortMapping, noDiscovery, lanName, language});
   for (const QtOption& qt : kQtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.name));
     if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -150,6 +156,9 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
   result.Options.LanName = parser.isSet(lanName)
                                ? parser.value(lanName)
                                : environment.value(QStringLiteral("KIVO_LAN_NAME"));
+  result.Options.Language = parser.isSet(language)
+                                ? parser.value(language)
+                                : environment.value(QStringLiteral("KIVO_LANGUAGE"));
   const QString leaseText = environment.value(QStringLiteral("KIVO_PORT_MAPPING_LEASE"));
   if (!leaseText.isEmpty()) {
     const auto lease = PortNumber(leaseText);

@@ -37,6 +37,9 @@ struct KivoOptions {
   // name given in the answers (--lan-name or KIVO_LAN_NAME; empty: the machine's host name).
   bool Discovery = true;
   QString LanName;
+  // The windows' language for this run (--language or KIVO_LANGUAGE, a locale name such as
+  // "de" or "pt_BR"); empty: the system's.
+  QString Language;
 };
 
 // What the command line asks of the program, decided before any window or display exists.
@@ -53,7 +56,7 @@ struct KivoCommandLine {
 
 // Reads the options from the arguments (the program's name first) and the environment
 // (KIVO_OLD_SPEAKER=1, KIVO_PORT, KIVO_NO_PORT_MAPPING=1, KIVO_PORT_MAPPING_LEASE,
-// KIVO_NO_DISCOVERY=1, KIVO_LAN_NAME); an option given
+// KIVO_NO_DISCOVERY=1, KIVO_LAN_NAME, KIVO_LANGUAGE); an option given
 // on the command line wins over the environment. Qt's own options (-platform, -style, ...) are
 // accepted and left to the application object.
 KivoCommandLine ParseKivoOptions(

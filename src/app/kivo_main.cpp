@@ -21,6 +21,7 @@
 #include "kivo_savegame.h"
 #include "kivo_settings.h"
 #include "message_box.h"
+#include "translation.h"
 #include "window_layout.h"
 
 namespace {
@@ -127,13 +128,13 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   });
 
   QMenuBar* bar = menuBar();
-  SaveGame1 = bar->addAction(QStringLiteral("Save Game"), this, &Tfrm::SaveGame1Click);
-  LoadGame1 = bar->addAction(QStringLiteral("Load Game"), this, &Tfrm::LoadGame1Click);
-  Pausep1 = bar->addAction(QStringLiteral("Pause (p)"), this, &Tfrm::Pausep1Click);
-  StartEnter1 = bar->addAction(QStringLiteral("Start (Enter)"), this, &Tfrm::StartEnter1Click);
-  ABout1 = bar->addAction(QStringLiteral("Settings"), this, &Tfrm::ABout1Click);
-  About2 = bar->addAction(QStringLiteral("Sound Off"), this, &Tfrm::About2Click);
-  About3 = bar->addAction(QStringLiteral("About"), this, &Tfrm::About3Click);
+  SaveGame1 = bar->addAction(tr("Save Game"), this, &Tfrm::SaveGame1Click);
+  LoadGame1 = bar->addAction(tr("Load Game"), this, &Tfrm::LoadGame1Click);
+  Pausep1 = bar->addAction(kivo::CoreText("Pause (p)"), this, &Tfrm::Pausep1Click);
+  StartEnter1 = bar->addAction(tr("Start (Enter)"), this, &Tfrm::StartEnter1Click);
+  ABout1 = bar->addAction(tr("Settings"), this, &Tfrm::ABout1Click);
+  About2 = bar->addAction(kivo::CoreText("Sound Off"), this, &Tfrm::About2Click);
+  About3 = bar->addAction(tr("About"), this, &Tfrm::About3Click);
   // Small and no taller than the menu's own captions, so that showing it moves nothing.
   LinkLabel = new QLabel(bar);
   QFont small = bar->font();
@@ -150,6 +151,9 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
 
   Court = new CourtWidget(this, &canvas_);
   setCentralWidget(Court);
+  // The court's sides are the players' (the left paddle is player 1's in every language): a
+  // right-to-left language mirrors the menu, never the court.
+  Court->setLayoutDirection(Qt::LeftToRight);
   QPalette pal = Court->palette();
   pal.setColor(QPalette::Window, Qt::black);
   Court->setPalette(pal);
@@ -254,12 +258,12 @@ void Tfrm::ShowMessage(const std::string& text) {
   // they find the game window not in front and only repaint.
   const bool standIn = inTick_ && !Timer1InBox->isActive();
   if (standIn) Timer1InBox->start();
-  kivo::ShowMessageBox(this, QString::fromStdString(text));
+  kivo::ShowMessageBox(this, kivo::CoreText(text));
   if (standIn) Timer1InBox->stop();
 }
 
 bool Tfrm::AskYesNo(const std::string& question) {
-  return kivo::AskYesNoBox(this, QString::fromStdString(question));
+  return kivo::AskYesNoBox(this, kivo::CoreText(question));
 }
 
 void Tfrm::ProcessMessages() {
@@ -293,7 +297,7 @@ void Tfrm::StopTicks() {
 
 void Tfrm::SetMenuCaption(kivo::MenuItem item, const std::string& caption) {
   QAction* action = item == kivo::MenuItem::Pausep1 ? Pausep1 : About2;
-  action->setText(QString::fromStdString(caption));
+  action->setText(kivo::CoreText(caption));
 }
 
 void Tfrm::Timer2Timer() {
@@ -368,7 +372,8 @@ void Tfrm::ShowLink() {
   const kivo::KivoLink* link = match.Link;
   const bool inMatch = match.Networked && link != nullptr && link->Connected;
   const std::string text =
-      inMatch ? kivo::LinkCaption(link->Playout.Figures(link->NowUs())) : std::string();
+      inMatch ? kivo::LinkCaption(link->Playout.Figures(link->NowUs()), kivo::ShownPhrase)
+              : std::string();
   if (text.empty()) {
     LinkLabel->hide();
     return;

@@ -25,6 +25,7 @@
 #include "port_mapper.h"
 #include "router_pinhole.h"
 #include "router_wire.h"
+#include "translation.h"
 #include "window_fonts.h"
 #include "window_layout.h"
 
@@ -70,14 +71,14 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(kivo::WindowFont(11));
 
-  Button1 = MakeModeButton(this, QStringLiteral("Play Single Player Kivo"), {8, 8, 249, 33});
-  Button2 = MakeModeButton(this, QStringLiteral("Play Two Player Kivo"), {8, 71, 249, 33});
-  RadioButton1 = MakeRadio(this, QStringLiteral("Timid"), {8, 48, 41, 17});
-  RadioButton2 = MakeRadio(this, QStringLiteral("Normal"), {64, 48, 51, 17});
-  RadioButton3 = MakeRadio(this, QStringLiteral("Heroic"), {125, 48, 51, 17});
-  RadioButton4 = MakeRadio(this, QStringLiteral("Legendary"), {184, 47, 73, 17});
+  Button1 = MakeModeButton(this, tr("Play Single Player Kivo"), {8, 8, 249, 33});
+  Button2 = MakeModeButton(this, tr("Play Two Player Kivo"), {8, 71, 249, 33});
+  RadioButton1 = MakeRadio(this, tr("Timid"), {8, 48, 41, 17});
+  RadioButton2 = MakeRadio(this, tr("Normal"), {64, 48, 51, 17});
+  RadioButton3 = MakeRadio(this, tr("Heroic"), {125, 48, 51, 17});
+  RadioButton4 = MakeRadio(this, tr("Legendary"), {184, 47, 73, 17});
   RadioButton2->setChecked(true);
-  Button3 = MakeModeButton(this, QStringLiteral("Play Two Player Network Kivo"), {8, 112, 249, 33});
+  Button3 = MakeModeButton(this, tr("Play Two Player Network Kivo"), {8, 112, 249, 33});
   Button3->setEnabled(false);
   AddressBox = new AddressComboBox(this);
   AddressBox->setEditable(true);
@@ -88,9 +89,9 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   AddressBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   AddressBox->setMinimumContentsLength(12);
   Edit1 = AddressBox->lineEdit();
-  Button4 = new QPushButton(QStringLiteral("Connect"), this);
+  Button4 = new QPushButton(tr("Connect"), this);
   Button4->setGeometry(159, 151, 98, 21);
-  Label1 = new QLabel(QStringLiteral("Current IP Address: Unknown"), this);
+  Label1 = new QLabel(tr("Current IP Address: %1").arg(tr("Unknown")), this);
   Label1->setGeometry(8, 172, 143, 13);
 
   // Captions read whole: a control that needs more room grows, the radio row keeps its order
@@ -108,8 +109,8 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   }
   Label1->adjustSize();
   Label1->resize(std::max(Label1->width(), 143), 13);
-  CopyButton = new QPushButton(QStringLiteral("Copy"), this);
-  CopyButton->setToolTip(QStringLiteral("Copy the address another player connects to"));
+  CopyButton = new QPushButton(tr("Copy"), this);
+  CopyButton->setToolTip(tr("Copy the address another player connects to"));
   CopyButton->setGeometry(159, 170, 98, 17);
   HostingLabel = MakeLine(this);
   // The router's words may carry what a device of the home network chose to say: never markup.
@@ -148,12 +149,14 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   connect(CopyButton, &QPushButton::clicked, this, [this] {
     const auto addresses = presence_.ShareableAddresses();
     if (addresses.isEmpty()) {
-      ShowHostingLine(QStringLiteral("Nothing to copy: Kivo is not hosting."));
+      ShowHostingLine(tr("Nothing to copy: Kivo is not hosting."),
+                      QStringLiteral("Nothing to copy: Kivo is not hosting."));
       return;
     }
-    CopyAddress(addresses.front().second);
-    ShowHostingLine(
-        QStringLiteral("Copied %1: %2.").arg(addresses.front().second, addresses.front().first));
+    const auto& [who, address] = addresses.front();
+    CopyAddress(address);
+    ShowHostingLine(tr("Copied %1: %2.").arg(address, NetworkPresence::Shown(who)),
+                    QStringLiteral("Copied %1: %2.").arg(address, who));
   });
   connectWait_ = new QTimer(this);
   connectWait_->setSingleShot(true);
@@ -169,21 +172,20 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   CopyButton->move(std::max(159, Label1->geometry().right() + 5), 170);
   // Room for the longest line it can say, so that a Copy never moves what is below.
   const QString longest = QStringLiteral("255.255.255.255:65535");
-  HostingLabel->setFixedHeight(
-      RoomForWords(*HostingLabel, {presence_.HostingWords(),
-                                   QStringLiteral("Copied %1: %2.")
-                                       .arg(longest, QStringLiteral("the outside address, for "
-                                                                    "players anywhere")),
-                                   QStringLiteral("Copied %1: %2.")
-                                       .arg(longest, QStringLiteral("this machine's address, "
-                                                                    "for players on this "
-                                                                    "network")),
-                                   QStringLiteral("Copied %1: %2.")
-                                       .arg(QStringLiteral("[ffff:ffff:ffff:ffff:ffff:ffff:"
-                                                           "ffff:ffff]:65535"),
-                                            QStringLiteral("the IPv6 address, for players "
-                                                           "anywhere on IPv6"))}));
-  ShowHostingLine(presence_.HostingWords());
+  QStringList hostingWords{presence_.HostingWords(true)};
+  for (const QString& address :
+       {longest, QStringLiteral("[ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535")}) {
+    for (const char* who :
+         {QT_TRANSLATE_NOOP("NetworkPresence", "the outside address, for players anywhere"),
+          QT_TRANSLATE_NOOP("NetworkPresence",
+                            "this machine's address, for players on this network"),
+          QT_TRANSLATE_NOOP("NetworkPresence", "the IPv6 address, for players anywhere on IPv6")}) {
+      hostingWords
+          << tr("Copied %1: %2.").arg(address, NetworkPresence::Shown(QString::fromLatin1(who)));
+    }
+  }
+  HostingLabel->setFixedHeight(RoomForWords(*HostingLabel, hostingWords));
+  ShowHostingLine(presence_.HostingWords(true), presence_.HostingWords());
   ShowShareable();
   presence_.LoadAddresses();
 }
@@ -247,14 +249,14 @@ void TForm1::AddressChosen(int index) {
   if (!address.isEmpty()) Edit1->setText(address);
 }
 
-void TForm1::ShowHostingLine(const QString& text) {
+void TForm1::ShowHostingLine(const QString& text, const QString& english) {
   if (text.isEmpty()) {
     HostingLabel->hide();
   } else {
     HostingLabel->setText(text);
     HostingLabel->setToolTip(text);
     HostingLabel->show();
-    std::fprintf(stderr, "kivo: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "kivo: %s\n", english.toLocal8Bit().constData());
   }
   PlaceLines();
   FitWindow();
@@ -264,8 +266,9 @@ void TForm1::ShowShareable() {
   const auto addresses = presence_.ShareableAddresses();
   CopyButton->setToolTip(
       addresses.isEmpty()
-          ? QStringLiteral("Nothing to copy: Kivo is not hosting")
-          : QStringLiteral("Copy %1, %2").arg(addresses.front().second, addresses.front().first));
+          ? tr("Nothing to copy: Kivo is not hosting")
+          : tr("Copy %1, %2")
+                .arg(addresses.front().second, NetworkPresence::Shown(addresses.front().first)));
 }
 
 void TForm1::PlaceLines() {
@@ -292,21 +295,21 @@ void TForm1::FitWindow() {
   setFixedSize(right, bottom);
 }
 
-void TForm1::ShowRouterWords(const QString& text) {
+void TForm1::ShowRouterWords(const QString& text, const QString& shown) {
   if (text.isEmpty()) {
     PortMappingLabel->hide();
     PlaceLines();
     FitWindow();
   } else {
-    ShowPortMappingStatus(text);
+    ShowPortMappingStatus(text, shown);
   }
   ShowShareable();
 }
 
-void TForm1::ShowPortMappingStatus(const QString& text) {
-  if (!PortMappingLabel->isHidden() && PortMappingLabel->text() == text) return;
-  PortMappingLabel->setText(text);
-  PortMappingLabel->setToolTip(text);
+void TForm1::ShowPortMappingStatus(const QString& text, const QString& shown) {
+  if (!PortMappingLabel->isHidden() && PortMappingLabel->text() == shown) return;
+  PortMappingLabel->setText(shown);
+  PortMappingLabel->setToolTip(shown);
   if (PortMappingLabel->isHidden()) {
     PortMappingLabel->show();
     PlaceLines();
@@ -324,8 +327,8 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
   // The IPv6 address's sentence goes beside: its longest, a refusal with the longest reason.
   std::string longestIPv6;
   for (int code = 0; code <= 255; ++code) {
-    const std::string w =
-        kivo::DescribeIPv6Pinhole({kivo::PinholeState::Refused, ipv6, 65535, code});
+    const std::string w = kivo::DescribeIPv6Pinhole(
+        {kivo::PinholeState::Refused, ipv6, 65535, code}, kivo::ShownPhrase);
     if (w.size() > longestIPv6.size()) longestIPv6 = w;
   }
   QStringList words;
@@ -342,7 +345,8 @@ int TForm1::RoomForRouterWords(const QLabel& label) {
       o.outsideAddress = outside == std::string("x") ? longText : outside;
       o.code = 65535;
       o.reason = o.holder = o.device = longText;
-      words << QString::fromStdString(kivo::DescribePortMapping(o) + " " + longestIPv6);
+      words << QString::fromStdString(kivo::DescribePortMapping(o, false, kivo::ShownPhrase) + " " +
+                                      longestIPv6);
     }
   }
   return RoomForWords(label, words);
@@ -365,7 +369,7 @@ void TForm1::FormCreate() {
   // Looked up once: the host name's lookup may wait for a DNS server, and the window must not
   // wait again at every Copy or router answer.
   localAddress_ = LocalIP();
-  Label1->setText(QStringLiteral("Current IP Address: ") + localAddress_);
+  Label1->setText(tr("Current IP Address: %1").arg(localAddress_));
   Label1->adjustSize();
   GamePlayed = false;
   // The presence's link, created and listening from now on; its handlers act on this window.
@@ -476,7 +480,7 @@ void TForm1::Button4Click() {
   Button4->setEnabled(false);
   Edit1->setEnabled(false);
   AddressBox->setEnabled(false);
-  Button4->setText(QStringLiteral("Connecting..."));
+  Button4->setText(tr("Connecting..."));
   QCoreApplication::processEvents();
   const QString address = Edit1->text();
   invalid_.clear();
@@ -503,9 +507,9 @@ void TForm1::ConnectWaitOver() {
   if (!invalid_.isEmpty()) {
     connecting_.clear();
     std::fprintf(stderr, "kivo: Invalid IP Address: %s\n", qPrintable(invalid_));
-    kivo::ShowMessageBox(this, QStringLiteral("Invalid IP Address"));
+    kivo::ShowMessageBox(this, tr("Invalid IP Address"));
     Button4->setEnabled(true);
-    Button4->setText(QStringLiteral("Connect"));
+    Button4->setText(tr("Connect"));
   } else if (!Button4->isEnabled()) {
     // A refusal can come while connecting (Windows refuses a loopback port nobody listens on
     // at once); NetworkReset has then made the launcher ready again and the network button
@@ -545,9 +549,10 @@ void TForm1::OpenNetworked() {
   // ticks and clicks that come meanwhile are handled in those spells. A quit that comes during
   // it is seen at the next spell: the countdown stops there, not after its last step.
   const QPointer<Tfrm> game = frm;
-  for (const char* caption : {"3", "2", "1", "Go!"}) {
+  for (const QString& caption :
+       {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), tr("Go!")}) {
     if (!game || Ending()) return;
-    game->SetCountdownCaption(QString::fromLatin1(caption));
+    game->SetCountdownCaption(caption);
     QCoreApplication::processEvents();
     if (Ending()) return;
     QThread::msleep(static_cast<unsigned long>(countdownStepMs_));
@@ -560,7 +565,7 @@ void TForm1::OpenNetworked() {
 
 void TForm1::NetworkReset() {
   Button4->setEnabled(true);
-  Button4->setText(QStringLiteral("Connect"));
+  Button4->setText(tr("Connect"));
   Button3->setEnabled(false);
 }
 

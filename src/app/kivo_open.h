@@ -134,14 +134,16 @@ class TForm1 : public QWidget {
   void FillAddressList();
   void AddressChosen(int index);
   void CopyAddress(const QString& address);
-  // Shows `text` as HostingLabel's one line (and on standard error); empty text hides it.
-  void ShowHostingLine(const QString& text);
+  // Shows `text` as HostingLabel's one line and its `english` words on standard error; empty
+  // text hides it.
+  void ShowHostingLine(const QString& text, const QString& english);
   // Names in the copy button's tooltip what Copy gives now.
   void ShowShareable();
-  // Shows what the router answered below the address (and on standard error); the same text
-  // again changes nothing. Empty words (the router is not asked) hide the line.
-  void ShowRouterWords(const QString& text);
-  void ShowPortMappingStatus(const QString& text);
+  // Shows what the router answered below the address (`shown`, in the player's language) and
+  // on standard error (`text`, in English); the same words again change nothing. Empty words
+  // (the router is not asked) hide the line.
+  void ShowRouterWords(const QString& text, const QString& shown);
+  void ShowPortMappingStatus(const QString& text, const QString& shown);
   // The height that holds the longest words any answer of the router can give, at `label`'s
   // width and font.
   static int RoomForRouterWords(const QLabel& label);

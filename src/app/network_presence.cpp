@@ -1,5 +1,6 @@
 #include "network_presence.h"
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "mapping_outcome.h"
 #include "router_pinhole.h"
 #include "router_wire.h"
+#include "translation.h"
 
 NetworkPresence::NetworkPresence(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort,
                                  QObject* parent)
@@ -103,9 +105,10 @@ std::vector<NetworkPresence::HostRow> NetworkPresence::HostRows() {
     if (IsSelf(h)) continue;
     const std::string address = kivo::HostAddressText(h.address, h.port, link_->Port());
     const std::string key = address + '\n' + h.name;
-    rows.push_back({QString::fromStdString(key),
-                    QString::fromStdString(kivo::HostRowText(h.name, address, h.busy)),
-                    QString::fromStdString(address)});
+    rows.push_back(
+        {QString::fromStdString(key),
+         QString::fromStdString(kivo::HostRowText(h.name, address, h.busy, kivo::ShownPhrase)),
+         QString::fromStdString(address)});
     // Quotes escaped besides what PlainDeviceText escapes, so that a name cannot end its own
     // quotes and pose as another line's address.
     std::string line = "\"";
@@ -210,52 +213,67 @@ QList<std::pair<QString, QString>> NetworkPresence::ShareableAddresses() const {
       mapper_->Outcome().state == kivo::MappingState::Mapped &&
       kivo::ClassifyIPv4(mapper_->Outcome().outsideAddress) == kivo::AddressKind::Public) {
     const kivo::PortMappingOutcome& o = mapper_->Outcome();
-    list.append({QStringLiteral("the outside address, for players anywhere"),
+    list.append({QString::fromLatin1(QT_TRANSLATE_NOOP(
+                     "NetworkPresence", "the outside address, for players anywhere")),
                  QString::fromStdString(kivo::HostAddressText(
                      o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
   }
   // Over IPv6 only through an open pinhole: home routers let nobody in otherwise.
   if (const kivo::PinholeOutcome p = Ipv6Outcome(); p.state == kivo::PinholeState::Open) {
-    list.append({QStringLiteral("the IPv6 address, for players anywhere on IPv6"),
+    list.append({QString::fromLatin1(QT_TRANSLATE_NOOP(
+                     "NetworkPresence", "the IPv6 address, for players anywhere on IPv6")),
                  QString::fromStdString(kivo::HostAddressText(p.address, p.port, 0))});
   }
   const std::string local = localAddress_.toStdString();
   if (!local.empty()) {
     list.append(
-        {QStringLiteral("this machine's address, for players on this network"),
+        {QString::fromLatin1(QT_TRANSLATE_NOOP(
+             "NetworkPresence", "this machine's address, for players on this network")),
          QString::fromStdString(kivo::HostAddressText(local, port, TKivoSocket::kDefaultPort))});
   }
   return list;
 }
 
-QString NetworkPresence::HostingWords() const {
+QString NetworkPresence::HostingWords(bool shown) const {
   using Refusal = TKivoSocket::ListenRefusal;
-  const auto why = [](Refusal refusal, std::uint16_t port) {
+  const auto say = [shown](const char* english) {
+    return shown ? QCoreApplication::translate("NetworkPresence", english)
+                 : QString::fromLatin1(english);
+  };
+  const auto why = [&say](Refusal refusal, std::uint16_t port) {
     switch (refusal) {
       case Refusal::Privilege:
-        return QStringLiteral("port %1 needs a privilege").arg(port);
+        return say(QT_TRANSLATE_NOOP("NetworkPresence", "port %1 needs a privilege")).arg(port);
       case Refusal::InUse:
-        return QStringLiteral("another program uses port %1").arg(port);
+        return say(QT_TRANSLATE_NOOP("NetworkPresence", "another program uses port %1")).arg(port);
       default:
-        return QStringLiteral("port %1 cannot be listened on").arg(port);
+        return say(QT_TRANSLATE_NOOP("NetworkPresence", "port %1 cannot be listened on")).arg(port);
     }
   };
   const std::uint16_t own = link_->Port();
   if (link_->Refusal() == Refusal::None) return {};
   if (!link_->Listening()) {
-    QString words = QStringLiteral("Not hosting: %1.").arg(why(link_->Refusal(), own));
+    const QString reason = why(link_->Refusal(), own);
     if (!link_->MayFallBack && link_->Refusal() == Refusal::Privilege) {
-      words += QStringLiteral(" Without a chosen port Kivo hosts on %1.").arg(fallbackPort_);
+      return say(QT_TRANSLATE_NOOP("NetworkPresence",
+                                   "Not hosting: %1. Without a chosen port Kivo hosts on %2."))
+          .arg(reason)
+          .arg(fallbackPort_);
     }
-    return words;
+    return say(QT_TRANSLATE_NOOP("NetworkPresence", "Not hosting: %1.")).arg(reason);
   }
   const std::uint16_t port = link_->ListeningPort();
-  QString words =
-      QStringLiteral("Hosting on port %1: %2").arg(port).arg(why(link_->Refusal(), own));
+  const QString reason = why(link_->Refusal(), own);
   if (port != fallbackPort_ && link_->FallbackRefusal() != Refusal::None) {
-    words += QStringLiteral(", and %1").arg(why(link_->FallbackRefusal(), fallbackPort_));
+    return say(QT_TRANSLATE_NOOP("NetworkPresence", "Hosting on port %1: %2, and %3."))
+        .arg(port)
+        .arg(reason, why(link_->FallbackRefusal(), fallbackPort_));
   }
-  return words + QLatin1Char('.');
+  return say(QT_TRANSLATE_NOOP("NetworkPresence", "Hosting on port %1: %2.")).arg(port).arg(reason);
+}
+
+QString NetworkPresence::Shown(const QString& english) {
+  return QCoreApplication::translate("NetworkPresence", english.toLatin1().constData());
 }
 
 void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
@@ -266,11 +284,14 @@ void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
       // The IPv4 words, then the IPv6 address's sentence when this machine has one.
       const auto show = [this] {
         const kivo::PinholeOutcome pinhole = Ipv6Outcome();
-        const std::string ipv6 = kivo::DescribeIPv6Pinhole(pinhole);
-        emit RouterWordsChanged(QString::fromStdString(
-            kivo::DescribePortMapping(mapper_->Outcome(),
-                                      pinhole.state == kivo::PinholeState::Open) +
-            (ipv6.empty() ? std::string() : " " + ipv6)));
+        const auto words = [&](kivo::Phrasebook book) {
+          const std::string ipv6 = kivo::DescribeIPv6Pinhole(pinhole, book);
+          return QString::fromStdString(
+              kivo::DescribePortMapping(mapper_->Outcome(),
+                                        pinhole.state == kivo::PinholeState::Open, book) +
+              (ipv6.empty() ? std::string() : " " + ipv6));
+        };
+        emit RouterWordsChanged(words(nullptr), words(kivo::ShownPhrase));
       };
       connect(mapper_, &kivo::PortMapper::Changed, this, show);
       connect(pinhole_, &kivo::Ipv6Pinhole::Changed, this, show);
@@ -289,7 +310,7 @@ void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
     pinhole_->Stop();
     std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
   }
-  emit RouterWordsChanged(QString());
+  emit RouterWordsChanged(QString(), QString());
 }
 
 void NetworkPresence::Finish() {

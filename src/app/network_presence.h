@@ -91,10 +91,14 @@ class NetworkPresence : public QObject {
   // use it: the router's outside address and port when the router forwards the port and that
   // address is a public one, the IPv6 address while a pinhole lets players in to it, then this
   // machine's address on its network with the port listened on (left out when it is the
-  // default port, 23). Empty while this side does not listen.
+  // default port, 23). Empty while this side does not listen. Who can use it is in English,
+  // as standard error says it; Shown gives the window's words.
   QList<std::pair<QString, QString>> ShareableAddresses() const;
-  // Where this side hosts, in the launcher's words; empty when it hosts on its own port.
-  QString HostingWords() const;
+  // Where this side hosts, in English for standard error, or in the player's language when
+  // `shown`; empty when it hosts on its own port.
+  QString HostingWords(bool shown = false) const;
+  // The window's words for one of this class's English texts (who can use an address).
+  static QString Shown(const QString& english);
 
   // The presence's part of the program's orderly end, run once; later calls do nothing. In this
   // order: Finishing is emitted (what acts on the link stops); the listening port is given up
@@ -111,8 +115,9 @@ class NetworkPresence : public QObject {
  signals:
   // The hosts found or the last addresses changed.
   void HostsChanged();
-  // What the router answered, in the player's words; empty: the router is not asked.
-  void RouterWordsChanged(const QString& words);
+  // What the router answered, in English (`words`, for standard error) and in the player's
+  // language (`shown`); both empty: the router is not asked.
+  void RouterWordsChanged(const QString& words, const QString& shown);
   // The program's end has begun: nothing may act on the link any more.
   void Finishing();
 

@@ -14,7 +14,8 @@ bool KivoApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& e) {
     ReportError(QString::fromStdString(e.what()));
   } catch (...) {
-    ReportError(QStringLiteral("An unknown error occurred."));
+    ReportError(QStringLiteral("An unknown error occurred."),
+                QCoreApplication::translate("ErrorReport", "An unknown error occurred."));
   }
   return false;
 }
