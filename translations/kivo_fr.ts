@@ -5,484 +5,484 @@
     <name>CoreText</name>
     <message>
         <source>Pause (p)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause (p)</translation>
     </message>
     <message>
         <source>Resume (p)</source>
-        <translation type="unfinished"></translation>
+        <translation>Reprendre (p)</translation>
     </message>
     <message>
         <source>Sound Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Son désactivé</translation>
     </message>
     <message>
         <source>Sound On</source>
-        <translation type="unfinished"></translation>
+        <translation>Son activé</translation>
     </message>
     <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo V5.2<byte value="xd"/>Un jeu de balle à deux raquettes pour l&apos;ordinateur.</translation>
     </message>
     <message>
         <source>Are you sure you want to quit to the main menu?</source>
-        <translation type="unfinished"></translation>
+        <translation>Veux-tu vraiment revenir au menu principal ?</translation>
     </message>
     <message>
         <source>You Won! Game Over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gagné ! Partie terminée.</translation>
     </message>
     <message>
         <source>You Lost. Game Over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Perdu. Partie terminée.</translation>
     </message>
     <message>
         <source>You Won! 7hanks for playing!</source>
-        <translation type="unfinished"></translation>
+        <translation>Gagné ! 7rès bien joué, merci d&apos;avoir joué !</translation>
     </message>
     <message>
         <source>You Lost. | You Won.<byte value="xd"/>       Game Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Perdu. | Gagné.<byte value="xd"/>       Partie terminée</translation>
     </message>
     <message>
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Gagné. | Perdu.<byte value="xd"/>       Partie terminée</translation>
     </message>
 </context>
 <context>
     <name>ErrorReport</name>
     <message>
         <source>An unknown error occurred.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur inconnue s&apos;est produite.</translation>
     </message>
 </context>
 <context>
     <name>HostRow</name>
     <message>
         <source>%1 - %2 (in a match)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - %2 (en partie)</translation>
     </message>
     <message>
         <source>%1 - %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - %2</translation>
     </message>
 </context>
 <context>
     <name>LinkWords</name>
     <message>
         <source>RTT %1 ms, jitter %2 ms, slow link</source>
-        <translation type="unfinished"></translation>
+        <translation>RTT %1 ms, gigue %2 ms, liaison lente</translation>
     </message>
     <message>
         <source>RTT %1 ms, jitter %2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>RTT %1 ms, gigue %2 ms</translation>
     </message>
     <message>
         <source>jitter %1 ms, slow link</source>
-        <translation type="unfinished"></translation>
+        <translation>gigue %1 ms, liaison lente</translation>
     </message>
     <message>
         <source>jitter %1 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>gigue %1 ms</translation>
     </message>
     <message>
         <source>Just before, the round trip took %1 ms with %2 ms of jitter, and the link was slow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Juste avant, l&apos;aller-retour prenait %1 ms avec %2 ms de gigue, et la liaison était lente.</translation>
     </message>
     <message>
         <source>Just before, the round trip took %1 ms with %2 ms of jitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Juste avant, l&apos;aller-retour prenait %1 ms avec %2 ms de gigue.</translation>
     </message>
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter, and the link was slow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Juste avant, les paquets de l&apos;autre joueur arrivaient avec %1 ms de gigue, et la liaison était lente.</translation>
     </message>
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Juste avant, les paquets de l&apos;autre joueur arrivaient avec %1 ms de gigue.</translation>
     </message>
 </context>
 <context>
     <name>NetworkPresence</name>
     <message>
         <source>the outside address, for players anywhere</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;adresse extérieure, pour les joueurs de partout</translation>
     </message>
     <message>
         <source>this machine&apos;s address, for players on this network</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;adresse de cette machine, pour les joueurs de ce réseau</translation>
     </message>
     <message>
         <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;adresse IPv6, pour les joueurs de partout en IPv6</translation>
     </message>
     <message>
         <source>port %1 needs a privilege</source>
-        <translation type="unfinished"></translation>
+        <translation>le port %1 demande des droits particuliers</translation>
     </message>
     <message>
         <source>another program uses port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>un autre programme utilise le port %1</translation>
     </message>
     <message>
         <source>port %1 cannot be listened on</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d&apos;écouter sur le port %1</translation>
     </message>
     <message>
         <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas d&apos;hébergement : %1. Sans port choisi, Kivo héberge sur le %2.</translation>
     </message>
     <message>
         <source>Not hosting: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas d&apos;hébergement : %1.</translation>
     </message>
     <message>
         <source>Hosting on port %1: %2, and %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hébergement sur le port %1 : %2, et %3.</translation>
     </message>
     <message>
         <source>Hosting on port %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hébergement sur le port %1 : %2.</translation>
     </message>
 </context>
 <context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;autre joueur devrait héberger.</translation>
     </message>
     <message>
         <source>Asking the router to forward port %1 to this machine...</source>
-        <translation type="unfinished"></translation>
+        <translation>Demande au routeur de rediriger le port %1 vers cette machine...</translation>
     </message>
     <message>
         <source>Players outside cannot reach this machine over IPv4.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les joueurs extérieurs ne peuvent pas joindre cette machine en IPv4.</translation>
     </message>
     <message>
         <source>Players outside cannot reach this machine over IPv4; the other player should host, or both use IPv6.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les joueurs extérieurs ne peuvent pas joindre cette machine en IPv4 ; l&apos;autre joueur devrait héberger, ou vous passez tous deux par IPv6.</translation>
     </message>
     <message>
         <source>The provider shares the router&apos;s outside address (%1) among its customers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fournisseur partage l&apos;adresse extérieure du routeur (%1) entre ses clients.</translation>
     </message>
     <message>
         <source>The router&apos;s outside address (%1) is private: another router stands between it and the internet.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;adresse extérieure du routeur (%1) est privée : un autre routeur se trouve entre lui et Internet.</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune</translation>
     </message>
     <message>
         <source>The router reports an outside address the internet cannot reach (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur indique une adresse extérieure qu&apos;Internet ne peut pas joindre (%1).</translation>
     </message>
     <message>
         <source>Reachable from the internet at %1: give this to the other player.</source>
-        <translation type="unfinished"></translation>
+        <translation>Joignable depuis Internet à l&apos;adresse %1 : donne-la à l&apos;autre joueur.</translation>
     </message>
     <message>
         <source>(The router&apos;s port %1 goes to another machine.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Le port %1 du routeur va vers une autre machine.)</translation>
     </message>
     <message>
         <source>(The router would not forward its port %1 here.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Le routeur n&apos;a pas voulu rediriger son port %1 ici.)</translation>
     </message>
     <message>
         <source>(The UPnP device at %1 forwards it: the default gateway offers no port forwarding.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(L&apos;appareil UPnP à l&apos;adresse %1 le redirige : la passerelle par défaut n&apos;offre pas de redirection de port.)</translation>
     </message>
     <message>
         <source>No router answered in time: players outside this network cannot reach this machine unless port %1 is forwarded to it by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun routeur n&apos;a répondu à temps : les joueurs hors de ce réseau ne peuvent joindre cette machine que si le port %1 y est redirigé à la main.</translation>
     </message>
     <message>
         <source>No router answered in time: players outside this network cannot reach this machine unless port %1 is forwarded to it by hand, or the other player hosts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun routeur n&apos;a répondu à temps : les joueurs hors de ce réseau ne peuvent joindre cette machine que si le port %1 y est redirigé à la main, ou l&apos;autre joueur héberge.</translation>
     </message>
     <message>
         <source>NAT-PMP result %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>résultat NAT-PMP %1 : %2</translation>
     </message>
     <message>
         <source>UPnP error %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>erreur UPnP %1 : %2</translation>
     </message>
     <message>
         <source>The router refused to forward port %1 (%2): players outside cannot reach this machine.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur a refusé de rediriger le port %1 (%2) : les joueurs extérieurs ne peuvent pas joindre cette machine.</translation>
     </message>
     <message>
         <source>The router already forwards port %1 to another machine; Kivo left it alone. Players outside reach that machine, not this one: start Kivo with another port (--port), or let the other player host.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur redirige déjà le port %1 vers une autre machine ; Kivo n&apos;y a pas touché. Les joueurs extérieurs joignent cette autre machine, pas celle-ci : lance Kivo avec un autre port (--port), ou laisse l&apos;autre joueur héberger.</translation>
     </message>
     <message>
         <source>The router already forwards port %1 to another machine (%2); Kivo left it alone. Players outside reach that machine, not this one: start Kivo with another port (--port), or let the other player host.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur redirige déjà le port %1 vers une autre machine (%2) ; Kivo n&apos;y a pas touché. Les joueurs extérieurs joignent cette autre machine, pas celle-ci : lance Kivo avec un autre port (--port), ou laisse l&apos;autre joueur héberger.</translation>
     </message>
     <message>
         <source>The router answered but did not forward port %1 (%2): players outside cannot reach this machine.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le routeur a répondu mais n&apos;a pas redirigé le port %1 (%2) : les joueurs extérieurs ne peuvent pas joindre cette machine.</translation>
     </message>
     <message>
         <source>Asking the router to let players outside in to this machine&apos;s IPv6 address %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Demande au routeur de laisser entrer les joueurs extérieurs vers l&apos;adresse IPv6 %1 de cette machine...</translation>
     </message>
     <message>
         <source>Over IPv6, reachable from the internet at %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>En IPv6, joignable depuis Internet à l&apos;adresse %1.</translation>
     </message>
     <message>
         <source>Over IPv6 this machine is %1, an address on the LAN side of the router, which offers no way in to it from outside.</source>
-        <translation type="unfinished"></translation>
+        <translation>En IPv6, cette machine est %1, une adresse côté LAN du routeur, qui n&apos;offre aucun accès depuis l&apos;extérieur.</translation>
     </message>
     <message>
         <source>Over IPv6 this machine is %1, an address on the LAN side of the router, which refused to let players outside in to it (PCP result %2: %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>En IPv6, cette machine est %1, une adresse côté LAN du routeur, qui a refusé de laisser entrer les joueurs extérieurs (résultat PCP %2 : %3).</translation>
     </message>
 </context>
 <context>
     <name>SystemWords</name>
     <message>
         <source>Another program may be using that port, or the system may keep ports below 1024 for privileged programs. Start Kivo with another port (--port N, for example --port 2323, or the KIVO_PORT variable), or with neither: Kivo then hosts on port 2323 whenever port 23 cannot be had.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un autre programme utilise peut-être ce port, ou le système réserve les ports sous 1024 aux programmes privilégiés. Lance Kivo avec un autre port (--port N, par exemple --port 2323, ou la variable KIVO_PORT), ou sans l&apos;un ni l&apos;autre : Kivo héberge alors sur le port 2323 chaque fois que le port 23 n&apos;est pas libre.</translation>
     </message>
     <message>
         <source>Another program may be using that port, or Windows may keep it for itself (netsh interface ipv4 show excludedportrange protocol=tcp lists those ports). Close that program, or start Kivo with another port (--port N, for example --port 2323, or the KIVO_PORT variable). When Windows Defender Firewall asks whether Kivo may communicate on networks, allow it, or other players cannot connect to you.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un autre programme utilise peut-être ce port, ou Windows le garde pour lui (netsh interface ipv4 show excludedportrange protocol=tcp liste ces ports). Ferme ce programme, ou lance Kivo avec un autre port (--port N, par exemple --port 2323, ou la variable KIVO_PORT). Quand le Pare-feu Windows Defender demande si Kivo peut communiquer sur les réseaux, autorise-le, sinon les autres joueurs ne pourront pas se connecter à toi.</translation>
     </message>
 </context>
 <context>
     <name>TForm1</name>
     <message>
         <source>Play Single Player Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Jouer à Kivo en solo</translation>
     </message>
     <message>
         <source>Play Two Player Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Jouer à Kivo à deux</translation>
     </message>
     <message>
         <source>Timid</source>
-        <translation type="unfinished"></translation>
+        <translation>Timide</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Heroic</source>
-        <translation type="unfinished"></translation>
+        <translation>Héroïque</translation>
     </message>
     <message>
         <source>Legendary</source>
-        <translation type="unfinished"></translation>
+        <translation>Légendaire</translation>
     </message>
     <message>
         <source>Play Two Player Network Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Jouer à Kivo à deux en réseau</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Connecter</translation>
     </message>
     <message>
         <source>Current IP Address: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse IP actuelle : %1</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Inconnue</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier</translation>
     </message>
     <message>
         <source>Copy the address another player connects to</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier l&apos;adresse à laquelle un autre joueur se connecte</translation>
     </message>
     <message>
         <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rien à copier : Kivo n&apos;héberge pas.</translation>
     </message>
     <message>
         <source>Copied %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copié %1 : %2.</translation>
     </message>
     <message>
         <source>Nothing to copy: Kivo is not hosting</source>
-        <translation type="unfinished"></translation>
+        <translation>Rien à copier : Kivo n&apos;héberge pas</translation>
     </message>
     <message>
         <source>Copy %1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier %1, %2</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Connexion...</translation>
     </message>
     <message>
         <source>Invalid IP Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse IP non valide</translation>
     </message>
     <message>
         <source>Go!</source>
-        <translation type="unfinished"></translation>
+        <translation>Partez !</translation>
     </message>
 </context>
 <context>
     <name>TForm17</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Réglages</translation>
     </message>
     <message>
         <source>Points to win.</source>
-        <translation type="unfinished"></translation>
+        <translation>Points pour gagner.</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Ball</source>
-        <translation type="unfinished"></translation>
+        <translation>Balle</translation>
     </message>
     <message>
         <source>Trail On</source>
-        <translation type="unfinished"></translation>
+        <translation>Traînée</translation>
     </message>
     <message>
         <source>Trail Length:</source>
-        <translation type="unfinished"></translation>
+        <translation>Longueur de traînée :</translation>
     </message>
     <message>
         <source>Color: </source>
-        <translation type="unfinished"></translation>
+        <translation>Couleur : </translation>
     </message>
     <message>
         <source>Choose Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir la couleur</translation>
     </message>
     <message>
         <source>Controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Commandes</translation>
     </message>
     <message>
         <source>Player 1 Up:</source>
-        <translation type="unfinished"></translation>
+        <translation>Joueur 1 haut :</translation>
     </message>
     <message>
         <source>Player 1 Down:</source>
-        <translation type="unfinished"></translation>
+        <translation>Joueur 1 bas :</translation>
     </message>
     <message>
         <source>Player 2 Up:</source>
-        <translation type="unfinished"></translation>
+        <translation>Joueur 2 haut :</translation>
     </message>
     <message>
         <source>Player 2 Down:</source>
-        <translation type="unfinished"></translation>
+        <translation>Joueur 2 bas :</translation>
     </message>
     <message>
         <source>P1 uses mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>J1 à la souris</translation>
     </message>
     <message>
         <source>P2 uses mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>J2 à la souris</translation>
     </message>
     <message>
         <source>Mouse not used</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas de souris</translation>
     </message>
     <message>
         <source>Open the network port on the router</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir le port réseau sur le routeur</translation>
     </message>
     <message>
         <source>While Kivo listens for network games it asks the home router (NAT-PMP or UPnP) to forward its port to this machine, for an hour at a time, renewed while it runs and removed when it ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tant que Kivo attend des parties en réseau, il demande au routeur de la maison (NAT-PMP ou UPnP) de rediriger son port vers cette machine, une heure à la fois, renouvelée tant qu&apos;il tourne et retirée quand il se termine.</translation>
     </message>
     <message>
         <source>Let players on this network find this game</source>
-        <translation type="unfinished"></translation>
+        <translation>Laisser les joueurs de ce réseau trouver cette partie</translation>
     </message>
     <message>
         <source>While Kivo listens for network games it answers other Kivo programs on this machine&apos;s own networks that look for games (UDP port 28023), with this machine&apos;s name and port and whether a match is on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tant que Kivo attend des parties en réseau, il répond aux autres programmes Kivo des réseaux de cette machine qui cherchent des parties (port UDP 28023), avec le nom et le port de cette machine et si une partie est en cours.</translation>
     </message>
     <message>
         <source>Gamepads not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Manettes indisponibles</translation>
     </message>
     <message>
         <source>1 gamepad connected</source>
-        <translation type="unfinished"></translation>
+        <translation>1 manette connectée</translation>
     </message>
     <message numerus="yes">
         <source>%n gamepads connected</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n manette connectée</numerusform>
+            <numerusform>%n manettes connectées</numerusform>
         </translation>
     </message>
     <message>
         <source>Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the router is not asked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo a été lancé avec --no-port-mapping (ou KIVO_NO_PORT_MAPPING=1) : le routeur n&apos;est pas sollicité.</translation>
     </message>
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo a été lancé avec --no-discovery (ou KIVO_NO_DISCOVERY=1) : il ne répond à personne qui cherche des parties.</translation>
     </message>
 </context>
 <context>
     <name>TKivoSocket</name>
     <message>
         <source>Network error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur réseau : %1</translation>
     </message>
     <message>
         <source>Kivo cannot listen for network games on port %1: %2.<byte value="xd"/>%3<byte value="xd"/>You can still connect to another player.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo ne peut pas attendre de parties en réseau sur le port %1 : %2.<byte value="xd"/>%3<byte value="xd"/>Tu peux quand même te connecter à un autre joueur.</translation>
     </message>
     <message>
         <source>a write to the other player failed: its program stopped reading, so the connection was closed.</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;envoi à l&apos;autre joueur a échoué : son programme a cessé de lire, la connexion a donc été fermée.</translation>
     </message>
     <message>
         <source>the connection to the other player was lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>la connexion avec l&apos;autre joueur a été perdue.</translation>
     </message>
     <message>
         <source>the other program closed the connection before the game started (it may be playing a game already). Press Connect to try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;autre programme a fermé la connexion avant le début de la partie (il joue peut-être déjà). Appuie sur Connecter pour réessayer.</translation>
     </message>
 </context>
 <context>
     <name>Tfrm</name>
     <message>
         <source>Save Game</source>
-        <translation type="unfinished"></translation>
+        <translation>Sauvegarder</translation>
     </message>
     <message>
         <source>Load Game</source>
-        <translation type="unfinished"></translation>
+        <translation>Charger</translation>
     </message>
     <message>
         <source>Start (Enter)</source>
-        <translation type="unfinished"></translation>
+        <translation>Démarrer (Entrée)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Réglages</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos</translation>
     </message>
 </context>
 </TS>

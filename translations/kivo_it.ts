@@ -5,484 +5,484 @@
     <name>CoreText</name>
     <message>
         <source>Pause (p)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pausa (p)</translation>
     </message>
     <message>
         <source>Resume (p)</source>
-        <translation type="unfinished"></translation>
+        <translation>Riprendi (p)</translation>
     </message>
     <message>
         <source>Sound Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio no</translation>
     </message>
     <message>
         <source>Sound On</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio sì</translation>
     </message>
     <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo V5.2<byte value="xd"/>Un gioco di palla a due racchette per il desktop.</translation>
     </message>
     <message>
         <source>Are you sure you want to quit to the main menu?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vuoi davvero tornare al menu principale?</translation>
     </message>
     <message>
         <source>You Won! Game Over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hai vinto! Partita finita.</translation>
     </message>
     <message>
         <source>You Lost. Game Over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hai perso. Partita finita.</translation>
     </message>
     <message>
         <source>You Won! 7hanks for playing!</source>
-        <translation type="unfinished"></translation>
+        <translation>Hai vinto! 7ante grazie per aver giocato!</translation>
     </message>
     <message>
         <source>You Lost. | You Won.<byte value="xd"/>       Game Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Hai perso. | Hai vinto.<byte value="xd"/>       Partita finita</translation>
     </message>
     <message>
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Hai vinto. | Hai perso.<byte value="xd"/>       Partita finita</translation>
     </message>
 </context>
 <context>
     <name>ErrorReport</name>
     <message>
         <source>An unknown error occurred.</source>
-        <translation type="unfinished"></translation>
+        <translation>Si è verificato un errore sconosciuto.</translation>
     </message>
 </context>
 <context>
     <name>HostRow</name>
     <message>
         <source>%1 - %2 (in a match)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - %2 (in partita)</translation>
     </message>
     <message>
         <source>%1 - %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - %2</translation>
     </message>
 </context>
 <context>
     <name>LinkWords</name>
     <message>
         <source>RTT %1 ms, jitter %2 ms, slow link</source>
-        <translation type="unfinished"></translation>
+        <translation>RTT %1 ms, jitter %2 ms, collegamento lento</translation>
     </message>
     <message>
         <source>RTT %1 ms, jitter %2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>RTT %1 ms, jitter %2 ms</translation>
     </message>
     <message>
         <source>jitter %1 ms, slow link</source>
-        <translation type="unfinished"></translation>
+        <translation>jitter %1 ms, collegamento lento</translation>
     </message>
     <message>
         <source>jitter %1 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>jitter %1 ms</translation>
     </message>
     <message>
         <source>Just before, the round trip took %1 ms with %2 ms of jitter, and the link was slow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poco prima, l&apos;andata e ritorno richiedeva %1 ms con %2 ms di jitter, e il collegamento era lento.</translation>
     </message>
     <message>
         <source>Just before, the round trip took %1 ms with %2 ms of jitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poco prima, l&apos;andata e ritorno richiedeva %1 ms con %2 ms di jitter.</translation>
     </message>
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter, and the link was slow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poco prima, i pacchetti dell&apos;altro giocatore arrivavano con %1 ms di jitter, e il collegamento era lento.</translation>
     </message>
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poco prima, i pacchetti dell&apos;altro giocatore arrivavano con %1 ms di jitter.</translation>
     </message>
 </context>
 <context>
     <name>NetworkPresence</name>
     <message>
         <source>the outside address, for players anywhere</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;indirizzo esterno, per giocatori ovunque</translation>
     </message>
     <message>
         <source>this machine&apos;s address, for players on this network</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;indirizzo di questo computer, per giocatori di questa rete</translation>
     </message>
     <message>
         <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;indirizzo IPv6, per giocatori ovunque su IPv6</translation>
     </message>
     <message>
         <source>port %1 needs a privilege</source>
-        <translation type="unfinished"></translation>
+        <translation>la porta %1 richiede privilegi</translation>
     </message>
     <message>
         <source>another program uses port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>un altro programma usa la porta %1</translation>
     </message>
     <message>
         <source>port %1 cannot be listened on</source>
-        <translation type="unfinished"></translation>
+        <translation>impossibile restare in ascolto sulla porta %1</translation>
     </message>
     <message>
         <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun hosting: %1. Senza una porta scelta Kivo ospita sulla %2.</translation>
     </message>
     <message>
         <source>Not hosting: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun hosting: %1.</translation>
     </message>
     <message>
         <source>Hosting on port %1: %2, and %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hosting sulla porta %1: %2, e %3.</translation>
     </message>
     <message>
         <source>Hosting on port %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hosting sulla porta %1: %2.</translation>
     </message>
 </context>
 <context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dovrebbe ospitare l&apos;altro giocatore.</translation>
     </message>
     <message>
         <source>Asking the router to forward port %1 to this machine...</source>
-        <translation type="unfinished"></translation>
+        <translation>Richiesta al router di inoltrare la porta %1 a questo computer...</translation>
     </message>
     <message>
         <source>Players outside cannot reach this machine over IPv4.</source>
-        <translation type="unfinished"></translation>
+        <translation>I giocatori esterni non possono raggiungere questo computer via IPv4.</translation>
     </message>
     <message>
         <source>Players outside cannot reach this machine over IPv4; the other player should host, or both use IPv6.</source>
-        <translation type="unfinished"></translation>
+        <translation>I giocatori esterni non possono raggiungere questo computer via IPv4; dovrebbe ospitare l&apos;altro giocatore, oppure usate entrambi IPv6.</translation>
     </message>
     <message>
         <source>The provider shares the router&apos;s outside address (%1) among its customers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il provider condivide l&apos;indirizzo esterno del router (%1) tra i suoi clienti.</translation>
     </message>
     <message>
         <source>The router&apos;s outside address (%1) is private: another router stands between it and the internet.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;indirizzo esterno del router (%1) è privato: un altro router sta tra lui e internet.</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>nessuno</translation>
     </message>
     <message>
         <source>The router reports an outside address the internet cannot reach (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Il router indica un indirizzo esterno che internet non può raggiungere (%1).</translation>
     </message>
     <message>
         <source>Reachable from the internet at %1: give this to the other player.</source>
-        <translation type="unfinished"></translation>
+        <translation>Raggiungibile da internet su %1: dallo all&apos;altro giocatore.</translation>
     </message>
     <message>
         <source>(The router&apos;s port %1 goes to another machine.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(La porta %1 del router va a un altro computer.)</translation>
     </message>
     <message>
         <source>(The router would not forward its port %1 here.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Il router non ha voluto inoltrare qui la sua porta %1.)</translation>
     </message>
     <message>
         <source>(The UPnP device at %1 forwards it: the default gateway offers no port forwarding.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Lo inoltra il dispositivo UPnP su %1: il gateway predefinito non offre l&apos;inoltro delle porte.)</translation>
     </message>
     <message>
         <source>No router answered in time: players outside this network cannot reach this machine unless port %1 is forwarded to it by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun router ha risposto in tempo: i giocatori fuori da questa rete non possono raggiungere questo computer a meno che la porta %1 non venga inoltrata a mano.</translation>
     </message>
     <message>
         <source>No router answered in time: players outside this network cannot reach this machine unless port %1 is forwarded to it by hand, or the other player hosts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun router ha risposto in tempo: i giocatori fuori da questa rete non possono raggiungere questo computer a meno che la porta %1 non venga inoltrata a mano, oppure ospita l&apos;altro giocatore.</translation>
     </message>
     <message>
         <source>NAT-PMP result %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>risultato NAT-PMP %1: %2</translation>
     </message>
     <message>
         <source>UPnP error %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>errore UPnP %1: %2</translation>
     </message>
     <message>
         <source>The router refused to forward port %1 (%2): players outside cannot reach this machine.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il router ha rifiutato di inoltrare la porta %1 (%2): i giocatori esterni non possono raggiungere questo computer.</translation>
     </message>
     <message>
         <source>The router already forwards port %1 to another machine; Kivo left it alone. Players outside reach that machine, not this one: start Kivo with another port (--port), or let the other player host.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il router inoltra già la porta %1 a un altro computer; Kivo l&apos;ha lasciata stare. I giocatori esterni raggiungono quel computer, non questo: avvia Kivo con un&apos;altra porta (--port), oppure lascia ospitare l&apos;altro giocatore.</translation>
     </message>
     <message>
         <source>The router already forwards port %1 to another machine (%2); Kivo left it alone. Players outside reach that machine, not this one: start Kivo with another port (--port), or let the other player host.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il router inoltra già la porta %1 a un altro computer (%2); Kivo l&apos;ha lasciata stare. I giocatori esterni raggiungono quel computer, non questo: avvia Kivo con un&apos;altra porta (--port), oppure lascia ospitare l&apos;altro giocatore.</translation>
     </message>
     <message>
         <source>The router answered but did not forward port %1 (%2): players outside cannot reach this machine.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il router ha risposto ma non ha inoltrato la porta %1 (%2): i giocatori esterni non possono raggiungere questo computer.</translation>
     </message>
     <message>
         <source>Asking the router to let players outside in to this machine&apos;s IPv6 address %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Richiesta al router di far entrare i giocatori esterni all&apos;indirizzo IPv6 %1 di questo computer...</translation>
     </message>
     <message>
         <source>Over IPv6, reachable from the internet at %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Via IPv6, raggiungibile da internet su %1.</translation>
     </message>
     <message>
         <source>Over IPv6 this machine is %1, an address on the LAN side of the router, which offers no way in to it from outside.</source>
-        <translation type="unfinished"></translation>
+        <translation>Via IPv6 questo computer è %1, un indirizzo sul lato LAN del router, che non offre alcun accesso dall&apos;esterno.</translation>
     </message>
     <message>
         <source>Over IPv6 this machine is %1, an address on the LAN side of the router, which refused to let players outside in to it (PCP result %2: %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>Via IPv6 questo computer è %1, un indirizzo sul lato LAN del router, che ha rifiutato di far entrare i giocatori esterni (risultato PCP %2: %3).</translation>
     </message>
 </context>
 <context>
     <name>SystemWords</name>
     <message>
         <source>Another program may be using that port, or the system may keep ports below 1024 for privileged programs. Start Kivo with another port (--port N, for example --port 2323, or the KIVO_PORT variable), or with neither: Kivo then hosts on port 2323 whenever port 23 cannot be had.</source>
-        <translation type="unfinished"></translation>
+        <translation>Forse un altro programma usa quella porta, oppure il sistema riserva le porte sotto 1024 ai programmi privilegiati. Avvia Kivo con un&apos;altra porta (--port N, per esempio --port 2323, o la variabile KIVO_PORT), oppure senza nessuna delle due: Kivo ospita allora sulla porta 2323 ogni volta che la 23 non è disponibile.</translation>
     </message>
     <message>
         <source>Another program may be using that port, or Windows may keep it for itself (netsh interface ipv4 show excludedportrange protocol=tcp lists those ports). Close that program, or start Kivo with another port (--port N, for example --port 2323, or the KIVO_PORT variable). When Windows Defender Firewall asks whether Kivo may communicate on networks, allow it, or other players cannot connect to you.</source>
-        <translation type="unfinished"></translation>
+        <translation>Forse un altro programma usa quella porta, oppure Windows la tiene per sé (netsh interface ipv4 show excludedportrange protocol=tcp elenca quelle porte). Chiudi quel programma, oppure avvia Kivo con un&apos;altra porta (--port N, per esempio --port 2323, o la variabile KIVO_PORT). Quando Windows Defender Firewall chiede se Kivo può comunicare sulle reti, consentilo, altrimenti gli altri giocatori non potranno connettersi a te.</translation>
     </message>
 </context>
 <context>
     <name>TForm1</name>
     <message>
         <source>Play Single Player Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Gioca a Kivo da solo</translation>
     </message>
     <message>
         <source>Play Two Player Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Gioca a Kivo in due</translation>
     </message>
     <message>
         <source>Timid</source>
-        <translation type="unfinished"></translation>
+        <translation>Timido</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normale</translation>
     </message>
     <message>
         <source>Heroic</source>
-        <translation type="unfinished"></translation>
+        <translation>Eroico</translation>
     </message>
     <message>
         <source>Legendary</source>
-        <translation type="unfinished"></translation>
+        <translation>Leggendario</translation>
     </message>
     <message>
         <source>Play Two Player Network Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Gioca a Kivo in due in rete</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Connetti</translation>
     </message>
     <message>
         <source>Current IP Address: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Indirizzo IP attuale: %1</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Sconosciuto</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia</translation>
     </message>
     <message>
         <source>Copy the address another player connects to</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia l&apos;indirizzo a cui si connette un altro giocatore</translation>
     </message>
     <message>
         <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Niente da copiare: Kivo non sta ospitando.</translation>
     </message>
     <message>
         <source>Copied %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiato %1: %2.</translation>
     </message>
     <message>
         <source>Nothing to copy: Kivo is not hosting</source>
-        <translation type="unfinished"></translation>
+        <translation>Niente da copiare: Kivo non sta ospitando</translation>
     </message>
     <message>
         <source>Copy %1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia %1, %2</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Connessione...</translation>
     </message>
     <message>
         <source>Invalid IP Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Indirizzo IP non valido</translation>
     </message>
     <message>
         <source>Go!</source>
-        <translation type="unfinished"></translation>
+        <translation>Via!</translation>
     </message>
 </context>
 <context>
     <name>TForm17</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni</translation>
     </message>
     <message>
         <source>Points to win.</source>
-        <translation type="unfinished"></translation>
+        <translation>Punti per vincere.</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Ball</source>
-        <translation type="unfinished"></translation>
+        <translation>Palla</translation>
     </message>
     <message>
         <source>Trail On</source>
-        <translation type="unfinished"></translation>
+        <translation>Scia attiva</translation>
     </message>
     <message>
         <source>Trail Length:</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza scia:</translation>
     </message>
     <message>
         <source>Color: </source>
-        <translation type="unfinished"></translation>
+        <translation>Colore: </translation>
     </message>
     <message>
         <source>Choose Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli colore</translation>
     </message>
     <message>
         <source>Controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Comandi</translation>
     </message>
     <message>
         <source>Player 1 Up:</source>
-        <translation type="unfinished"></translation>
+        <translation>Giocatore 1 su:</translation>
     </message>
     <message>
         <source>Player 1 Down:</source>
-        <translation type="unfinished"></translation>
+        <translation>Giocatore 1 giù:</translation>
     </message>
     <message>
         <source>Player 2 Up:</source>
-        <translation type="unfinished"></translation>
+        <translation>Giocatore 2 su:</translation>
     </message>
     <message>
         <source>Player 2 Down:</source>
-        <translation type="unfinished"></translation>
+        <translation>Giocatore 2 giù:</translation>
     </message>
     <message>
         <source>P1 uses mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>G1 usa il mouse</translation>
     </message>
     <message>
         <source>P2 uses mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>G2 usa il mouse</translation>
     </message>
     <message>
         <source>Mouse not used</source>
-        <translation type="unfinished"></translation>
+        <translation>Mouse non usato</translation>
     </message>
     <message>
         <source>Open the network port on the router</source>
-        <translation type="unfinished"></translation>
+        <translation>Apri la porta di rete sul router</translation>
     </message>
     <message>
         <source>While Kivo listens for network games it asks the home router (NAT-PMP or UPnP) to forward its port to this machine, for an hour at a time, renewed while it runs and removed when it ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mentre Kivo attende partite in rete, chiede al router di casa (NAT-PMP o UPnP) di inoltrare la sua porta a questo computer, un&apos;ora alla volta, rinnovata finché è in esecuzione e rimossa quando termina.</translation>
     </message>
     <message>
         <source>Let players on this network find this game</source>
-        <translation type="unfinished"></translation>
+        <translation>Lascia che i giocatori di questa rete trovino questa partita</translation>
     </message>
     <message>
         <source>While Kivo listens for network games it answers other Kivo programs on this machine&apos;s own networks that look for games (UDP port 28023), with this machine&apos;s name and port and whether a match is on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mentre Kivo attende partite in rete, risponde agli altri programmi Kivo sulle reti di questo computer che cercano partite (porta UDP 28023), con il nome e la porta di questo computer e se c&apos;è una partita in corso.</translation>
     </message>
     <message>
         <source>Gamepads not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Gamepad non disponibili</translation>
     </message>
     <message>
         <source>1 gamepad connected</source>
-        <translation type="unfinished"></translation>
+        <translation>1 gamepad collegato</translation>
     </message>
     <message numerus="yes">
         <source>%n gamepads connected</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n gamepad collegato</numerusform>
+            <numerusform>%n gamepad collegati</numerusform>
         </translation>
     </message>
     <message>
         <source>Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the router is not asked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo è stato avviato con --no-port-mapping (o KIVO_NO_PORT_MAPPING=1): il router non viene interpellato.</translation>
     </message>
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo è stato avviato con --no-discovery (o KIVO_NO_DISCOVERY=1): non risponde a nessuno che cerchi partite.</translation>
     </message>
 </context>
 <context>
     <name>TKivoSocket</name>
     <message>
         <source>Network error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di rete: %1</translation>
     </message>
     <message>
         <source>Kivo cannot listen for network games on port %1: %2.<byte value="xd"/>%3<byte value="xd"/>You can still connect to another player.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo non può attendere partite in rete sulla porta %1: %2.<byte value="xd"/>%3<byte value="xd"/>Puoi comunque connetterti a un altro giocatore.</translation>
     </message>
     <message>
         <source>a write to the other player failed: its program stopped reading, so the connection was closed.</source>
-        <translation type="unfinished"></translation>
+        <translation>un invio all&apos;altro giocatore non è riuscito: il suo programma ha smesso di leggere, quindi la connessione è stata chiusa.</translation>
     </message>
     <message>
         <source>the connection to the other player was lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>la connessione con l&apos;altro giocatore si è interrotta.</translation>
     </message>
     <message>
         <source>the other program closed the connection before the game started (it may be playing a game already). Press Connect to try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;altro programma ha chiuso la connessione prima dell&apos;inizio della partita (forse sta già giocando). Premi Connetti per riprovare.</translation>
     </message>
 </context>
 <context>
     <name>Tfrm</name>
     <message>
         <source>Save Game</source>
-        <translation type="unfinished"></translation>
+        <translation>Salva partita</translation>
     </message>
     <message>
         <source>Load Game</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica partita</translation>
     </message>
     <message>
         <source>Start (Enter)</source>
-        <translation type="unfinished"></translation>
+        <translation>Avvia (Invio)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni</translation>
     </message>
 </context>
 </TS>

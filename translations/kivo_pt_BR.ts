@@ -5,484 +5,484 @@
     <name>CoreText</name>
     <message>
         <source>Pause (p)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pausar (p)</translation>
     </message>
     <message>
         <source>Resume (p)</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuar (p)</translation>
     </message>
     <message>
         <source>Sound Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Som desligado</translation>
     </message>
     <message>
         <source>Sound On</source>
-        <translation type="unfinished"></translation>
+        <translation>Som ligado</translation>
     </message>
     <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivo V5.2<byte value="xd"/>Um jogo de bola com duas raquetes para o computador.</translation>
     </message>
     <message>
         <source>Are you sure you want to quit to the main menu?</source>
-        <translation type="unfinished"></translation>
+        <translation>Quer mesmo voltar ao menu principal?</translation>
     </message>
     <message>
         <source>You Won! Game Over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você venceu! Fim de jogo.</translation>
     </message>
     <message>
         <source>You Lost. Game Over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você perdeu. Fim de jogo.</translation>
     </message>
     <message>
         <source>You Won! 7hanks for playing!</source>
-        <translation type="unfinished"></translation>
+        <translation>Você venceu! 7odo o nosso obrigado por jogar!</translation>
     </message>
     <message>
         <source>You Lost. | You Won.<byte value="xd"/>       Game Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Perdeu. | Venceu.<byte value="xd"/>       Fim de jogo</translation>
     </message>
     <message>
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
-        <translation type="unfinished"></translation>
+        <translation>Venceu. | Perdeu.<byte value="xd"/>       Fim de jogo</translation>
     </message>
 </context>
 <context>
     <name>ErrorReport</name>
     <message>
         <source>An unknown error occurred.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocorreu um erro desconhecido.</translation>
     </message>
 </context>
 <context>
     <name>HostRow</name>
     <message>
         <source>%1 - %2 (in a match)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - %2 (em partida)</translation>
     </message>
     <message>
         <source>%1 - %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - %2</translation>
     </message>
 </context>
 <context>
     <name>LinkWords</name>
     <message>
         <source>RTT %1 ms, jitter %2 ms, slow link</source>
-        <translation type="unfinished"></translation>
+        <translation>RTT %1 ms, jitter %2 ms, conexão lenta</translation>
     </message>
     <message>
         <source>RTT %1 ms, jitter %2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>RTT %1 ms, jitter %2 ms</translation>
     </message>
     <message>
         <source>jitter %1 ms, slow link</source>
-        <translation type="unfinished"></translation>
+        <translation>jitter %1 ms, conexão lenta</translation>
     </message>
     <message>
         <source>jitter %1 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>jitter %1 ms</translation>
     </message>
     <message>
         <source>Just before, the round trip took %1 ms with %2 ms of jitter, and the link was slow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pouco antes, a ida e volta levava %1 ms com %2 ms de jitter, e a conexão estava lenta.</translation>
     </message>
     <message>
         <source>Just before, the round trip took %1 ms with %2 ms of jitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pouco antes, a ida e volta levava %1 ms com %2 ms de jitter.</translation>
     </message>
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter, and the link was slow.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pouco antes, os pacotes do outro jogador chegavam com %1 ms de jitter, e a conexão estava lenta.</translation>
     </message>
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pouco antes, os pacotes do outro jogador chegavam com %1 ms de jitter.</translation>
     </message>
 </context>
 <context>
     <name>NetworkPresence</name>
     <message>
         <source>the outside address, for players anywhere</source>
-        <translation type="unfinished"></translation>
+        <translation>o endereço externo, para jogadores de qualquer lugar</translation>
     </message>
     <message>
         <source>this machine&apos;s address, for players on this network</source>
-        <translation type="unfinished"></translation>
+        <translation>o endereço desta máquina, para jogadores desta rede</translation>
     </message>
     <message>
         <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation type="unfinished"></translation>
+        <translation>o endereço IPv6, para jogadores de qualquer lugar com IPv6</translation>
     </message>
     <message>
         <source>port %1 needs a privilege</source>
-        <translation type="unfinished"></translation>
+        <translation>a porta %1 exige privilégios</translation>
     </message>
     <message>
         <source>another program uses port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>outro programa usa a porta %1</translation>
     </message>
     <message>
         <source>port %1 cannot be listened on</source>
-        <translation type="unfinished"></translation>
+        <translation>não é possível escutar na porta %1</translation>
     </message>
     <message>
         <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem hospedar: %1. Sem uma porta escolhida, o Kivo hospeda na %2.</translation>
     </message>
     <message>
         <source>Not hosting: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem hospedar: %1.</translation>
     </message>
     <message>
         <source>Hosting on port %1: %2, and %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hospedando na porta %1: %2, e %3.</translation>
     </message>
     <message>
         <source>Hosting on port %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hospedando na porta %1: %2.</translation>
     </message>
 </context>
 <context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>
-        <translation type="unfinished"></translation>
+        <translation>O outro jogador deve hospedar.</translation>
     </message>
     <message>
         <source>Asking the router to forward port %1 to this machine...</source>
-        <translation type="unfinished"></translation>
+        <translation>Pedindo ao roteador que encaminhe a porta %1 para esta máquina...</translation>
     </message>
     <message>
         <source>Players outside cannot reach this machine over IPv4.</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogadores de fora não conseguem alcançar esta máquina por IPv4.</translation>
     </message>
     <message>
         <source>Players outside cannot reach this machine over IPv4; the other player should host, or both use IPv6.</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogadores de fora não conseguem alcançar esta máquina por IPv4; o outro jogador deve hospedar, ou os dois usam IPv6.</translation>
     </message>
     <message>
         <source>The provider shares the router&apos;s outside address (%1) among its customers.</source>
-        <translation type="unfinished"></translation>
+        <translation>O provedor divide o endereço externo do roteador (%1) entre seus clientes.</translation>
     </message>
     <message>
         <source>The router&apos;s outside address (%1) is private: another router stands between it and the internet.</source>
-        <translation type="unfinished"></translation>
+        <translation>O endereço externo do roteador (%1) é privado: outro roteador fica entre ele e a internet.</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>nenhum</translation>
     </message>
     <message>
         <source>The router reports an outside address the internet cannot reach (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>O roteador informa um endereço externo que a internet não alcança (%1).</translation>
     </message>
     <message>
         <source>Reachable from the internet at %1: give this to the other player.</source>
-        <translation type="unfinished"></translation>
+        <translation>Acessível pela internet em %1: passe isso para o outro jogador.</translation>
     </message>
     <message>
         <source>(The router&apos;s port %1 goes to another machine.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(A porta %1 do roteador vai para outra máquina.)</translation>
     </message>
     <message>
         <source>(The router would not forward its port %1 here.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(O roteador não quis encaminhar a porta %1 dele para cá.)</translation>
     </message>
     <message>
         <source>(The UPnP device at %1 forwards it: the default gateway offers no port forwarding.)</source>
-        <translation type="unfinished"></translation>
+        <translation>(O dispositivo UPnP em %1 faz o encaminhamento: o gateway padrão não oferece encaminhamento de portas.)</translation>
     </message>
     <message>
         <source>No router answered in time: players outside this network cannot reach this machine unless port %1 is forwarded to it by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum roteador respondeu a tempo: jogadores fora desta rede não alcançam esta máquina a menos que a porta %1 seja encaminhada para ela manualmente.</translation>
     </message>
     <message>
         <source>No router answered in time: players outside this network cannot reach this machine unless port %1 is forwarded to it by hand, or the other player hosts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum roteador respondeu a tempo: jogadores fora desta rede não alcançam esta máquina a menos que a porta %1 seja encaminhada para ela manualmente, ou o outro jogador hospede.</translation>
     </message>
     <message>
         <source>NAT-PMP result %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>resultado NAT-PMP %1: %2</translation>
     </message>
     <message>
         <source>UPnP error %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>erro UPnP %1: %2</translation>
     </message>
     <message>
         <source>The router refused to forward port %1 (%2): players outside cannot reach this machine.</source>
-        <translation type="unfinished"></translation>
+        <translation>O roteador recusou encaminhar a porta %1 (%2): jogadores de fora não conseguem alcançar esta máquina.</translation>
     </message>
     <message>
         <source>The router already forwards port %1 to another machine; Kivo left it alone. Players outside reach that machine, not this one: start Kivo with another port (--port), or let the other player host.</source>
-        <translation type="unfinished"></translation>
+        <translation>O roteador já encaminha a porta %1 para outra máquina; o Kivo não mexeu nisso. Jogadores de fora alcançam aquela máquina, não esta: inicie o Kivo com outra porta (--port), ou deixe o outro jogador hospedar.</translation>
     </message>
     <message>
         <source>The router already forwards port %1 to another machine (%2); Kivo left it alone. Players outside reach that machine, not this one: start Kivo with another port (--port), or let the other player host.</source>
-        <translation type="unfinished"></translation>
+        <translation>O roteador já encaminha a porta %1 para outra máquina (%2); o Kivo não mexeu nisso. Jogadores de fora alcançam aquela máquina, não esta: inicie o Kivo com outra porta (--port), ou deixe o outro jogador hospedar.</translation>
     </message>
     <message>
         <source>The router answered but did not forward port %1 (%2): players outside cannot reach this machine.</source>
-        <translation type="unfinished"></translation>
+        <translation>O roteador respondeu mas não encaminhou a porta %1 (%2): jogadores de fora não conseguem alcançar esta máquina.</translation>
     </message>
     <message>
         <source>Asking the router to let players outside in to this machine&apos;s IPv6 address %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Pedindo ao roteador que deixe jogadores de fora entrarem no endereço IPv6 %1 desta máquina...</translation>
     </message>
     <message>
         <source>Over IPv6, reachable from the internet at %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Por IPv6, acessível pela internet em %1.</translation>
     </message>
     <message>
         <source>Over IPv6 this machine is %1, an address on the LAN side of the router, which offers no way in to it from outside.</source>
-        <translation type="unfinished"></translation>
+        <translation>Por IPv6 esta máquina é %1, um endereço do lado LAN do roteador, que não oferece entrada de fora.</translation>
     </message>
     <message>
         <source>Over IPv6 this machine is %1, an address on the LAN side of the router, which refused to let players outside in to it (PCP result %2: %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>Por IPv6 esta máquina é %1, um endereço do lado LAN do roteador, que recusou deixar jogadores de fora entrarem (resultado PCP %2: %3).</translation>
     </message>
 </context>
 <context>
     <name>SystemWords</name>
     <message>
         <source>Another program may be using that port, or the system may keep ports below 1024 for privileged programs. Start Kivo with another port (--port N, for example --port 2323, or the KIVO_PORT variable), or with neither: Kivo then hosts on port 2323 whenever port 23 cannot be had.</source>
-        <translation type="unfinished"></translation>
+        <translation>Talvez outro programa esteja usando essa porta, ou o sistema reserve as portas abaixo de 1024 para programas privilegiados. Inicie o Kivo com outra porta (--port N, por exemplo --port 2323, ou a variável KIVO_PORT), ou sem nenhuma das duas: o Kivo então hospeda na porta 2323 sempre que a 23 não estiver disponível.</translation>
     </message>
     <message>
         <source>Another program may be using that port, or Windows may keep it for itself (netsh interface ipv4 show excludedportrange protocol=tcp lists those ports). Close that program, or start Kivo with another port (--port N, for example --port 2323, or the KIVO_PORT variable). When Windows Defender Firewall asks whether Kivo may communicate on networks, allow it, or other players cannot connect to you.</source>
-        <translation type="unfinished"></translation>
+        <translation>Talvez outro programa esteja usando essa porta, ou o Windows a guarde para si (netsh interface ipv4 show excludedportrange protocol=tcp lista essas portas). Feche esse programa, ou inicie o Kivo com outra porta (--port N, por exemplo --port 2323, ou a variável KIVO_PORT). Quando o Firewall do Windows Defender perguntar se o Kivo pode se comunicar nas redes, permita, ou os outros jogadores não conseguirão se conectar a você.</translation>
     </message>
 </context>
 <context>
     <name>TForm1</name>
     <message>
         <source>Play Single Player Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogar Kivo sozinho</translation>
     </message>
     <message>
         <source>Play Two Player Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogar Kivo a dois</translation>
     </message>
     <message>
         <source>Timid</source>
-        <translation type="unfinished"></translation>
+        <translation>Tímido</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Heroic</source>
-        <translation type="unfinished"></translation>
+        <translation>Heroico</translation>
     </message>
     <message>
         <source>Legendary</source>
-        <translation type="unfinished"></translation>
+        <translation>Lendário</translation>
     </message>
     <message>
         <source>Play Two Player Network Kivo</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogar Kivo a dois em rede</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Conectar</translation>
     </message>
     <message>
         <source>Current IP Address: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Endereço IP atual: %1</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Desconhecido</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar</translation>
     </message>
     <message>
         <source>Copy the address another player connects to</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar o endereço ao qual outro jogador se conecta</translation>
     </message>
     <message>
         <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nada para copiar: o Kivo não está hospedando.</translation>
     </message>
     <message>
         <source>Copied %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiado %1: %2.</translation>
     </message>
     <message>
         <source>Nothing to copy: Kivo is not hosting</source>
-        <translation type="unfinished"></translation>
+        <translation>Nada para copiar: o Kivo não está hospedando</translation>
     </message>
     <message>
         <source>Copy %1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar %1, %2</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Conectando...</translation>
     </message>
     <message>
         <source>Invalid IP Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Endereço IP inválido</translation>
     </message>
     <message>
         <source>Go!</source>
-        <translation type="unfinished"></translation>
+        <translation>Já!</translation>
     </message>
 </context>
 <context>
     <name>TForm17</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurações</translation>
     </message>
     <message>
         <source>Points to win.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pontos para vencer.</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Ball</source>
-        <translation type="unfinished"></translation>
+        <translation>Bola</translation>
     </message>
     <message>
         <source>Trail On</source>
-        <translation type="unfinished"></translation>
+        <translation>Rastro</translation>
     </message>
     <message>
         <source>Trail Length:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamanho do rastro:</translation>
     </message>
     <message>
         <source>Color: </source>
-        <translation type="unfinished"></translation>
+        <translation>Cor: </translation>
     </message>
     <message>
         <source>Choose Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher cor</translation>
     </message>
     <message>
         <source>Controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Controles</translation>
     </message>
     <message>
         <source>Player 1 Up:</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogador 1 cima:</translation>
     </message>
     <message>
         <source>Player 1 Down:</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogador 1 baixo:</translation>
     </message>
     <message>
         <source>Player 2 Up:</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogador 2 cima:</translation>
     </message>
     <message>
         <source>Player 2 Down:</source>
-        <translation type="unfinished"></translation>
+        <translation>Jogador 2 baixo:</translation>
     </message>
     <message>
         <source>P1 uses mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>J1 usa mouse</translation>
     </message>
     <message>
         <source>P2 uses mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>J2 usa mouse</translation>
     </message>
     <message>
         <source>Mouse not used</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem mouse</translation>
     </message>
     <message>
         <source>Open the network port on the router</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir a porta de rede no roteador</translation>
     </message>
     <message>
         <source>While Kivo listens for network games it asks the home router (NAT-PMP or UPnP) to forward its port to this machine, for an hour at a time, renewed while it runs and removed when it ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enquanto o Kivo espera partidas em rede, ele pede ao roteador de casa (NAT-PMP ou UPnP) que encaminhe a porta dele para esta máquina, uma hora por vez, renovada enquanto roda e removida quando termina.</translation>
     </message>
     <message>
         <source>Let players on this network find this game</source>
-        <translation type="unfinished"></translation>
+        <translation>Deixar jogadores desta rede encontrarem este jogo</translation>
     </message>
     <message>
         <source>While Kivo listens for network games it answers other Kivo programs on this machine&apos;s own networks that look for games (UDP port 28023), with this machine&apos;s name and port and whether a match is on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enquanto o Kivo espera partidas em rede, ele responde a outros programas Kivo nas redes desta máquina que procuram jogos (porta UDP 28023), com o nome e a porta desta máquina e se há uma partida em andamento.</translation>
     </message>
     <message>
         <source>Gamepads not available</source>
-        <translation type="unfinished"></translation>
+        <translation>Controles indisponíveis</translation>
     </message>
     <message>
         <source>1 gamepad connected</source>
-        <translation type="unfinished"></translation>
+        <translation>1 controle conectado</translation>
     </message>
     <message numerus="yes">
         <source>%n gamepads connected</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n controle conectado</numerusform>
+            <numerusform>%n controles conectados</numerusform>
         </translation>
     </message>
     <message>
         <source>Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the router is not asked.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Kivo foi iniciado com --no-port-mapping (ou KIVO_NO_PORT_MAPPING=1): o roteador não é consultado.</translation>
     </message>
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Kivo foi iniciado com --no-discovery (ou KIVO_NO_DISCOVERY=1): ele não responde a ninguém que procure jogos.</translation>
     </message>
 </context>
 <context>
     <name>TKivoSocket</name>
     <message>
         <source>Network error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro de rede: %1</translation>
     </message>
     <message>
         <source>Kivo cannot listen for network games on port %1: %2.<byte value="xd"/>%3<byte value="xd"/>You can still connect to another player.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Kivo não consegue esperar partidas em rede na porta %1: %2.<byte value="xd"/>%3<byte value="xd"/>Você ainda pode se conectar a outro jogador.</translation>
     </message>
     <message>
         <source>a write to the other player failed: its program stopped reading, so the connection was closed.</source>
-        <translation type="unfinished"></translation>
+        <translation>um envio ao outro jogador falhou: o programa dele parou de ler, então a conexão foi fechada.</translation>
     </message>
     <message>
         <source>the connection to the other player was lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>a conexão com o outro jogador caiu.</translation>
     </message>
     <message>
         <source>the other program closed the connection before the game started (it may be playing a game already). Press Connect to try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>o outro programa fechou a conexão antes de o jogo começar (talvez já esteja jogando). Clique em Conectar para tentar de novo.</translation>
     </message>
 </context>
 <context>
     <name>Tfrm</name>
     <message>
         <source>Save Game</source>
-        <translation type="unfinished"></translation>
+        <translation>Salvar jogo</translation>
     </message>
     <message>
         <source>Load Game</source>
-        <translation type="unfinished"></translation>
+        <translation>Carregar jogo</translation>
     </message>
     <message>
         <source>Start (Enter)</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciar (Enter)</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurações</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Sobre</translation>
     </message>
 </context>
 </TS>

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -61,9 +60,11 @@ QStringList ShippedLanguages() {
   return languages;
 }
 
-QString LoadTranslations(const QString& code) {
+QString LoadTranslations(const QString& code) { return LoadTranslations(code, QLocale::system()); }
+
+QString LoadTranslations(const QString& code, const QLocale& system) {
   Uninstall();
-  const QLocale locale = code.isEmpty() ? QLocale::system() : QLocale(code);
+  const QLocale locale = code.isEmpty() ? system : QLocale(code);
   // QLocale knows no such language: it stands for the C locale then.
   const bool unknown = !code.isEmpty() && locale.language() == QLocale::C &&
                        code.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0 &&

@@ -6,6 +6,7 @@
 // on the wire are never translated.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -19,6 +20,8 @@ namespace kivo {
 // so in one line on standard error. Returns the catalogue's language loaded ("de", "pt_BR"),
 // empty for English. Calling it again replaces the earlier choice.
 QString LoadTranslations(const QString& code);
+// The same with `system` standing for the system's language (tests).
+QString LoadTranslations(const QString& code, const QLocale& system);
 
 // The languages whose catalogues the program carries, English left out.
 QStringList ShippedLanguages();
