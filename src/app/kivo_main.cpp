@@ -135,6 +135,8 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   ABout1 = bar->addAction(tr("Settings"), this, &Tfrm::ABout1Click);
   About2 = bar->addAction(kivo::CoreText("Sound Off"), this, &Tfrm::About2Click);
   About3 = bar->addAction(tr("About"), this, &Tfrm::About3Click);
+  menuFont_ = bar->font();
+  FitMenu();
   // Small and no taller than the menu's own captions, so that showing it moves nothing.
   LinkLabel = new QLabel(bar);
   QFont small = bar->font();
@@ -298,6 +300,19 @@ void Tfrm::StopTicks() {
 void Tfrm::SetMenuCaption(kivo::MenuItem item, const std::string& caption) {
   QAction* action = item == kivo::MenuItem::Pausep1 ? Pausep1 : About2;
   action->setText(kivo::CoreText(caption));
+  FitMenu();
+}
+
+void Tfrm::FitMenu() {
+  // The court's width is the game's own, so a language whose captions need more room than it
+  // gives gets a smaller menu font, as little smaller as holds every caption on the bar.
+  QMenuBar* bar = menuBar();
+  QFont font = menuFont_;
+  if (bar->font() != font) bar->setFont(font);
+  while (bar->sizeHint().width() > kClientWidth && font.pointSizeF() > 6) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    bar->setFont(font);
+  }
 }
 
 void Tfrm::Timer2Timer() {

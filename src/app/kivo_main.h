@@ -173,6 +173,9 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Shrinks the menu's font from menuFont_ until every caption fits the court's width.
+  void FitMenu();
+  QFont menuFont_;
   kivo::KeyboardStateTracker& keys_;
   std::shared_ptr<kivo::GamePads> pads_ = kivo::GamePads::ForProcess();
   kivo::QtCanvas canvas_;

@@ -249,6 +249,19 @@ void TForm17::LayOut() {
       w->move(w->x() + overflow, w->y());
     }
   }
+  // The trail's row reads left to right: its box, its length's label, then the length's spin
+  // edit (the window's own, over the group's right part), each pushed along by what grew before
+  // it; the group then holds the spin edit with the margin it has in English.
+  if (const int overflow = CheckBox1->geometry().right() + 1 + 4 - Label3->x(); overflow > 0) {
+    Label3->move(Label3->x() + overflow, Label3->y());
+  }
+  const int labelRight = GroupBox1->x() + Label3->geometry().right() + 1;
+  if (const int overflow = labelRight + 4 - SpinEdit2->x(); overflow > 0) {
+    SpinEdit2->move(SpinEdit2->x() + overflow, SpinEdit2->y());
+    GroupBox1->resize(
+        std::max(GroupBox1->width(), SpinEdit2->geometry().right() + 1 + 16 - GroupBox1->x()),
+        GroupBox1->height());
+  }
   // Group boxes and then the window grow to hold what grew, keeping their margins.
   for (QGroupBox* g : {GroupBox1, GroupBox2}) {
     const QPoint extent = ChildrenExtent(g);

@@ -5,7 +5,8 @@ class QWidget;
 
 namespace kivo {
 
-// Grows `widget` to the right until its caption reads whole; never shrinks it.
+// Grows `widget` to the right until its caption reads whole (a label also downwards); never
+// shrinks it.
 void FitCaption(QWidget* widget);
 // Places a top-level window at the centre of its screen.
 void CentreOnScreen(QWidget* window);
