@@ -69,9 +69,11 @@ QString LoadTranslations(const QString& code, const QLocale& system) {
   const bool unknown = !code.isEmpty() && locale.language() == QLocale::C &&
                        code.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0 &&
                        code.compare(QLatin1String("POSIX"), Qt::CaseInsensitive) != 0;
+  // The system's first choice decides (LANGUAGE=en:de is English); the load below goes down
+  // the whole list (LANGUAGE=ja:de is German).
   const QString wanted = code.isEmpty() ? locale.uiLanguages().value(0) : code;
-  const bool english =
-      !unknown && (locale.language() == QLocale::English || locale.language() == QLocale::C);
+  const QLocale::Language first = code.isEmpty() ? QLocale(wanted).language() : locale.language();
+  const bool english = !unknown && (first == QLocale::English || first == QLocale::C);
   QString loaded;
   if (!english && !unknown) {
     auto kivo = std::make_unique<QTranslator>();
