@@ -24,6 +24,7 @@
 #include "match.h"
 #include "message_box.h"
 #include "private_settings.h"
+#include "system_words.h"
 #include "translation.h"
 
 namespace {
@@ -212,7 +213,13 @@ QList<Fault> ProgramFaults() {
       {kivo::BoxKind::Message, kivo::CoreText(kivo::Match::kAboutText)},
       {kivo::BoxKind::Message, kivo::CoreText("You Lost. | You Won.\r       Game Over")},
       {kivo::BoxKind::Message, QCoreApplication::translate("TForm1", "Invalid IP Address")},
-      {kivo::BoxKind::Error, lost}};
+      {kivo::BoxKind::Error, lost},
+      {kivo::BoxKind::Error,
+       QCoreApplication::translate("TKivoSocket",
+                                   "Kivo cannot listen for network games on port %1: %2.\r%3\r"
+                                   "You can still connect to another player.")
+           .arg(23)
+           .arg(QStringLiteral("The address is protected"), kivo::ListenAdvice(true))}};
   for (const auto& [kind, text] : boxes) {
     const auto box = kivo::MakeBox(kind, p.frm.get(), text);
     box->show();
