@@ -145,6 +145,21 @@
     </message>
 </context>
 <context>
+    <name>RegistryKey</name>
+    <message>
+        <source>Failed to get data for &apos;%1&apos;</source>
+        <translation>Daten für „%1“ konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>Ungültiger Datentyp für „%1“</translation>
+    </message>
+    <message>
+        <source>Failed to set data for &apos;%1&apos;</source>
+        <translation>Daten für „%1“ konnten nicht gespeichert werden</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

@@ -145,6 +145,21 @@
     </message>
 </context>
 <context>
+    <name>RegistryKey</name>
+    <message>
+        <source>Failed to get data for &apos;%1&apos;</source>
+        <translation>No se pudieron leer los datos de «%1»</translation>
+    </message>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>Tipo de datos no válido para «%1»</translation>
+    </message>
+    <message>
+        <source>Failed to set data for &apos;%1&apos;</source>
+        <translation>No se pudieron guardar los datos de «%1»</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

@@ -145,6 +145,21 @@
     </message>
 </context>
 <context>
+    <name>RegistryKey</name>
+    <message>
+        <source>Failed to get data for &apos;%1&apos;</source>
+        <translation>לא ניתן לקרוא את הנתונים של &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>סוג נתונים לא תקין עבור &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Failed to set data for &apos;%1&apos;</source>
+        <translation>לא ניתן לשמור את הנתונים של &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

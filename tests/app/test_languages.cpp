@@ -13,10 +13,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "error_report.h"
 #include "kivo_app.h"
 #include "match.h"
 #include "message_box.h"
 #include "private_settings.h"
+#include "registry_key.h"
 #include "stderr_capture.h"
 #include "translation.h"
 
@@ -158,6 +160,29 @@ class TestLanguages : public QObject {
     QCOMPARE(box->text(), QStringLiteral("Willst du wirklich zum Hauptmenü zurück?"));
     QCOMPARE(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Ja"));
     QCOMPARE(box->button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nein"));
+  }
+
+  // A refused write reaches the box in the player's language; standard error and what the
+  // error says to code stay English.
+  void storeErrorsReachTheBoxTranslated() {
+    kivo::LoadTranslations(QStringLiteral("de"));
+    QStringList boxes;
+    kivo::SetMessageBoxResponder([&boxes](kivo::BoxKind, const QString& text) {
+      boxes << text;
+      return false;
+    });
+    kivo::test::StderrCapture err;
+    kivo::RunReportingErrors(
+        [] { throw kivo::RegistryKey::Error(kivo::RegistryKey::FailedToSetData("winscore")); });
+    kivo::RunReportingErrors([] { throw kivo::RegistryKey::Error("Something else"); });
+    const QString said = err.Stop();
+    kivo::SetMessageBoxResponder({});
+    QCOMPARE(boxes, (QStringList{QString::fromUtf8("Daten für „winscore“ konnten nicht "
+                                                   "gespeichert werden"),
+                                 "Something else"}));
+    QVERIFY2(said.contains(QStringLiteral("Failed to set data for 'winscore'")), qPrintable(said));
+    QCOMPARE(std::string(kivo::RegistryKey::Error(kivo::RegistryKey::InvalidDataType("x")).what()),
+             std::string("Invalid data type for 'x'"));
   }
 
   void pluralsTakeEachLanguagesForms_data() {

@@ -35,6 +35,8 @@ void ReportError(const QString& text, const QString& shown) {
 void RunReportingErrors(const std::function<void()>& action) {
   try {
     action();
+  } catch (const KivoError& e) {
+    ReportError(QString::fromStdString(e.what()), QString::fromStdString(e.Shown()));
   } catch (const std::exception& e) {
     ReportError(QString::fromStdString(e.what()));
   } catch (...) {

@@ -11,6 +11,8 @@ bool KivoApplication::notify(QObject* receiver, QEvent* event) {
   // whose std::function would allocate for each event.
   try {
     return QApplication::notify(receiver, event);
+  } catch (const KivoError& e) {
+    ReportError(QString::fromStdString(e.what()), QString::fromStdString(e.Shown()));
   } catch (const std::exception& e) {
     ReportError(QString::fromStdString(e.what()));
   } catch (...) {
