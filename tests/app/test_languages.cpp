@@ -15,6 +15,7 @@
 
 #include "error_report.h"
 #include "kivo_app.h"
+#include "link_protocol.h"
 #include "match.h"
 #include "message_box.h"
 #include "private_settings.h"
@@ -154,6 +155,12 @@ class TestLanguages : public QObject {
     QCOMPARE(p.frm->About2->text(), QStringLiteral("Ton aus"));
     p.frm->match.About2Click();
     QCOMPARE(p.frm->About2->text(), QStringLiteral("Ton an"));
+    // The core's texts are each in the catalogue (a text changed in the core and not in
+    // CoreText's list would show in English).
+    for (const char* core :
+         {kivo::Match::kAboutText, kivo::Match::kQuitQuestion, kivo::kWonText, kivo::kLostText}) {
+      QVERIFY2(kivo::CoreText(core) != QString::fromLatin1(core), core);
+    }
     // Qt's standard buttons come from Qt's own German catalogue.
     const auto box =
         kivo::MakeBox(kivo::BoxKind::Question, nullptr, kivo::CoreText(kivo::Match::kQuitQuestion));
