@@ -74,9 +74,9 @@ apart "$HOST_GAME" "$CLIENT_GAME" "the game windows"
 
 # The host's game window in front for the rest of the match, its player's mouse at the top of
 # the screen: the host's paddle waits at the top, the first serve (to the right, downwards)
-# passes it, and the client's side wins the match by that point.
-# The countdowns (4 s, no tick runs) leave time to let the window manager finish mapping the
-# client's window, which takes the focus when it appears.
+# passes it, and the client's side wins the match by that point. The countdowns (4 s, no tick
+# runs) leave time to let the window manager first finish mapping the client's window, which
+# takes the focus when it appears.
 sleep 1
 xdotool windowactivate --sync "$HOST_GAME"
 xdotool mousemove 512 0
@@ -84,10 +84,10 @@ xdotool mousemove 512 0
 
 # Each program shows its result in a box of its own; the client's box comes only if the
 # client's match ran while its window was behind the host's.
-box_of() { [ "$(windows_of "$1" | wc -l)" -ge 3 ]; }
-for _ in $(seq 300); do box_of "$HOST_PID" && box_of "$CLIENT_PID" && break; sleep 0.1; done
-box_of "$HOST_PID" || fail "no result box on the host within 30 s"
-box_of "$CLIENT_PID" || fail "no result box on the client within 30 s: its match stood still behind the host's window"
+has_box() { [ "$(windows_of "$1" | wc -l)" -ge 3 ]; }
+for _ in $(seq 300); do has_box "$HOST_PID" && has_box "$CLIENT_PID" && break; sleep 0.1; done
+has_box "$HOST_PID" || fail "no result box on the host within 30 s"
+has_box "$CLIENT_PID" || fail "no result box on the client within 30 s: its match stood still behind the host's window"
 
 # The window of program PID that is neither its launcher nor its game window: its box.
 box_of_pid() {
