@@ -252,6 +252,10 @@ int Tfrm::Top() const { return frameGeometry().top(); }
 
 bool Tfrm::IsForeground() const { return QApplication::activeWindow() == this; }
 
+bool Tfrm::ProgramInBackground() const {
+  return QApplication::activeWindow() == nullptr && QApplication::activeModalWidget() == nullptr;
+}
+
 int Tfrm::CursorY() const { return QCursor::pos().y(); }
 
 void Tfrm::ShowMessage(const std::string& text) {

@@ -137,6 +137,7 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   int Top() const override;
   kivo::ICanvas& Canvas() override { return canvas_; }
   bool IsForeground() const override;
+  bool ProgramInBackground() const override;
   // The keys held on the keyboard, and the movement keys that the pads stand in for.
   void GetKeyboardState(kivo::KeyboardState& state) const override;
   int CursorY() const override;

@@ -209,3 +209,67 @@ menu_item() {
   for _ in $(seq "$1"); do xdotool key Right; done
   xdotool key Return
 }
+
+# A TCP port nobody uses now, below the range the system hands out to other programs' sockets
+# (tests running beside this one open and connect sockets all the time, and one of those could
+# otherwise take the port between this choice and the program's listen).
+free_port() {
+  local used p low span
+  used=$(awk 'FNR > 1 { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 2>/dev/null |
+    while read -r h; do echo $((16#$h)); done)
+  low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 0)
+  span=$((low > 21000 ? low - 20000 : 40000))
+  while :; do
+    p=$((20000 + RANDOM % span))
+    grep -qx "$p" <<<"$used" || { echo "$p"; return; }
+  done
+}
+
+# Ids of the visible windows named Kivo on the current display.
+kivo_windows() { xdotool search --onlyvisible --name '^Kivo$' 2>/dev/null || true; }
+window_count_is() { [ "$(kivo_windows | wc -l)" -eq "$1" ]; }
+# The visible Kivo window that is none of the given ones.
+other_window() {
+  local w
+  for w in $(kivo_windows); do
+    case " $* " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
+  done
+  return 1
+}
+
+# Top-left corner of a window's client area on its screen: sets OX OY.
+origin() {
+  OX=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *//p')
+  OY=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
+}
+
+# The court's corner: the client area's bottom 545 rows are the court.
+court_corner() {
+  local h
+  h=$(xwininfo -id "$1" | sed -n 's/^ *Height: *//p')
+  origin "$1"
+  CX=$OX
+  CY=$((OY + h - 545))
+}
+
+# connect_and_play LAUNCHER ADDRESS: in the launcher, ADDRESS into the edit box (8, 151), then
+# "Connect" (159, 151); once the network button (8, 112) shows its red caption (it is enabled),
+# that button. The launcher is brought to the front for each look, as another program's
+# windows on the same display may stand over it.
+connect_and_play() {
+  local launcher=$1
+  xdotool windowactivate --sync "$launcher"
+  xdotool mousemove --window "$launcher" 60 161 click 1
+  xdotool type --delay 20 "$2"
+  xdotool mousemove --window "$launcher" 200 161 click 1
+  origin "$launcher"
+  LX=$OX
+  LY=$OY
+  LAUNCHER_SEEN=$launcher
+  button3_enabled() {
+    xdotool windowactivate --sync "$LAUNCHER_SEEN" >/dev/null 2>&1
+    shot launcher && [ "$(count_colour launcher $((LX + 8)) $((LY + 112)) 249 33 255,0,0)" -gt 20 ]
+  }
+  await "the network button was not enabled after Connect" button3_enabled
+  xdotool mousemove --window "$launcher" 120 128 click 1
+}

@@ -24,21 +24,6 @@ for tool in openbox wmctrl xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-# A TCP port nobody uses now, below the range the system hands out to other programs' sockets
-# (tests running beside this one open and connect sockets all the time, and one of those could
-# otherwise take the port between this choice and the program's listen).
-free_port() {
-  local used p low span
-  used=$(awk 'FNR > 1 { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 2>/dev/null |
-    while read -r h; do echo $((16#$h)); done)
-  low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 0)
-  span=$((low > 21000 ? low - 20000 : 40000))
-  while :; do
-    p=$((20000 + RANDOM % span))
-    grep -qx "$p" <<<"$used" || { echo "$p"; return; }
-  done
-}
-
 # run_kivo NAME PORT PROGRAM: starts a program on the current display with its own settings.
 run_kivo() {
   local dir="$E2E_TMP/$1"
@@ -48,24 +33,6 @@ run_kivo() {
     KIVO_NO_PORT_MAPPING="${KIVO_NO_PORT_MAPPING:-1}" "$3" >"$dir.log" 2>&1 &
   E2E_PIDS+=($!)
   eval "${1^^}_PID=$!"
-}
-
-# Ids of the visible windows named Kivo on the current display.
-kivo_windows() { xdotool search --onlyvisible --name '^Kivo$' 2>/dev/null || true; }
-window_count_is() { [ "$(kivo_windows | wc -l)" -eq "$1" ]; }
-# The visible Kivo window that is none of the given ones.
-other_window() {
-  local w
-  for w in $(kivo_windows); do
-    case " $* " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
-  done
-  return 1
-}
-
-# Top-left corner of a window's client area on its screen: sets OX OY.
-origin() {
-  OX=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *//p')
-  OY=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
 }
 
 # The ball in a screenshot: "x y" of the 10 x 10 white square on the court below the score
@@ -121,20 +88,7 @@ if [ -n "${E2E_LINK_RELAY:-}" ]; then
   CONNECT_PORT=$(head -n1 "$E2E_TMP/relay.port")
 fi
 
-# The client's launcher: the address into the edit box (8, 151), then "Connect" (159, 151).
-xdotool windowactivate --sync "$CLIENT_LAUNCHER"
-xdotool mousemove --window "$CLIENT_LAUNCHER" 60 161 click 1
-xdotool type --delay 20 "${E2E_HOST_ADDRESS:-127.0.0.1}:$CONNECT_PORT"
-xdotool mousemove --window "$CLIENT_LAUNCHER" 200 161 click 1
-# The network button (8, 112) shows its red caption once it is enabled.
-origin "$CLIENT_LAUNCHER"
-LX=$OX
-LY=$OY
-button3_enabled() {
-  shot launcher && [ "$(count_colour launcher $((LX + 8)) $((LY + 112)) 249 33 255,0,0)" -gt 20 ]
-}
-await "the network button was not enabled after Connect" button3_enabled
-xdotool mousemove --window "$CLIENT_LAUNCHER" 120 128 click 1
+connect_and_play "$CLIENT_LAUNCHER" "${E2E_HOST_ADDRESS:-127.0.0.1}:$CONNECT_PORT"
 
 # Both game windows open with their countdowns.
 export DISPLAY=$HOST_DISPLAY
@@ -153,15 +107,6 @@ for side in HOST CLIENT; do
   xdotool mousemove $((OX + 320)) $((OY + $(xwininfo -id "$game" | sed -n 's/^ *Height: *//p') / 2))
   eval "${side}_OX=$OX ${side}_OY=$OY"
 done
-
-# The court's corner: the client area's bottom 545 rows are the court.
-court_corner() {
-  local h
-  h=$(xwininfo -id "$1" | sed -n 's/^ *Height: *//p')
-  origin "$1"
-  CX=$OX
-  CY=$((OY + h - 545))
-}
 
 # After the countdowns the client's first tick sets both balls running.
 export DISPLAY=$CLIENT_DISPLAY

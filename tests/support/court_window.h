@@ -35,6 +35,7 @@ class CourtWindow final : public IGameWindow {
   ICanvas& Canvas() override { return canvas_; }
   QtCanvas& Image() { return canvas_; }
   bool IsForeground() const override { return foreground; }
+  bool ProgramInBackground() const override { return programInBackground; }
   void GetKeyboardState(KeyboardState& state) const override { state = keys; }
   int CursorY() const override { return cursorY; }
   void ShowMessage(const std::string& text) override {
@@ -66,6 +67,7 @@ class CourtWindow final : public IGameWindow {
 
   Match* match = nullptr;
   bool foreground = true;
+  bool programInBackground = false;  // another program in front (with foreground false)
   KeyboardState keys{};
   int top = 100;
   int cursorY = 0;

@@ -14,6 +14,10 @@ void MatchLinkSide::CloseGameWindow() { match_.Window->Close(); }
 std::int32_t MatchLinkSide::GameWindowHeight() const { return match_.Window->Height(); }
 std::int32_t MatchLinkSide::GameWindowWidth() const { return match_.Window->Width(); }
 
+void MatchLinkSide::ShowFinalScore(const KivoDataPacket& final) {
+  match_.ShowFinalScore(final.LeftScore, final.RightScore);
+}
+
 void MatchLinkSide::GetData(KivoDataPacket& packet) const {
   // The scene exists from the first tick on; a "data" that a peer sends before it gets zeros.
   if (match_.PlayerSide && match_.AISide && match_.Ball) match_.GetData(packet);
@@ -87,10 +91,11 @@ void ClientRead(KivoLink& link, ILinkSide& side, const KivoDataPacket& packet) {
       link.Playout.Received(packet, link.NowUs());
       break;
     case Command::Win:
-      EndMatch(link, side, kWonText);
-      break;
     case Command::Loose:
-      EndMatch(link, side, kLostText);
+      // The host's "win" and "loose" are its reply to a "data", with the state that decided
+      // the match: the court shows that final score under the result, not the one before.
+      side.ShowFinalScore(packet);
+      EndMatch(link, side, packet.Cmd == Command::Win ? kWonText : kLostText);
       break;
     default:
       break;

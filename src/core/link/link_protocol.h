@@ -34,6 +34,9 @@ class ILinkSide {
   // The host's outer size, as a peer sent it: the side keeps the window on the screen and at
   // least its minimum size whatever the values.
   virtual void ResizeGameWindow(std::int32_t height, std::int32_t width) = 0;
+  // On a client, the host's final reply ("win" or "loose"), before its result is shown: the
+  // court takes the final score from it. A side without a court has nothing to show.
+  virtual void ShowFinalScore(const KivoDataPacket& /*final*/) {}
 };
 
 // The part of a side that a match and its game window give; the launcher's start, the window's
@@ -50,6 +53,7 @@ class MatchLinkSide : public ILinkSide {
   void GetData(KivoDataPacket& packet) const override;
   std::int32_t GameWindowHeight() const override;
   std::int32_t GameWindowWidth() const override;
+  void ShowFinalScore(const KivoDataPacket& final) override;
 
  protected:
   Match& match_;

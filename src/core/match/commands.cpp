@@ -1,5 +1,6 @@
 // The game window's creation defaults and commands (menu, keys, clicks, closing), and the
-// operations that the other windows and the link call on a match (SetRunning, GetData).
+// operations that the other windows and the link call on a match (SetRunning, GetData,
+// ShowFinalScore).
 #include "match.h"
 
 namespace kivo {
@@ -24,6 +25,15 @@ void Match::GetData(KivoDataPacket& packet) const {
   packet.BallY = p.Y;
   packet.RightScore = PlayerSide->Score;
   packet.LeftScore = AISide->Score;
+}
+
+void Match::ShowFinalScore(std::int32_t left, std::int32_t right) {
+  if (!Ball || !PlayerSide || !AISide) return;  // no court yet: nothing to show it on
+  Ball->Running = false;
+  if (left < AISide->Score || right < PlayerSide->Score) return;
+  AISide->Score = left;
+  PlayerSide->Score = right;
+  if (Window != nullptr) DrawScores();
 }
 
 void Match::Pausep1Click() {

@@ -56,6 +56,9 @@ class IGameWindow {
   virtual ICanvas& Canvas() = 0;
 
   virtual bool IsForeground() const = 0;
+  // No window of this program is the active one and none of its boxes is open: another
+  // program is in front, or none is.
+  virtual bool ProgramInBackground() const = 0;
   virtual void GetKeyboardState(KeyboardState& state) const = 0;
   virtual int CursorY() const = 0;  // screen coordinates
 
@@ -198,6 +201,13 @@ class Match {
   void SetDifficulty();
   void ResetBall(bool leaveStopped);
   void GetData(KivoDataPacket& packet) const;
+  // A network client's court at the end of its match: the host's final reply ("win" or
+  // "loose") carries the host's scores, and the court shows them under the result box. The
+  // ball stops, as the host's own serve stopped it, so no tick in the box's time puts an older
+  // state of the host back. A score below the one shown is not taken: a host only counts up,
+  // and a reply that says less (the zeros of a host whose window has closed) is no score the
+  // match had.
+  void ShowFinalScore(std::int32_t left, std::int32_t right);
 
   // Scene and drawing.
   void ClearField();

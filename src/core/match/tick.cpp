@@ -22,12 +22,19 @@ void Match::Timer2Timer() {
 
 void Match::Timer1Timer() {
   IGameWindow& w = *Window;
-  const bool running = Ball->Running && w.IsForeground();
+  // A match runs while its game window is in front. A network match also runs while another
+  // program is in front: the peer's match goes on regardless, and a player trying a match
+  // alone has both programs on one screen, only one of them in front. Only the program in
+  // front takes the player's keys and mouse. A window or box of this program in front still
+  // holds every match, as does a local match behind another program.
+  const bool front = w.IsForeground();
+  const bool behind = !front && Networked && Link->Connected && w.ProgramInBackground();
+  const bool running = Ball->Running && (front || behind);
 
   if (running) {
     CountingDown = false;
     KeyboardState keys{};
-    w.GetKeyboardState(keys);
+    if (front) w.GetKeyboardState(keys);
     if (!SceneBuilt) {
       BuildScene();
       SceneBuilt = true;
@@ -48,7 +55,9 @@ void Match::Timer1Timer() {
       TPlayerSide& p = *PlayerSide;
       if (p.Direction == 2) p.Pos = WrapAdd(p.Pos, step);
       if (p.Direction == 0) p.Pos = WrapAdd(p.Pos, -step);
-      if (MouseUsed && MousePlayer == 1) p.Pos = w.CursorY() - w.Top() - Div(w.Height(), 2);
+      if (front && MouseUsed && MousePlayer == 1) {
+        p.Pos = w.CursorY() - w.Top() - Div(w.Height(), 2);
+      }
       p.Pos = ClampPaddle(p.Pos, w.ClientHeight(), p.Bitmap.Height);
     }
 
@@ -56,7 +65,7 @@ void Match::Timer1Timer() {
       TAISide& a = *AISide;
       if (a.Direction == 2) a.Pos = WrapAdd(a.Pos, step);
       if (a.Direction == 0) a.Pos = WrapAdd(a.Pos, -step);
-      if (MouseUsed && ((MousePlayer == 2 && TwoPlayer) || Networked)) {
+      if (front && MouseUsed && ((MousePlayer == 2 && TwoPlayer) || Networked)) {
         a.Pos = w.CursorY() - w.Top() - Div(w.Height(), 2);
       }
       a.Pos = ClampPaddle(a.Pos, w.ClientHeight(), a.Bitmap.Height);

@@ -1,6 +1,10 @@
 #include "window_layout.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -25,7 +29,49 @@ void CentreOnScreen(QWidget* window) {
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
   const QSize size = window->frameGeometry().size();
-  window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+  const QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2) + ProgramCascade();
+  // A window larger than the area keeps its top-left corner in it.
+  const int right = std::max(area.left(), area.right() + 1 - size.width());
+  const int bottom = std::max(area.top(), area.bottom() + 1 - size.height());
+  window->move(std::clamp(at.x(), area.left(), right), std::clamp(at.y(), area.top(), bottom));
+}
+
+CascadePlace::CascadePlace(const QString& folder, const QString& display) {
+  // The display's name may hold any characters (":0", "wayland-1", a host name): a hash names
+  // the file.
+  const QString tag = QString::fromLatin1(
+      QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+  for (int place = 0; place < kPlaces; ++place) {
+    auto lock = std::make_unique<QLockFile>(
+        QDir(folder).filePath(QStringLiteral("kivo-windows-%1-%2.lock").arg(tag).arg(place)));
+    // Held only by running programs: never stale by age, stale when its program is gone.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+      lock_ = std::move(lock);
+      place_ = place;
+      return;
+    }
+    // A folder that cannot be written gives no place at all: open centred.
+    if (lock->error() != QLockFile::LockFailedError) return;
+  }
+}
+
+CascadePlace::~CascadePlace() = default;
+
+QPoint ProgramCascade() {
+  // A platform that shows nothing (offscreen, for tests and benchmarks) has no screen to share.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
+  static const CascadePlace place = [&platform] {
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
+    // On X11 and Wayland the display a program's windows go to is named by the environment;
+    // Windows has one desktop per session, and the platform's name stands for it.
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    return CascadePlace(folder, platform + QLatin1Char('/') + display);
+  }();
+  return place.Offset();
 }
 
 }  // namespace kivo

@@ -61,6 +61,17 @@ class MatchSide final : public MatchLinkSide {
   std::vector<std::pair<int, int>> resizes;
 };
 
+// A client's court in a match with the host whose "connected" gave it `winScore`.
+struct ClientCourt {
+  explicit ClientCourt(std::int32_t winScore) {
+    f.match.Link = &link;
+    ClientRead(link, side, KivoDataPacket{Command::Connected, winScore, 0, 0, 0, 0, 0});
+  }
+  test::CourtFixture f;
+  KivoLink link;
+  MatchSide side{f.match};
+};
+
 struct Host {
   KivoLink link;
   RecordingSide side;
@@ -364,6 +375,64 @@ class TestLinkProtocol : public QObject {
     QCOMPARE(side.winScore, 5);
   }
 
+  // The host's "win" or "loose" carries the state that decided the match; the client's court
+  // shows that score, drawn, when its result box opens, and no tick while the box is open puts
+  // the score before it back. A final score below the one shown (the zeros of a host whose
+  // window closed) leaves the court as it was.
+  void clientCourtShowsTheFinalScore_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("shownLeft");
+    QTest::addColumn<int>("shownRight");
+    QTest::newRow("left side's last point") << int(Command::Win) << 3 << 2 << 3 << 2;
+    QTest::newRow("right side's last point") << int(Command::Loose) << 2 << 3 << 2 << 3;
+    QTest::newRow("host closed, scores cleared") << int(Command::Win) << 0 << 0 << 2 << 2;
+    QTest::newRow("one side lower") << int(Command::Loose) << 1 << 3 << 2 << 2;
+  }
+  void clientCourtShowsTheFinalScore() {
+    QFETCH(int, command);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(int, shownLeft);
+    QFETCH(int, shownRight);
+    ClientCourt client(3);
+    test::CourtFixture& f = client.f;
+    Match& m = f.match;
+    KivoLink& link = client.link;
+    MatchSide& side = client.side;
+    m.Networked = true;
+    m.Ball->Running = true;
+    ClientRead(link, side, Packet(Command::Data, 0, 2, 2));
+    m.Timer1Timer();
+    QCOMPARE(m.AISide->Score, 2);
+    const QImage before = f.window.Image().Image().copy();
+
+    // The court as the box opens, and after a tick that runs meanwhile.
+    bool running = true;
+    int boxLeft = -1, boxRight = -1, tickLeft = -1, tickRight = -1;
+    QImage atBox;
+    f.window.onMessage = [&] {
+      running = m.Ball->Running;
+      boxLeft = m.AISide->Score;
+      boxRight = m.PlayerSide->Score;
+      atBox = f.window.Image().Image().copy();
+      m.Timer1Timer();
+      tickLeft = m.AISide->Score;
+      tickRight = m.PlayerSide->Score;
+    };
+    ClientRead(link, side, Packet(Command(command), 0, left, right));
+    QCOMPARE(f.window.messages.size(), std::size_t(1));
+    QVERIFY(!running);
+    QCOMPARE(boxLeft, shownLeft);
+    QCOMPARE(boxRight, shownRight);
+    QCOMPARE(tickLeft, shownLeft);
+    QCOMPARE(tickRight, shownRight);
+    // The scores are drawn before the box opens: the court's score band changed with them.
+    const QRect band(0, 0, 640, 60);
+    QCOMPARE(atBox.copy(band) != before.copy(band), shownLeft != 2 || shownRight != 2);
+  }
+
   // Whatever 32-bit values a host sends, the client stores, draws and compares them without
   // undefined behaviour (the sanitizer build checks) and without work that grows with them.
   void clientTakesAnyValues_data() {
@@ -374,12 +443,10 @@ class TestLinkProtocol : public QObject {
   }
   void clientTakesAnyValues() {
     QFETCH(int, value);
-    test::CourtFixture f;
-    Match& m = f.match;
-    KivoLink link;
-    m.Link = &link;
-    MatchSide side(m);
-    ClientRead(link, side, Packet(Command::Connected, value));
+    ClientCourt client(value);
+    Match& m = client.f.match;
+    KivoLink& link = client.link;
+    MatchSide& side = client.side;
     QCOMPARE(m.WinScore, value);
     m.Networked = true;
     m.Ball->Running = true;

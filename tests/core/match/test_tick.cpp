@@ -131,6 +131,66 @@ class TestTick : public QObject {
     QCOMPARE(f.window.Image().Pixel(305, 105), kWhite);  // the ball is drawn
   }
 
+  // Which window is in front decides whether a tick runs and whose input it takes: a network
+  // match runs on behind another program (its peer's match does not wait), but only the program
+  // in front takes the keys and the mouse; a box or window of this program in front holds every
+  // match, and a local match behind another program holds too.
+  void whoIsInFront_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("foreground");
+    QTest::addColumn<bool>("background");  // another program in front
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("input");
+    for (const char* mode : {"host", "client"}) {
+      const QString m = QString::fromLatin1(mode);
+      QTest::newRow(qPrintable(m + " in front")) << m << true << false << true << true;
+      QTest::newRow(qPrintable(m + " behind another program"))
+          << m << false << true << true << false;
+      QTest::newRow(qPrintable(m + " behind its own box")) << m << false << false << false << false;
+    }
+    QTest::newRow("single player behind another program")
+        << "single" << false << true << false << false;
+    QTest::newRow("client, match over, behind another program")
+        << "ended client" << false << true << false << false;
+  }
+  void whoIsInFront() {
+    QFETCH(QString, mode);
+    QFETCH(bool, foreground);
+    QFETCH(bool, background);
+    QFETCH(bool, runs);
+    QFETCH(bool, input);
+    const bool host = mode == "host";
+    NetworkCourt court(host);
+    Match& m = court.f.match;
+    if (mode == "single") m.Networked = false;
+    if (mode == "ended client") court.link.Connected = false;
+    m.Ball->Speed = 75;  // the ball moves where the host's or the single player's tick runs
+    m.MouseUsed = true;
+    m.MousePlayer = host || mode == "single" ? 1 : 2;
+    court.f.window.cursorY = 0;  // far above the court: a paddle that follows goes to the top
+    court.f.window.Hold(m.KeyP1Down);
+    court.f.window.Hold(m.KeyP2Down);
+    court.link.Inbox[0] = {Command::Data, 30, 0, 0, 0, 200, 150};
+    court.link.Inbox[1].Pos = 40;
+    court.f.window.foreground = foreground;
+    court.f.window.programInBackground = background;
+    m.Timer1Timer();
+
+    const std::int32_t own = host || mode == "single" ? m.PlayerSide->Pos : m.AISide->Pos;
+    QCOMPARE(own, input ? -202 : 0);  // the mouse wins over the held key
+    if (host) {
+      QCOMPARE(m.Ball->X != 300, runs);
+      QCOMPARE(m.AISide->Pos, runs ? 40 : 0);
+    } else if (mode == "client") {
+      QCOMPARE(court.link.sent,
+               runs ? std::vector<std::string>{"data"} : std::vector<std::string>{});
+      QCOMPARE(m.Ball->GetPos(), runs ? (TPoint{200, 150}) : (TPoint{300, 100}));
+    } else {
+      QCOMPARE(m.Ball->X, 300);
+      QVERIFY(court.link.sent.empty());
+    }
+  }
+
   void firstRunningTickRebuildsTheScene() {
     test::CourtWindow window;
     Match m;
