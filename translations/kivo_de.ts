@@ -70,7 +70,7 @@
     <name>LinkWords</name>
     <message>
         <source>RTT %1 ms, jitter %2 ms, slow link</source>
-        <translation>RTT %1 ms, Jitter %2 ms, langsame Verbindung</translation>
+        <translation>RTT %1 ms, Jitter %2 ms, langsam</translation>
     </message>
     <message>
         <source>RTT %1 ms, jitter %2 ms</source>
@@ -78,7 +78,7 @@
     </message>
     <message>
         <source>jitter %1 ms, slow link</source>
-        <translation>Jitter %1 ms, langsame Verbindung</translation>
+        <translation>Jitter %1 ms, langsam</translation>
     </message>
     <message>
         <source>jitter %1 ms</source>

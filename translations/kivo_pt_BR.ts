@@ -70,7 +70,7 @@
     <name>LinkWords</name>
     <message>
         <source>RTT %1 ms, jitter %2 ms, slow link</source>
-        <translation>RTT %1 ms, jitter %2 ms, conexão lenta</translation>
+        <translation>RTT %1 ms, jitter %2 ms, lenta</translation>
     </message>
     <message>
         <source>RTT %1 ms, jitter %2 ms</source>
@@ -78,7 +78,7 @@
     </message>
     <message>
         <source>jitter %1 ms, slow link</source>
-        <translation>jitter %1 ms, conexão lenta</translation>
+        <translation>jitter %1 ms, lenta</translation>
     </message>
     <message>
         <source>jitter %1 ms</source>

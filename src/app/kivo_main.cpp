@@ -135,6 +135,11 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   ABout1 = bar->addAction(tr("Settings"), this, &Tfrm::ABout1Click);
   About2 = bar->addAction(kivo::CoreText("Sound Off"), this, &Tfrm::About2Click);
   About3 = bar->addAction(tr("About"), this, &Tfrm::About3Click);
+  // Each item keeps its English caption beside the shown one, for FitMenu.
+  const char* english[] = {"Save Game", "Load Game", "Pause (p)", "Start (Enter)",
+                           "Settings",  "Sound Off", "About"};
+  const QList<QAction*> items = bar->actions();
+  for (qsizetype i = 0; i < items.size(); ++i) items[i]->setData(QString::fromLatin1(english[i]));
   menuFont_ = bar->font();
   FitMenu();
   // Small and no taller than the menu's own captions, so that showing it moves nothing.
@@ -304,19 +309,35 @@ void Tfrm::StopTicks() {
 void Tfrm::SetMenuCaption(kivo::MenuItem item, const std::string& caption) {
   QAction* action = item == kivo::MenuItem::Pausep1 ? Pausep1 : About2;
   action->setText(kivo::CoreText(caption));
+  action->setData(QString::fromStdString(caption));
   FitMenu();
 }
 
 void Tfrm::FitMenu() {
-  // The court's width is the game's own, so a language whose captions need more room than it
-  // gives gets a smaller menu font, as little smaller as holds every caption on the bar.
+  // The court's width is the game's own, and in a network match the link's figures share the
+  // bar. A language whose captions take more room than English's gets a smaller menu font, as
+  // little smaller as makes them take no more: what fits in English fits in it too.
   QMenuBar* bar = menuBar();
+  const auto captionsWidth = [bar](const QFont& font, bool english) {
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QAction* a : bar->actions()) {
+      width += metrics.horizontalAdvance(english ? a->data().toString() : a->text());
+    }
+    return width;
+  };
+  const int room = captionsWidth(menuFont_, true);
   QFont font = menuFont_;
-  if (bar->font() != font) bar->setFont(font);
-  while (bar->sizeHint().width() > kClientWidth && font.pointSizeF() > 6) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    bar->setFont(font);
+  const bool points = font.pointSizeF() > 0;
+  while (captionsWidth(font, false) > room &&
+         (points ? font.pointSizeF() > 6 : font.pixelSize() > 8)) {
+    if (points) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    } else {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
   }
+  if (bar->font() != font) bar->setFont(font);
 }
 
 void Tfrm::Timer2Timer() {

@@ -174,7 +174,8 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Shrinks the menu's font from menuFont_ until every caption fits the court's width.
+  // Shrinks the menu's font from menuFont_ until the captions take no more room than English's
+  // (each item's data holds its English caption).
   void FitMenu();
   QFont menuFont_;
   kivo::KeyboardStateTracker& keys_;

@@ -23,6 +23,7 @@
 #include "mapping_outcome.h"
 #include "match.h"
 #include "message_box.h"
+#include "playout.h"
 #include "private_settings.h"
 #include "system_words.h"
 #include "translation.h"
@@ -173,9 +174,11 @@ QList<Fault> LayoutFaults(QWidget* window) {
   if (auto* main = qobject_cast<QMainWindow*>(window)) {
     const QMenuBar* bar = main->menuBar();
     const QList<QAction*> actions = bar->actions();
+    const QWidget* corner = bar->cornerWidget(Qt::TopRightCorner);
     for (int i = 0; i < actions.size(); ++i) {
       const QRect item = bar->actionGeometry(actions[i]);
-      if (item.isEmpty() || !bar->rect().contains(item)) {
+      if (item.isEmpty() || !bar->rect().contains(item) ||
+          (corner != nullptr && corner->isVisible() && corner->geometry().intersects(item))) {
         faults << Fault{QStringLiteral("menu item %1 out of the bar").arg(i),
                         actions[i]->text() + QStringLiteral(" %1,%2 %3x%4 bar %5")
                                                  .arg(item.x())
@@ -199,6 +202,10 @@ QList<Fault> ProgramFaults() {
   held.holder = std::string(40, 'W');
   TForm1::TestAccess::ShowRouterWords(
       *p.Form1, QString::fromStdString(kivo::DescribePortMapping(held, false, kivo::ShownPhrase)));
+  // The game window's menu with the link's longest figures beside it, as in a network match.
+  p.frm->LinkLabel->setText(
+      QString::fromStdString(kivo::LinkCaption({true, true, 999, 99, true}, kivo::ShownPhrase)));
+  p.frm->LinkLabel->show();
   QList<Fault> faults;
   for (QWidget* w : std::initializer_list<QWidget*>{p.Form1.get(), p.frm.get(), p.Form17.get()}) {
     w->show();
