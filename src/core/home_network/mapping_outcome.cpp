@@ -62,6 +62,15 @@ constexpr std::array kRanges{
     Range{Ip(224, 0, 0, 0), 3, AddressKind::Reserved},  // multicast, 240/4 and broadcast
 };
 
+// Two sentences one after the other; the second may be none.
+std::string Then(std::string first, const std::string& second) {
+  if (!second.empty()) {
+    first += ' ';
+    first += second;
+  }
+  return first;
+}
+
 std::string Endpoint(std::string_view address, std::uint16_t port) {
   return std::string(address) + ":" + std::to_string(port);
 }
@@ -178,8 +187,8 @@ std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reac
   const std::string port = std::to_string(o.askedPort != 0 ? o.askedPort : o.port);
   // Reachable over IPv6, this side can still host: the IPv6 sentence that follows says how.
   const std::string hostsInstead =
-      ipv6Reachable ? ""
-                    : " " + say(KIVO_PHRASE("RouterWords", "The other player should host."), {});
+      ipv6Reachable ? std::string()
+                    : say(KIVO_PHRASE("RouterWords", "The other player should host."), {});
   switch (o.state) {
     case MappingState::Asking:
       return say(
@@ -188,56 +197,57 @@ std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reac
     case MappingState::Mapped: {
       const AddressKind kind = ClassifyIPv4(o.outsideAddress);
       const std::string unreachable =
-          " " + (ipv6Reachable
-                     ? say(KIVO_PHRASE("RouterWords",
-                                       "Players outside cannot reach this machine over IPv4."),
-                           {})
-                     : say(KIVO_PHRASE("RouterWords",
-                                       "Players outside cannot reach this machine over IPv4; the "
-                                       "other player should host, or both use IPv6."),
-                           {}));
+          ipv6Reachable ? say(KIVO_PHRASE("RouterWords",
+                                          "Players outside cannot reach this machine over IPv4."),
+                              {})
+                        : say(KIVO_PHRASE("RouterWords",
+                                          "Players outside cannot reach this machine over IPv4; "
+                                          "the other player should host, or both use IPv6."),
+                              {});
       if (kind == AddressKind::Shared) {
-        return say(KIVO_PHRASE("RouterWords",
-                               "The provider shares the router's outside address (%1) among its "
-                               "customers."),
-                   {o.outsideAddress}) +
-               unreachable;
+        return Then(say(KIVO_PHRASE("RouterWords",
+                                    "The provider shares the router's outside address (%1) among "
+                                    "its customers."),
+                        {o.outsideAddress}),
+                    unreachable);
       }
       if (kind == AddressKind::Private) {
-        return say(KIVO_PHRASE("RouterWords",
-                               "The router's outside address (%1) is private: another router "
-                               "stands between it and the internet."),
-                   {o.outsideAddress}) +
-               unreachable;
+        return Then(say(KIVO_PHRASE("RouterWords",
+                                    "The router's outside address (%1) is private: another "
+                                    "router stands between it and the internet."),
+                        {o.outsideAddress}),
+                    unreachable);
       }
       if (kind != AddressKind::Public) {
         const std::string shown = o.outsideAddress.empty()
                                       ? say(KIVO_PHRASE("RouterWords", "none"), {})
                                       : o.outsideAddress;
-        return say(KIVO_PHRASE("RouterWords",
-                               "The router reports an outside address the internet cannot reach "
-                               "(%1)."),
-                   {shown}) +
-               unreachable;
+        return Then(say(KIVO_PHRASE("RouterWords",
+                                    "The router reports an outside address the internet cannot "
+                                    "reach (%1)."),
+                        {shown}),
+                    unreachable);
       }
       std::string text = say(KIVO_PHRASE("RouterWords",
                                          "Reachable from the internet at %1: give this to the "
                                          "other player."),
                              {Endpoint(o.outsideAddress, o.outsidePort)});
       if (o.outsidePort != (o.askedPort != 0 ? o.askedPort : o.port)) {
-        text += " " + (o.firstRefusal == 718
-                           ? say(KIVO_PHRASE("RouterWords",
-                                             "(The router's port %1 goes to another machine.)"),
-                                 {port})
-                           : say(KIVO_PHRASE("RouterWords",
-                                             "(The router would not forward its port %1 here.)"),
-                                 {port}));
+        text = Then(
+            std::move(text),
+            o.firstRefusal == 718
+                ? say(KIVO_PHRASE("RouterWords", "(The router's port %1 goes to another machine.)"),
+                      {port})
+                : say(KIVO_PHRASE("RouterWords",
+                                  "(The router would not forward its port %1 here.)"),
+                      {port}));
       }
       if (!o.device.empty()) {
-        text += " " + say(KIVO_PHRASE("RouterWords",
-                                      "(The UPnP device at %1 forwards it: the default gateway "
-                                      "offers no port forwarding.)"),
-                          {o.device});
+        text = Then(std::move(text), say(KIVO_PHRASE("RouterWords",
+                                                     "(The UPnP device at %1 forwards it: the "
+                                                     "default gateway offers no port "
+                                                     "forwarding.)"),
+                                         {o.device}));
       }
       return text;
     }
@@ -259,11 +269,11 @@ std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reac
           o.protocol == MappingProtocol::NatPmp
               ? say(KIVO_PHRASE("RouterWords", "NAT-PMP result %1: %2"), {code, o.reason})
               : say(KIVO_PHRASE("RouterWords", "UPnP error %1: %2"), {code, o.reason});
-      return say(KIVO_PHRASE("RouterWords",
-                             "The router refused to forward port %1 (%2): players outside cannot "
-                             "reach this machine."),
-                 {port, why}) +
-             hostsInstead;
+      return Then(say(KIVO_PHRASE("RouterWords",
+                                  "The router refused to forward port %1 (%2): players outside "
+                                  "cannot reach this machine."),
+                      {port, why}),
+                  hostsInstead);
     }
     case MappingState::HeldByOther:
       return o.holder.empty()
@@ -280,11 +290,11 @@ std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reac
                                    "other player host."),
                        {port, o.holder});
     case MappingState::RouterFault:
-      return say(KIVO_PHRASE("RouterWords",
-                             "The router answered but did not forward port %1 (%2): players "
-                             "outside cannot reach this machine."),
-                 {port, o.reason}) +
-             hostsInstead;
+      return Then(say(KIVO_PHRASE("RouterWords",
+                                  "The router answered but did not forward port %1 (%2): players "
+                                  "outside cannot reach this machine."),
+                      {port, o.reason}),
+                  hostsInstead);
   }
   return {};
 }

@@ -1,13 +1,10 @@
 #include "phrasebook.h"
 
-#include <vector>
-
 namespace kivo {
 
 std::string Phrase(Phrasebook book, const char* context, const char* pattern,
-                   std::initializer_list<std::string_view> words) {
+                   const std::vector<std::string_view>& list) {
   const std::string chosen = book != nullptr ? book(context, pattern) : std::string(pattern);
-  const std::vector<std::string_view> list(words);
   std::string out;
   out.reserve(chosen.size() + 32);
   for (std::size_t i = 0; i < chosen.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #define KIVO_PHRASE(context, pattern) pattern
 
@@ -21,6 +22,10 @@ using Phrasebook = std::string (*)(const char* context, const char* pattern);
 // `words`. A place without a word and a % before anything else stay as they are; the words are
 // put in as they are, never read for places of their own.
 std::string Phrase(Phrasebook book, const char* context, const char* pattern,
-                   std::initializer_list<std::string_view> words = {});
+                   const std::vector<std::string_view>& words);
+inline std::string Phrase(Phrasebook book, const char* context, const char* pattern,
+                          std::initializer_list<std::string_view> words = {}) {
+  return Phrase(book, context, pattern, std::vector<std::string_view>(words));
+}
 
 }  // namespace kivo
