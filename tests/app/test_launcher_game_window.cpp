@@ -491,6 +491,30 @@ class TestWindows : public QObject {
     QCOMPARE(m.PlayerSide->Score, 0);
   }
 
+  // Closing the launcher during a match asks the game window's question first; No keeps both
+  // windows, and closing the game window afterwards leaves the launcher, never no window.
+  void refusedQuitKeepsTheLauncher() {
+    KivoProgram p;
+    p.Form1->show();
+    WaitForTick(*p.frm);
+    QTest::mouseClick(p.Form1->Button1, Qt::LeftButton);
+    QVERIFY(p.frm->isVisible());
+    Boxes boxes;
+    boxes.answer = false;
+    QVERIFY(!p.Form1->close());
+    QCOMPARE(boxes.texts, QStringList{"Are you sure you want to quit to the main menu?"});
+    QVERIFY(p.Form1->isVisible());
+    QVERIFY(p.frm->isVisible());
+    QVERIFY(p.frm->match.Ball->Running);
+    boxes.answer = true;
+    QVERIFY(p.frm->close());
+    QVERIFY(p.Form1->isVisible());
+    // Out of a match the launcher's close asks nothing.
+    QVERIFY(p.Form1->close());
+    QCOMPARE(boxes.texts.size(), 2);
+    QVERIFY(!p.Form1->isVisible());
+  }
+
   // A whole single-player match lost on the real timers: the win message, then the window
   // closes by itself without the question.
   void aMatchEndsWithItsMessageAndClosesTheWindow() {
