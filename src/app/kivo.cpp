@@ -11,6 +11,9 @@
 #include "window_fonts.h"
 
 int main(int argc, char** argv) {
+  // First of all: a signal that comes while Qt and the windows start up still ends the program
+  // in order, once its event loop runs (the EndRequests below gets it).
+  kivo::EndRequests::CatchFromStart();
   // The command line is settled before the application object exists, so that --help, --version
   // and a bad option answer without a display and open no window.
   QStringList arguments;
