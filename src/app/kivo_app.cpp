@@ -37,6 +37,34 @@ std::optional<std::uint16_t> PortNumber(const QString& text) {
   return static_cast<std::uint16_t>(value);
 }
 
+// What --help says after the options: every variable the program reads and every file it
+// keeps (the manual page, data/kivo.6, says the same at more length).
+const QString kEnvironmentAndFiles = QStringLiteral(
+    "\n"
+    "Environment:\n"
+    "  KIVO_OLD_SPEAKER=1           As --old-speaker.\n"
+    "  KIVO_PORT=<port>             As --port.\n"
+    "  KIVO_NO_PORT_MAPPING=1       As --no-port-mapping.\n"
+    "  KIVO_PORT_MAPPING_LEASE=<s>  The router's forwarding is asked for <s> seconds at a time\n"
+    "                               (1 to 65535; default 3600).\n"
+    "  KIVO_NO_DISCOVERY=1          As --no-discovery.\n"
+    "  KIVO_LAN_NAME=<name>         As --lan-name.\n"
+    "  KIVO_DISCOVERY_PORT=<port>   The UDP port where games on this network are looked for and\n"
+    "                               answered (default 28023; 0 turns it all off).\n"
+    "  KIVO_TICK_LOG=<file>         Writes one line per game tick to <file>, for measuring.\n"
+    "  KIVO_TEST_PAD_SCRIPT=<file>  Plugs in and works virtual gamepads as <file> says (tests).\n"
+    "  KIVO_REGISTRY_KEY=<key>      Windows: another key under HKEY_CURRENT_USER for the\n"
+    "                               settings (tests).\n"
+    "  QT_XCB_NO_MITSHM             Set to 1 unless given: the court goes to the X server over\n"
+    "                               its connection, not shared memory.\n"
+    "  XDG_CONFIG_HOME              Where the settings file lives (default ~/.config).\n"
+    "\n"
+    "Files:\n"
+    "  ~/.config/Omtu/Kivo.conf     The winning score (winscore), the one saved match, the\n"
+    "                               router and network boxes (portmapping, discovery) and the\n"
+    "                               last five addresses connected to (lastaddress1 to 5).\n"
+    "                               On Windows: HKEY_CURRENT_USER\\Software\\Omtu\\Kivo.\n");
+
 KivoCommandLine Refuse(const QString& what, const QString& usage) {
   KivoCommandLine result;
   result.Run = false;
@@ -101,7 +129,7 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
   if (parser.isSet(help)) {
     KivoCommandLine result;
     result.Run = false;
-    result.Output = usage;
+    result.Output = usage + kEnvironmentAndFiles;
     return result;
   }
   if (parser.isSet(version)) {
