@@ -549,7 +549,16 @@ void Tfrm::FormResize() {
 }
 
 void Tfrm::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LeaveMenuBar();
+  if (event->type() == QEvent::ActivationChange) {
+    if (!isActiveWindow()) {
+      LeaveMenuBar();
+    } else if (focusWidget() == menuBar()) {
+      // The bar keeps the focus that its Alt keyboard mode took when a command it ran opened
+      // another window (Settings, a box). Coming back, the keys belong to the court: a letter
+      // typed into the bar would run the command it underlines instead of moving a paddle.
+      setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
   QMainWindow::changeEvent(event);
 }
 
