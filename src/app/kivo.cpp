@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(KivoIcon());
   kivo::LoadWindowFonts();
 
-  KivoProgram program(commandLine.Options);
+  // The launcher shows first; the rest of the program is made once it has painted.
+  KivoProgram program(commandLine.Options, KivoProgram::Start::AfterFirstPaint);
   if (kivo::KivoApplication::EndDecided()) return 0;
   running = &program;
   // Every end passes here, once: the launcher's close and a signal when the event loop has

@@ -1,8 +1,10 @@
 #include "kivo_app.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 
 #include "kivo_application.h"
@@ -202,11 +204,82 @@ QIcon KivoIcon() {
   return icon;
 }
 
-KivoProgram::KivoProgram(const KivoOptions& options) {
-  Tones = KivoSoundEngine::ForProgram(options.OldSpeaker);
+namespace {
+
+// Completes the program after the launcher's first paint: the paint is seen here before it is
+// handled, so the rest is made from a call queued behind it. An input event, a close, or an
+// event of one of the network presence's sockets (a peer connecting) that comes first
+// completes the program before it is handled, so nothing ever meets half a program. Other
+// sockets (the end requests' pipe) pass: a signal in the first moments ends the program
+// without making the rest of it.
+class StartGate : public QObject {
+ public:
+  StartGate(QWidget* launcher, const QObject* network, std::function<void()> complete)
+      : QObject(launcher), launcher_(launcher), network_(network), complete_(std::move(complete)) {
+    qApp->installEventFilter(this);
+  }
+  ~StartGate() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Paint:
+        if (watched == launcher_ && !queued_) {
+          queued_ = true;
+          QMetaObject::invokeMethod(
+              this, [this] { complete_(); }, Qt::QueuedConnection);
+        }
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Close:
+        complete_();
+        break;
+      case QEvent::SockAct:
+        for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+          if (o == network_) {
+            complete_();
+            break;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* launcher_;
+  const QObject* network_;
+  std::function<void()> complete_;
+  bool queued_ = false;
+};
+
+}  // namespace
+
+KivoProgram::KivoProgram(const KivoOptions& options, Start start) : options_(options) {
   Presence =
       std::make_unique<NetworkPresence>(options.Port, options.PortChosen, options.FallbackPort);
   Form1 = std::make_unique<TForm1>(*Presence);
+  if (start == Start::AtOnce) {
+    Complete();
+  } else {
+    gate_ = new StartGate(Form1.get(), Presence.get(), [this] { Complete(); });
+  }
+}
+
+void KivoProgram::Complete() {
+  if (Standing()) return;
+  // The gate goes once this call returns, not under its own feet.
+  if (gate_) gate_->deleteLater();
+  gate_ = nullptr;
+  const KivoOptions& options = options_;
+  Tones = KivoSoundEngine::ForProgram(options.OldSpeaker);
   frm = std::make_unique<Tfrm>(Keys);
   Form17 = std::make_unique<TForm17>(frm.get());
   Form1->frm = frm.get();
@@ -236,7 +309,7 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
 KivoProgram::~KivoProgram() {
   EndInOrder();
   // The game window's timers reach the other windows; stop them before anything goes.
-  frm->StopTicks();
+  if (frm) frm->StopTicks();
   Form17.reset();
   frm.reset();
   Form1.reset();
@@ -245,7 +318,7 @@ KivoProgram::~KivoProgram() {
 
 void KivoProgram::EndInOrder() {
   if (Presence->Finished()) return;
-  frm->StopTicks();
+  if (frm) frm->StopTicks();
   Presence->Finish();
 }
 
@@ -255,8 +328,8 @@ void KivoProgram::EndOnRequest() {
   // game window would ask its question, and in a match would queue the client's "win", which
   // the end then sends or drops depending on whether the event loop gets to write it first.
   // Without it the other player always sees what a quit shows: the connection dropped.
-  Form17->hide();
-  frm->hide();
+  if (Form17) Form17->hide();
+  if (frm) frm->hide();
   Form1->hide();
   // Every event loop ends, a modal box's too, and none starts again; aboutToQuit follows.
   QCoreApplication::exit(0);
