@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // Ties the windows to the installed menu entry (Wayland and task bars look it up by this id).
   QGuiApplication::setDesktopFileName(QStringLiteral("com.omtu.Kivo"));
-  QApplication::setWindowIcon(KivoIcon());
   kivo::LoadWindowFonts();
 
   // The launcher shows first; the rest of the program is made once it has painted.

@@ -279,6 +279,9 @@ void KivoProgram::Complete() {
   if (gate_) gate_->deleteLater();
   gate_ = nullptr;
   const KivoOptions& options = options_;
+  // Every window's icon, the launcher's too: the title bar and the task switcher take it when
+  // it comes; the first paint does not wait for its images.
+  QApplication::setWindowIcon(KivoIcon());
   Tones = KivoSoundEngine::ForProgram(options.OldSpeaker);
   frm = std::make_unique<Tfrm>(Keys);
   Form17 = std::make_unique<TForm17>(frm.get());

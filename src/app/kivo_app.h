@@ -73,10 +73,10 @@ class KivoProgram {
  public:
   // When the program stands whole. AtOnce: when the constructor returns (tests). AfterFirstPaint
   // (the game's own start): the constructor makes only the presence and the launcher, for the
-  // program to show; what the launcher's first paint does not need (the sound engine, the game
-  // window with its gamepads, the settings window with its stored choices, the router and the
-  // LAN answers) follows as soon as that paint is done, or at once when an input event or a
-  // network event comes earlier, before it is handled. Standing() says which.
+  // program to show; what the launcher's first paint does not need (the windows' icon, the sound
+  // engine, the game window with its gamepads, the settings window with its stored choices, the
+  // router and the LAN answers) follows as soon as that paint is done, or at once when an input
+  // event or a network event comes earlier, before it is handled. Standing() says which.
   enum class Start { AtOnce, AfterFirstPaint };
   explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions(),
                        Start start = Start::AtOnce);
