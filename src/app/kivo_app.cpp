@@ -274,7 +274,8 @@ KivoProgram::KivoProgram(const KivoOptions& options, Start start) : options_(opt
 }
 
 void KivoProgram::Complete() {
-  if (Standing()) return;
+  // An end that came first (a signal before the first paint) leaves the rest unmade.
+  if (Standing() || Presence->Finished()) return;
   // The gate goes once this call returns, not under its own feet.
   if (gate_) gate_->deleteLater();
   gate_ = nullptr;
