@@ -269,7 +269,13 @@ KivoProgram::KivoProgram(const KivoOptions& options, Start start) : options_(opt
   if (start == Start::AtOnce) {
     Complete();
   } else {
-    gate_ = new StartGate(Form1.get(), Presence.get(), [this] { Complete(); });
+    gate_ = new StartGate(Form1.get(), Presence.get(), [this] {
+      if (Standing()) return;
+      Complete();
+      // The message loop runs already, which is the scene timer's moment: the court is built
+      // now, so that the click or key being handled finds a ball to serve.
+      if (Standing()) frm->Timer2Timer();
+    });
   }
 }
 

@@ -62,6 +62,38 @@ class TestWindows : public QObject {
     QCOMPARE(p.frm->ClientHeight(), 545);
   }
 
+  // The game's own start: the launcher alone until its first paint, then the whole program;
+  // a key or a click that comes before the paint finds the whole program already.
+  void startMakesTheRestAfterTheFirstPaint() {
+    {
+      KivoProgram p(EnvironmentKivoOptions(), KivoProgram::Start::AfterFirstPaint);
+      QVERIFY(!p.Standing());
+      QVERIFY(p.frm == nullptr && p.Form17 == nullptr && p.Tones == nullptr);
+      p.Form1->show();
+      QVERIFY(QTest::qWaitForWindowExposed(p.Form1.get()));
+      QTRY_VERIFY(p.Standing());
+      QCOMPARE(p.Form1->frm, p.frm.get());
+      QCOMPARE(p.frm->match.Tones, p.Tones.get());
+      WaitForTick(*p.frm);
+    }
+    {
+      KivoProgram p(EnvironmentKivoOptions(), KivoProgram::Start::AfterFirstPaint);
+      QVERIFY(!p.Standing());
+      QTest::keyClick(p.Form1->Button1, Qt::Key_Space);  // never shown, never painted
+      QVERIFY(p.Standing());
+      QVERIFY(p.frm->isVisible());  // the press reached the button: a match started
+      p.frm->match.GameOver = true;
+      p.frm->close();
+    }
+    {
+      // Ended before it stood: nothing more is made.
+      KivoProgram p(EnvironmentKivoOptions(), KivoProgram::Start::AfterFirstPaint);
+      p.EndInOrder();
+      p.Complete();
+      QVERIFY(!p.Standing());
+    }
+  }
+
   // Showing the game window starts the scene timer again only when the tick is off and no
   // countdown is on.
   void showingTheGameWindowRestartsAStoppedTick() {
