@@ -13,6 +13,8 @@ packages=(
   clang-format clang-tidy
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick openbox wmctrl
+  # the start benchmark watches the display for its windows (bench/bench_start.cpp)
+  libxcb1-dev
   pulseaudio pulseaudio-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils x11-xkb-utils g++-mingw-w64-x86-64
   # a real home router in network namespaces for the port-mapping test, tools to look at it,
