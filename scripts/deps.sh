@@ -13,6 +13,8 @@ packages=(
   clang-format clang-tidy
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick openbox wmctrl
+  # the start benchmark watches the display for its windows (bench/bench_start.cpp)
+  libxcb1-dev
   pulseaudio pulseaudio-utils
   # lupdate and lrelease for the catalogues, and Qt's own catalogues for its buttons and dialogs
   qt6-l10n-tools qt6-translations-l10n

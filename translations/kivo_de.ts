@@ -4,22 +4,6 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>Pause (p)</source>
-        <translation>Pause (p)</translation>
-    </message>
-    <message>
-        <source>Resume (p)</source>
-        <translation>Weiter (p)</translation>
-    </message>
-    <message>
-        <source>Sound Off</source>
-        <translation>Ton aus</translation>
-    </message>
-    <message>
-        <source>Sound On</source>
-        <translation>Ton an</translation>
-    </message>
-    <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
         <translation>Kivo V5.2<byte value="xd"/>Ein Ballspiel mit zwei Schlägern für den Desktop.</translation>
     </message>
@@ -480,24 +464,40 @@
 <context>
     <name>Tfrm</name>
     <message>
-        <source>Save Game</source>
-        <translation>Spiel speichern</translation>
+        <source>&amp;Save Game</source>
+        <translation>&amp;Spiel speichern</translation>
     </message>
     <message>
-        <source>Load Game</source>
-        <translation>Spiel laden</translation>
+        <source>&amp;Load Game</source>
+        <translation>Spiel &amp;laden</translation>
     </message>
     <message>
-        <source>Start (Enter)</source>
-        <translation>Start (Enter)</translation>
+        <source>&amp;Pause (p)</source>
+        <translation>&amp;Pause (p)</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
+        <source>&amp;Resume (p)</source>
+        <translation>&amp;Weiter (p)</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Über</translation>
+        <source>S&amp;tart (Enter)</source>
+        <translation>S&amp;tart (Enter)</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>S&amp;ound Off</source>
+        <translation>T&amp;on aus</translation>
+    </message>
+    <message>
+        <source>S&amp;ound On</source>
+        <translation>T&amp;on an</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
     </message>
 </context>
 </TS>

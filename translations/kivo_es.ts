@@ -4,22 +4,6 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>Pause (p)</source>
-        <translation>Pausa (p)</translation>
-    </message>
-    <message>
-        <source>Resume (p)</source>
-        <translation>Reanudar (p)</translation>
-    </message>
-    <message>
-        <source>Sound Off</source>
-        <translation>Sonido no</translation>
-    </message>
-    <message>
-        <source>Sound On</source>
-        <translation>Sonido sí</translation>
-    </message>
-    <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
         <translation>Kivo V5.2<byte value="xd"/>Un juego de pelota con dos palas para el escritorio.</translation>
     </message>
@@ -480,24 +464,40 @@
 <context>
     <name>Tfrm</name>
     <message>
-        <source>Save Game</source>
-        <translation>Guardar partida</translation>
+        <source>&amp;Save Game</source>
+        <translation>&amp;Guardar partida</translation>
     </message>
     <message>
-        <source>Load Game</source>
-        <translation>Cargar partida</translation>
+        <source>&amp;Load Game</source>
+        <translation>&amp;Cargar partida</translation>
     </message>
     <message>
-        <source>Start (Enter)</source>
-        <translation>Empezar (Intro)</translation>
+        <source>&amp;Pause (p)</source>
+        <translation>&amp;Pausa (p)</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Ajustes</translation>
+        <source>&amp;Resume (p)</source>
+        <translation>&amp;Reanudar (p)</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Acerca de</translation>
+        <source>S&amp;tart (Enter)</source>
+        <translation>&amp;Empezar (Intro)</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>A&amp;justes</translation>
+    </message>
+    <message>
+        <source>S&amp;ound Off</source>
+        <translation>&amp;Sonido no</translation>
+    </message>
+    <message>
+        <source>S&amp;ound On</source>
+        <translation>&amp;Sonido sí</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Acerca &amp;de</translation>
     </message>
 </context>
 </TS>

@@ -4,22 +4,6 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>Pause (p)</source>
-        <translation>Pause (p)</translation>
-    </message>
-    <message>
-        <source>Resume (p)</source>
-        <translation>Reprendre (p)</translation>
-    </message>
-    <message>
-        <source>Sound Off</source>
-        <translation>Son désactivé</translation>
-    </message>
-    <message>
-        <source>Sound On</source>
-        <translation>Son activé</translation>
-    </message>
-    <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
         <translation>Kivo V5.2<byte value="xd"/>Un jeu de balle à deux raquettes pour l&apos;ordinateur.</translation>
     </message>
@@ -480,24 +464,40 @@
 <context>
     <name>Tfrm</name>
     <message>
-        <source>Save Game</source>
-        <translation>Sauvegarder</translation>
+        <source>&amp;Save Game</source>
+        <translation>&amp;Sauvegarder</translation>
     </message>
     <message>
-        <source>Load Game</source>
-        <translation>Charger</translation>
+        <source>&amp;Load Game</source>
+        <translation>&amp;Charger</translation>
     </message>
     <message>
-        <source>Start (Enter)</source>
-        <translation>Démarrer (Entrée)</translation>
+        <source>&amp;Pause (p)</source>
+        <translation>&amp;Pause (p)</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Réglages</translation>
+        <source>&amp;Resume (p)</source>
+        <translation>&amp;Reprendre (p)</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>À propos</translation>
+        <source>S&amp;tart (Enter)</source>
+        <translation>&amp;Démarrer (Entrée)</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>Ré&amp;glages</translation>
+    </message>
+    <message>
+        <source>S&amp;ound Off</source>
+        <translation>So&amp;n désactivé</translation>
+    </message>
+    <message>
+        <source>S&amp;ound On</source>
+        <translation>So&amp;n activé</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;À propos</translation>
     </message>
 </context>
 </TS>

@@ -4,22 +4,6 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>Pause (p)</source>
-        <translation>השהיה (p)</translation>
-    </message>
-    <message>
-        <source>Resume (p)</source>
-        <translation>המשך (p)</translation>
-    </message>
-    <message>
-        <source>Sound Off</source>
-        <translation>כיבוי צליל</translation>
-    </message>
-    <message>
-        <source>Sound On</source>
-        <translation>הפעלת צליל</translation>
-    </message>
-    <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
         <translation>Kivo V5.2<byte value="xd"/>משחק כדור עם שני מחבטים למחשב.</translation>
     </message>
@@ -480,24 +464,40 @@
 <context>
     <name>Tfrm</name>
     <message>
-        <source>Save Game</source>
-        <translation>שמור משחק</translation>
+        <source>&amp;Save Game</source>
+        <translation>&amp;שמור משחק</translation>
     </message>
     <message>
-        <source>Load Game</source>
-        <translation>טען משחק</translation>
+        <source>&amp;Load Game</source>
+        <translation>&amp;טען משחק</translation>
     </message>
     <message>
-        <source>Start (Enter)</source>
-        <translation>התחל (Enter)</translation>
+        <source>&amp;Pause (p)</source>
+        <translation>&amp;השהיה (p)</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>הגדרות</translation>
+        <source>&amp;Resume (p)</source>
+        <translation>ה&amp;משך (p)</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>אודות</translation>
+        <source>S&amp;tart (Enter)</source>
+        <translation>ה&amp;תחל (Enter)</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>ה&amp;גדרות</translation>
+    </message>
+    <message>
+        <source>S&amp;ound Off</source>
+        <translation>&amp;כיבוי צליל</translation>
+    </message>
+    <message>
+        <source>S&amp;ound On</source>
+        <translation>ה&amp;פעלת צליל</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;אודות</translation>
     </message>
 </context>
 </TS>

@@ -4,22 +4,6 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>Pause (p)</source>
-        <translation>Pausa (p)</translation>
-    </message>
-    <message>
-        <source>Resume (p)</source>
-        <translation>Riprendi (p)</translation>
-    </message>
-    <message>
-        <source>Sound Off</source>
-        <translation>Audio no</translation>
-    </message>
-    <message>
-        <source>Sound On</source>
-        <translation>Audio sì</translation>
-    </message>
-    <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
         <translation>Kivo V5.2<byte value="xd"/>Un gioco di palla a due racchette per il desktop.</translation>
     </message>
@@ -480,24 +464,40 @@
 <context>
     <name>Tfrm</name>
     <message>
-        <source>Save Game</source>
-        <translation>Salva partita</translation>
+        <source>&amp;Save Game</source>
+        <translation>&amp;Salva partita</translation>
     </message>
     <message>
-        <source>Load Game</source>
-        <translation>Carica partita</translation>
+        <source>&amp;Load Game</source>
+        <translation>&amp;Carica partita</translation>
     </message>
     <message>
-        <source>Start (Enter)</source>
-        <translation>Avvia (Invio)</translation>
+        <source>&amp;Pause (p)</source>
+        <translation>&amp;Pausa (p)</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Impostazioni</translation>
+        <source>&amp;Resume (p)</source>
+        <translation>&amp;Riprendi (p)</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Informazioni</translation>
+        <source>S&amp;tart (Enter)</source>
+        <translation>A&amp;vvia (Invio)</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>&amp;Impostazioni</translation>
+    </message>
+    <message>
+        <source>S&amp;ound Off</source>
+        <translation>Au&amp;dio no</translation>
+    </message>
+    <message>
+        <source>S&amp;ound On</source>
+        <translation>Au&amp;dio sì</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>I&amp;nformazioni</translation>
     </message>
 </context>
 </TS>

@@ -4,22 +4,6 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>Pause (p)</source>
-        <translation>Pauza (p)</translation>
-    </message>
-    <message>
-        <source>Resume (p)</source>
-        <translation>Wznów (p)</translation>
-    </message>
-    <message>
-        <source>Sound Off</source>
-        <translation>Dźwięk wył.</translation>
-    </message>
-    <message>
-        <source>Sound On</source>
-        <translation>Dźwięk wł.</translation>
-    </message>
-    <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
         <translation>Kivo V5.2<byte value="xd"/>Gra w piłkę z dwiema paletkami na komputer.</translation>
     </message>
@@ -481,24 +465,40 @@
 <context>
     <name>Tfrm</name>
     <message>
-        <source>Save Game</source>
-        <translation>Zapisz grę</translation>
+        <source>&amp;Save Game</source>
+        <translation>&amp;Zapisz grę</translation>
     </message>
     <message>
-        <source>Load Game</source>
-        <translation>Wczytaj grę</translation>
+        <source>&amp;Load Game</source>
+        <translation>&amp;Wczytaj grę</translation>
     </message>
     <message>
-        <source>Start (Enter)</source>
-        <translation>Start (Enter)</translation>
+        <source>&amp;Pause (p)</source>
+        <translation>&amp;Pauza (p)</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Ustawienia</translation>
+        <source>&amp;Resume (p)</source>
+        <translation>Wz&amp;nów (p)</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>O grze</translation>
+        <source>S&amp;tart (Enter)</source>
+        <translation>&amp;Start (Enter)</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>&amp;Ustawienia</translation>
+    </message>
+    <message>
+        <source>S&amp;ound Off</source>
+        <translation>&amp;Dźwięk wył.</translation>
+    </message>
+    <message>
+        <source>S&amp;ound On</source>
+        <translation>&amp;Dźwięk wł.</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;O grze</translation>
     </message>
 </context>
 </TS>

@@ -4,22 +4,6 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>Pause (p)</source>
-        <translation>Pausar (p)</translation>
-    </message>
-    <message>
-        <source>Resume (p)</source>
-        <translation>Continuar (p)</translation>
-    </message>
-    <message>
-        <source>Sound Off</source>
-        <translation>Som desligado</translation>
-    </message>
-    <message>
-        <source>Sound On</source>
-        <translation>Som ligado</translation>
-    </message>
-    <message>
         <source>Kivo V5.2<byte value="xd"/>A two-paddle ball game for the desktop.</source>
         <translation>Kivo V5.2<byte value="xd"/>Um jogo de bola com duas raquetes para o computador.</translation>
     </message>
@@ -480,24 +464,40 @@
 <context>
     <name>Tfrm</name>
     <message>
-        <source>Save Game</source>
-        <translation>Salvar jogo</translation>
+        <source>&amp;Save Game</source>
+        <translation>&amp;Salvar jogo</translation>
     </message>
     <message>
-        <source>Load Game</source>
-        <translation>Carregar jogo</translation>
+        <source>&amp;Load Game</source>
+        <translation>&amp;Carregar jogo</translation>
     </message>
     <message>
-        <source>Start (Enter)</source>
-        <translation>Iniciar (Enter)</translation>
+        <source>&amp;Pause (p)</source>
+        <translation>&amp;Pausar (p)</translation>
     </message>
     <message>
-        <source>Settings</source>
-        <translation>Configurações</translation>
+        <source>&amp;Resume (p)</source>
+        <translation>C&amp;ontinuar (p)</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Sobre</translation>
+        <source>S&amp;tart (Enter)</source>
+        <translation>&amp;Iniciar (Enter)</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>Con&amp;figurações</translation>
+    </message>
+    <message>
+        <source>S&amp;ound Off</source>
+        <translation>So&amp;m desligado</translation>
+    </message>
+    <message>
+        <source>S&amp;ound On</source>
+        <translation>So&amp;m ligado</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>So&amp;bre</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,9 @@
 #include "window_fonts.h"
 
 int main(int argc, char** argv) {
+  // First of all: a signal that comes while Qt and the windows start up still ends the program
+  // in order, once its event loop runs (the EndRequests below gets it).
+  kivo::EndRequests::CatchFromStart();
   // The command line is settled before the application object exists, so that --help, --version
   // and a bad option answer without a display and open no window.
   QStringList arguments;
@@ -48,12 +51,12 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // Ties the windows to the installed menu entry (Wayland and task bars look it up by this id).
   QGuiApplication::setDesktopFileName(QStringLiteral("com.omtu.Kivo"));
-  QApplication::setWindowIcon(KivoIcon());
   // Before any window exists: every caption is made in the chosen language.
   kivo::LoadTranslations(commandLine.Options.Language);
   kivo::LoadWindowFonts();
 
-  KivoProgram program(commandLine.Options);
+  // The launcher shows first; the rest of the program is made once it has painted.
+  KivoProgram program(commandLine.Options, KivoProgram::Start::AfterFirstPaint);
   if (kivo::KivoApplication::EndDecided()) return 0;
   running = &program;
   // Every end passes here, once: the launcher's close and a signal when the event loop has

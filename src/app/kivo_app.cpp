@@ -1,8 +1,10 @@
 #include "kivo_app.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 
 #include "kivo_application.h"
@@ -36,6 +38,35 @@ std::optional<std::uint16_t> PortNumber(const QString& text) {
   if (!ok || value > 65535) return std::nullopt;
   return static_cast<std::uint16_t>(value);
 }
+
+// What --help says after the options: every variable the program reads and every file it
+// keeps (the manual page, data/kivo.6, says the same at more length).
+const QString kEnvironmentAndFiles = QStringLiteral(
+    "\n"
+    "Environment:\n"
+    "  KIVO_OLD_SPEAKER=1           As --old-speaker.\n"
+    "  KIVO_PORT=<port>             As --port.\n"
+    "  KIVO_NO_PORT_MAPPING=1       As --no-port-mapping.\n"
+    "  KIVO_PORT_MAPPING_LEASE=<s>  The router's forwarding is asked for <s> seconds at a time\n"
+    "                               (1 to 65535; default 3600).\n"
+    "  KIVO_NO_DISCOVERY=1          As --no-discovery.\n"
+    "  KIVO_LAN_NAME=<name>         As --lan-name.\n"
+    "  KIVO_LANGUAGE=<code>         As --language.\n"
+    "  KIVO_DISCOVERY_PORT=<port>   The UDP port where games on this network are looked for and\n"
+    "                               answered (default 28023; 0 turns it all off).\n"
+    "  KIVO_TICK_LOG=<file>         Writes one line per game tick to <file>, for measuring.\n"
+    "  KIVO_TEST_PAD_SCRIPT=<file>  Plugs in and works virtual gamepads as <file> says (tests).\n"
+    "  KIVO_REGISTRY_KEY=<key>      Windows: another key under HKEY_CURRENT_USER for the\n"
+    "                               settings (tests).\n"
+    "  QT_XCB_NO_MITSHM             Set to 1 unless given: the court goes to the X server over\n"
+    "                               its connection, not shared memory.\n"
+    "  XDG_CONFIG_HOME              Where the settings file lives (default ~/.config).\n"
+    "\n"
+    "Files:\n"
+    "  ~/.config/Omtu/Kivo.conf     The winning score (winscore), the one saved match, the\n"
+    "                               router and network boxes (portmapping, discovery) and the\n"
+    "                               last five addresses connected to (lastaddress1 to 5).\n"
+    "                               On Windows: HKEY_CURRENT_USER\\Software\\Omtu\\Kivo.\n");
 
 KivoCommandLine Refuse(const QString& what, const QString& usage) {
   KivoCommandLine result;
@@ -107,7 +138,7 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
   if (parser.isSet(help)) {
     KivoCommandLine result;
     result.Run = false;
-    result.Output = usage;
+    result.Output = usage + kEnvironmentAndFiles;
     return result;
   }
   if (parser.isSet(version)) {
@@ -183,11 +214,92 @@ QIcon KivoIcon() {
   return icon;
 }
 
-KivoProgram::KivoProgram(const KivoOptions& options) {
-  Tones = KivoSoundEngine::ForProgram(options.OldSpeaker);
+namespace {
+
+// Completes the program after the launcher's first paint: the paint is seen here before it is
+// handled, so the rest is made from a call queued behind it. An input event, a close, or an
+// event of one of the network presence's sockets (a peer connecting) that comes first
+// completes the program before it is handled, so nothing ever meets half a program. Other
+// sockets (the end requests' pipe) pass: a signal in the first moments ends the program
+// without making the rest of it.
+class StartGate : public QObject {
+ public:
+  StartGate(QWidget* launcher, const QObject* network, std::function<void()> complete)
+      : QObject(launcher), launcher_(launcher), network_(network), complete_(std::move(complete)) {
+    qApp->installEventFilter(this);
+  }
+  ~StartGate() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Paint:
+        if (watched == launcher_ && !queued_) {
+          queued_ = true;
+          QMetaObject::invokeMethod(
+              this, [this] { complete_(); }, Qt::QueuedConnection);
+        }
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Close:
+        complete_();
+        break;
+      case QEvent::SockAct:
+        for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+          if (o == network_) {
+            complete_();
+            break;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* launcher_;
+  const QObject* network_;
+  std::function<void()> complete_;
+  bool queued_ = false;
+};
+
+}  // namespace
+
+KivoProgram::KivoProgram(const KivoOptions& options, Start start) : options_(options) {
   Presence =
       std::make_unique<NetworkPresence>(options.Port, options.PortChosen, options.FallbackPort);
   Form1 = std::make_unique<TForm1>(*Presence);
+  if (start == Start::AtOnce) {
+    Complete();
+  } else {
+    gate_ = new StartGate(Form1.get(), Presence.get(), [this] {
+      if (Standing()) return;
+      Complete();
+      // The message loop runs already, which is the scene timer's moment: the court is built
+      // now, so that the click or key being handled finds a ball to serve.
+      if (Standing()) frm->Timer2Timer();
+    });
+  }
+}
+
+void KivoProgram::Complete() {
+  // An end that came first (a signal before the first paint) leaves the rest unmade.
+  if (Standing() || Presence->Finished()) return;
+  // The gate goes once this call returns, not under its own feet.
+  if (gate_) gate_->deleteLater();
+  gate_ = nullptr;
+  const KivoOptions& options = options_;
+  // Every window's icon, the launcher's too: the title bar and the task switcher take it when
+  // it comes; the first paint does not wait for its images.
+  QApplication::setWindowIcon(KivoIcon());
+  Tones = KivoSoundEngine::ForProgram(options.OldSpeaker);
   frm = std::make_unique<Tfrm>(Keys);
   Form17 = std::make_unique<TForm17>(frm.get());
   Form1->frm = frm.get();
@@ -217,7 +329,7 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
 KivoProgram::~KivoProgram() {
   EndInOrder();
   // The game window's timers reach the other windows; stop them before anything goes.
-  frm->StopTicks();
+  if (frm) frm->StopTicks();
   Form17.reset();
   frm.reset();
   Form1.reset();
@@ -226,7 +338,7 @@ KivoProgram::~KivoProgram() {
 
 void KivoProgram::EndInOrder() {
   if (Presence->Finished()) return;
-  frm->StopTicks();
+  if (frm) frm->StopTicks();
   Presence->Finish();
 }
 
@@ -236,8 +348,8 @@ void KivoProgram::EndOnRequest() {
   // game window would ask its question, and in a match would queue the client's "win", which
   // the end then sends or drops depending on whether the event loop gets to write it first.
   // Without it the other player always sees what a quit shows: the connection dropped.
-  Form17->hide();
-  frm->hide();
+  if (Form17) Form17->hide();
+  if (frm) frm->hide();
   Form1->hide();
   // Every event loop ends, a modal box's too, and none starts again; aboutToQuit follows.
   QCoreApplication::exit(0);

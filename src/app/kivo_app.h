@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -73,9 +74,21 @@ QIcon KivoIcon();
 
 class KivoProgram {
  public:
-  explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions());
+  // When the program stands whole. AtOnce: when the constructor returns (tests). AfterFirstPaint
+  // (the game's own start): the constructor makes only the presence and the launcher, for the
+  // program to show; what the launcher's first paint does not need (the windows' icon, the sound
+  // engine, the game window with its gamepads, the settings window with its stored choices, the
+  // router and the LAN answers) follows as soon as that paint is done, or at once when an input
+  // event or a network event comes earlier, before it is handled. Standing() says which.
+  enum class Start { AtOnce, AfterFirstPaint };
+  explicit KivoProgram(const KivoOptions& options = EnvironmentKivoOptions(),
+                       Start start = Start::AtOnce);
   // Runs the orderly end first, if the end path has not.
   ~KivoProgram();
+
+  // Makes the rest of the program now, if it is not made yet.
+  void Complete();
+  bool Standing() const { return frm != nullptr; }
 
   // The program's orderly end, run once however the end came (the launcher's close, a signal,
   // the console, the end of the session); later calls do nothing. The game window's ticks stop
@@ -96,4 +109,9 @@ class KivoProgram {
   std::unique_ptr<TForm1> Form1;
   std::unique_ptr<Tfrm> frm;
   std::unique_ptr<TForm17> Form17;
+
+ private:
+  KivoOptions options_;
+  // Waits for the launcher's first paint (AfterFirstPaint); the launcher owns it.
+  QPointer<QObject> gate_;
 };

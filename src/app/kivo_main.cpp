@@ -39,6 +39,42 @@ class CountdownLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 };
+// Each caption with the letter that Alt and the letter (or the letter alone in the menu bar's
+// keyboard mode) runs it with; the caption's words stay as they are. Two commands never share a
+// letter: S Save Game, L Load Game, P Pause / R Resume, T Start, E Settings, O Sound, A About.
+// The menu's captions with their underlined letters (Alt and the letter runs the command), as
+// the catalogues hold them: a translation underlines a letter of its own.
+[[maybe_unused]] constexpr const char* kMenuCaptions[] = {
+    QT_TRANSLATE_NOOP("Tfrm", "&Save Game"),     QT_TRANSLATE_NOOP("Tfrm", "&Load Game"),
+    QT_TRANSLATE_NOOP("Tfrm", "&Pause (p)"),     QT_TRANSLATE_NOOP("Tfrm", "&Resume (p)"),
+    QT_TRANSLATE_NOOP("Tfrm", "S&tart (Enter)"), QT_TRANSLATE_NOOP("Tfrm", "S&ettings"),
+    QT_TRANSLATE_NOOP("Tfrm", "S&ound Off"),     QT_TRANSLATE_NOOP("Tfrm", "S&ound On"),
+    QT_TRANSLATE_NOOP("Tfrm", "&About"),
+};
+
+QString WithMnemonic(const QString& caption) {
+  struct Letter {
+    const char* caption;
+    int index;
+  };
+  static constexpr Letter kLetters[] = {
+      {"Save Game", 0}, {"Load Game", 0}, {"Pause (p)", 0}, {"Resume (p)", 0}, {"Start (Enter)", 1},
+      {"Settings", 1},  {"Sound Off", 1}, {"Sound On", 1},  {"About", 0},
+  };
+  QString text = caption;
+  text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  for (const Letter& l : kLetters) {
+    if (caption == QLatin1String(l.caption)) return text.insert(l.index, QLatin1Char('&'));
+  }
+  return text;
+}
+
+// An English caption of the menu (the core's too) in the player's language, underline and all.
+QString ShownMenuCaption(const char* english) {
+  return QCoreApplication::translate(
+      "Tfrm", WithMnemonic(QString::fromLatin1(english)).toLatin1().constData());
+}
+
 }  // namespace
 
 CourtWidget::CourtWidget(Tfrm* owner, kivo::QtCanvas* canvas)
@@ -128,29 +164,44 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   });
 
   QMenuBar* bar = menuBar();
-  SaveGame1 = bar->addAction(tr("Save Game"), this, &Tfrm::SaveGame1Click);
-  LoadGame1 = bar->addAction(tr("Load Game"), this, &Tfrm::LoadGame1Click);
-  Pausep1 = bar->addAction(kivo::CoreText("Pause (p)"), this, &Tfrm::Pausep1Click);
-  StartEnter1 = bar->addAction(tr("Start (Enter)"), this, &Tfrm::StartEnter1Click);
-  ABout1 = bar->addAction(tr("Settings"), this, &Tfrm::ABout1Click);
-  About2 = bar->addAction(kivo::CoreText("Sound Off"), this, &Tfrm::About2Click);
-  About3 = bar->addAction(tr("About"), this, &Tfrm::About3Click);
-  // Each item keeps its English caption beside the shown one, for FitMenu.
-  const char* english[] = {"Save Game", "Load Game", "Pause (p)", "Start (Enter)",
-                           "Settings",  "Sound Off", "About"};
-  const QList<QAction*> items = bar->actions();
-  for (qsizetype i = 0; i < items.size(); ++i) items[i]->setData(QString::fromLatin1(english[i]));
+  // Each item keeps its English caption (without its underline) beside the shown one, for
+  // FitMenu.
+  const auto item = [this, bar](const char* caption, void (Tfrm::*slot)()) {
+    QAction* action = bar->addAction(ShownMenuCaption(caption), this, slot);
+    action->setData(QString::fromLatin1(caption));
+    return action;
+  };
+  SaveGame1 = item("Save Game", &Tfrm::SaveGame1Click);
+  LoadGame1 = item("Load Game", &Tfrm::LoadGame1Click);
+  Pausep1 = item("Pause (p)", &Tfrm::Pausep1Click);
+  StartEnter1 = item("Start (Enter)", &Tfrm::StartEnter1Click);
+  ABout1 = item("Settings", &Tfrm::ABout1Click);
+  About2 = item("Sound Off", &Tfrm::About2Click);
+  About3 = item("About", &Tfrm::About3Click);
   menuFont_ = bar->font();
   FitMenu();
-  // Small and no taller than the menu's own captions, so that showing it moves nothing.
+  // The shortcuts every desktop program has for these. None types a character, so none can be
+  // a movement key (those are arrows or characters) or P and Enter.
+  SaveGame1->setShortcut(QKeySequence::Save);
+  LoadGame1->setShortcut(QKeySequence::Open);
+  About3->setShortcut(QKeySequence::HelpContents);
+  // F10 takes the keyboard to the menu bar: arrows choose, Enter or the underlined letter runs,
+  // Escape goes back to the court.
+  auto* toMenu = new QAction(this);
+  toMenu->setShortcut(Qt::Key_F10);
+  connect(toMenu, &QAction::triggered, this, &Tfrm::FocusMenuBar);
+  addAction(toMenu);
+
+  // Not the bar's corner widget: the bar keeps a corner widget's whole width free and moves the
+  // commands that no longer fit into an overflow button. The figures take what the commands
+  // leave, shortened from the left ("...ms, slow link" stays), and the bar never sees them.
   LinkLabel = new QLabel(bar);
   QFont small = bar->font();
   small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
   LinkLabel->setFont(small);
-  LinkLabel->setContentsMargins(0, 0, 6, 0);
-  LinkLabel->setMaximumHeight(bar->sizeHint().height());
-  bar->setCornerWidget(LinkLabel, Qt::TopRightCorner);
+  LinkLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LinkLabel->hide();
+  bar->installEventFilter(this);
   linkTimer_ = new QTimer(this);
   linkTimer_->setInterval(kLinkRefreshMs);
   connect(linkTimer_, &QTimer::timeout, this, &Tfrm::ShowLink);
@@ -308,21 +359,23 @@ void Tfrm::StopTicks() {
 
 void Tfrm::SetMenuCaption(kivo::MenuItem item, const std::string& caption) {
   QAction* action = item == kivo::MenuItem::Pausep1 ? Pausep1 : About2;
-  action->setText(kivo::CoreText(caption));
+  action->setText(ShownMenuCaption(caption.c_str()));
   action->setData(QString::fromStdString(caption));
   FitMenu();
+  PlaceLink();  // the commands right of it have moved
 }
 
 void Tfrm::FitMenu() {
-  // The court's width is the game's own, and in a network match the link's figures share the
-  // bar. A language whose captions take more room than English's gets a smaller menu font, as
-  // little smaller as makes them take no more: what fits in English fits in it too.
+  // The court's width is the game's own, and in a network match the link's figures take what
+  // the commands leave of the bar. A language whose captions take more room than English's gets
+  // a smaller menu font, as little smaller as makes them take no more: what fits in English fits
+  // in it too.
   QMenuBar* bar = menuBar();
   const auto captionsWidth = [bar](const QFont& font, bool english) {
     const QFontMetrics metrics(font);
     int width = 0;
     for (const QAction* a : bar->actions()) {
-      width += metrics.horizontalAdvance(english ? a->data().toString() : a->text());
+      width += metrics.horizontalAdvance(english ? a->data().toString() : MenuCaption(a));
     }
     return width;
   };
@@ -338,6 +391,14 @@ void Tfrm::FitMenu() {
     }
   }
   if (bar->font() != font) bar->setFont(font);
+}
+
+QString MenuCaption(const QAction* item) {
+  QString text = item->text();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('&')) text.remove(i, 1);  // "&&" leaves one '&'
+  }
+  return text;
 }
 
 void Tfrm::Timer2Timer() {
@@ -411,15 +472,112 @@ void Tfrm::HandlePads(const std::vector<kivo::PadEvent>& events) {
 void Tfrm::ShowLink() {
   const kivo::KivoLink* link = match.Link;
   const bool inMatch = match.Networked && link != nullptr && link->Connected;
-  const std::string text =
-      inMatch ? kivo::LinkCaption(link->Playout.Figures(link->NowUs()), kivo::ShownPhrase)
-              : std::string();
-  if (text.empty()) {
+  ShowLinkText(inMatch ? QString::fromStdString(kivo::LinkCaption(
+                             link->Playout.Figures(link->NowUs()), kivo::ShownPhrase))
+                       : QString());
+}
+
+void Tfrm::ShowLinkText(const QString& figures) {
+  linkText_ = figures;
+  PlaceLink();
+}
+
+void Tfrm::PlaceLink() {
+  QMenuBar* bar = menuBar();
+  constexpr int kGap = 8;     // between the last command and the figures
+  constexpr int kMargin = 4;  // after the figures, at the bar's right-hand end
+  const QRect last = bar->actionGeometry(About3);
+  const int left = last.right() + 1 + kGap;
+  const int width = bar->width() - kMargin - left;
+  // Where the whole text does not fit, the figures at its front go first: the last ones
+  // ("slow link") matter most.
+  QStringList parts = linkText_.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+  while (!parts.isEmpty() &&
+         LinkLabel->fontMetrics().horizontalAdvance(parts.join(QStringLiteral(", "))) > width) {
+    parts.removeFirst();
+  }
+  if (parts.isEmpty() || !last.isValid() || !bar->rect().contains(last)) {
     LinkLabel->hide();
     return;
   }
-  LinkLabel->setText(QString::fromStdString(text));
+  const QString shown = parts.join(QStringLiteral(", "));
+  LinkLabel->setText(shown);
+  LinkLabel->setToolTip(shown == linkText_ ? QString() : linkText_);
+  LinkLabel->setGeometry(left, 0, width, bar->height());
   LinkLabel->show();
+}
+
+bool Tfrm::eventFilter(QObject* watched, QEvent* event) {
+  // The bar lays its commands out again when it is resized or a caption changes.
+  if (watched == menuBar() &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+       event->type() == QEvent::Show)) {
+    QTimer::singleShot(0, this, &Tfrm::PlaceLink);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Tfrm::FocusMenuBar() {
+  menuKeys_ = true;
+  menuBar()->setActiveAction(SaveGame1);
+}
+
+void Tfrm::LeaveMenuBar() {
+  if (!menuKeys_) return;
+  menuKeys_ = false;
+  menuBar()->setActiveAction(nullptr);
+}
+
+bool Tfrm::MenuBarKey(QKeyEvent* event) {
+  if (!menuKeys_) return false;
+  QMenuBar* bar = menuBar();
+  const QList<QAction*> items = bar->actions();
+  const qsizetype at = std::max<qsizetype>(0, items.indexOf(bar->activeAction()));
+  const auto step = [&](qsizetype by) {
+    bar->setActiveAction(items.at((at + by + items.size()) % items.size()));
+  };
+  const auto run = [this](QAction* item) {
+    LeaveMenuBar();
+    item->trigger();
+  };
+  switch (event->key()) {
+    case Qt::Key_Left:
+      step(-1);
+      return true;
+    case Qt::Key_Right:
+      step(1);
+      return true;
+    case Qt::Key_Home:
+      step(-at);
+      return true;
+    case Qt::Key_End:
+      step(items.size() - 1 - at);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Down:
+      run(items.at(at));
+      return true;
+    case Qt::Key_Escape:
+    case Qt::Key_F10:
+    case Qt::Key_Alt:
+      LeaveMenuBar();
+      return true;
+    default:
+      break;
+  }
+  // A caption's underlined letter alone runs it, as in every menu bar's keyboard mode.
+  const QString typed = event->text().toUpper();
+  for (QAction* item : items) {
+    const QKeySequence letter = QKeySequence::mnemonic(item->text());
+    if (!typed.isEmpty() && !letter.isEmpty() &&
+        letter == QKeySequence(Qt::AltModifier | QKeySequence(typed)[0].key())) {
+      run(item);
+      return true;
+    }
+  }
+  return true;  // nothing else reaches the court while the bar has the keyboard
 }
 
 void Tfrm::SaveGame1Click() {
@@ -450,7 +608,27 @@ void Tfrm::FormResize() {
   match.FormResize();
 }
 
+void Tfrm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    if (!isActiveWindow()) {
+      LeaveMenuBar();
+    } else if (focusWidget() == menuBar()) {
+      // The bar keeps the focus that its Alt keyboard mode took when a command it ran opened
+      // another window (Settings, a box). Coming back, the keys belong to the court: a letter
+      // typed into the bar would run the command it underlines instead of moving a paddle.
+      setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void Tfrm::mousePressEvent(QMouseEvent* event) {
+  LeaveMenuBar();
+  QMainWindow::mousePressEvent(event);
+}
+
 void Tfrm::hideEvent(QHideEvent* event) {
+  LeaveMenuBar();
   QMainWindow::hideEvent(event);
   SetTickPace();
 }
@@ -462,6 +640,7 @@ void Tfrm::showEvent(QShowEvent* event) {
 }
 
 void Tfrm::keyPressEvent(QKeyEvent* event) {
+  if (MenuBarKey(event)) return;
   // Only a typed character is a key press here; arrows, modifiers and other keys that type
   // nothing are seen by the keyboard state alone. A character outside ASCII is neither "P"
   // nor Enter, but it is still a key typed while the countdown shows.

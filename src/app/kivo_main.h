@@ -19,6 +19,9 @@
 class TForm17;
 class Tfrm;
 
+// A menu command's caption as the player reads it: without the mnemonic's '&'.
+QString MenuCaption(const QAction* item);
+
 // The client area: shows the court image and turns mouse releases into the window's commands.
 // The court is painted on its canvas; the screen copy follows only where the canvas changed.
 class CourtWidget : public QWidget {
@@ -82,11 +85,16 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   QAction* About3 = nullptr;       // "About": the about box (the match pauses while it is open)
   QLabel* Label1 = nullptr;        // the network countdown ("3", "2", "1", "Go!") over the court
   CourtWidget* Court = nullptr;
-  // How the link looks while a network match runs, in the menu bar's right-hand corner, out of
-  // the court: refreshed every kLinkRefreshMs from the link's own figures; hidden otherwise.
+  // How the link looks while a network match runs, in the menu bar right of its commands, out
+  // of the court and never in the commands' way (shortened from the left where the bar is too
+  // narrow): refreshed every kLinkRefreshMs from the link's own figures; hidden otherwise.
   QLabel* LinkLabel = nullptr;
   static constexpr int kLinkRefreshMs = 1000;
   void ShowLink();
+  // Shows these figures (the link's caption) as far as the bar has room for them; empty hides
+  // them. The whole text is the tooltip where it is shortened.
+  void ShowLinkText(const QString& figures);
+  const QString& LinkText() const { return linkText_; }
 
   kivo::QtCanvas& CourtCanvas() { return canvas_; }
   // The gamepads, read at the start of every tick.
@@ -166,11 +174,20 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void FormClick() { match.FormClick(); }
   void FormMouseUp(Qt::MouseButton button) { match.FormMouseUp(button == Qt::RightButton); }
   void FormResize();
+  // Takes the keyboard to the menu bar (F10): the first command is highlighted, Left and Right
+  // move along the bar, Enter (or the underlined letter) runs the highlighted command, Escape
+  // gives the keyboard back to the court. A click, or the window losing the focus, leaves too.
+  void FocusMenuBar();
+  void LeaveMenuBar();
+  bool MenuBarHasKeys() const { return menuKeys_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -189,6 +206,11 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void SetTickPace();
 
   QTimer* linkTimer_ = nullptr;
+  QString linkText_;
+  bool menuKeys_ = false;  // the menu bar has the keyboard (F10)
+  // A key while the menu bar has the keyboard: true when it was the bar's.
+  bool MenuBarKey(QKeyEvent* event);  // the figures in full; LinkLabel may show them shortened
+  void PlaceLink();
   bool inTick_ = false;  // Timer1Timer is on the stack
   std::int64_t ticksRun_ = 0;
   bool sizeable_ = true;

@@ -579,6 +579,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // During a match the game window asks its player first. A No keeps both windows: the program
+  // never goes on without a window, still listening and answering on the network.
+  if (frm != nullptr && frm->isVisible() && !Ending() && !frm->close()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   QCoreApplication::quit();
 }

@@ -36,7 +36,7 @@ QStringList Captions(KivoProgram& p) {
       if (auto* g = qobject_cast<QGroupBox*>(w)) out << g->title();
     }
   }
-  for (QAction* a : p.frm->menuBar()->actions()) out << a->text();
+  for (QAction* a : p.frm->menuBar()->actions()) out << MenuCaption(a);
   return out;
 }
 
@@ -152,9 +152,9 @@ class TestLanguages : public QObject {
     }
     QVERIFY(captions.contains(QStringLiteral("Aktuelle IP-Adresse: ") + TForm1::LocalIP()));
     // The core's captions reach the menu translated when the match changes them.
-    QCOMPARE(p.frm->About2->text(), QStringLiteral("Ton aus"));
+    QCOMPARE(p.frm->About2->text(), QStringLiteral("T&on aus"));
     p.frm->match.About2Click();
-    QCOMPARE(p.frm->About2->text(), QStringLiteral("Ton an"));
+    QCOMPARE(p.frm->About2->text(), QStringLiteral("T&on an"));
     // The core's texts are each in the catalogue (a text changed in the core and not in
     // CoreText's list would show in English).
     for (const char* core :

@@ -1,6 +1,7 @@
 // The launcher and the game window as a person uses them, headless: real windows, real timers
 // and Qt Test input; message boxes are answered through the box responder.
 #include <QMenuBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "kivo_app.h"
@@ -54,11 +55,43 @@ class TestWindows : public QObject {
     QVERIFY(!p.Form1->Button3->isEnabled());
     // The menu: seven items side by side, in order.
     QStringList captions;
-    for (QAction* a : p.frm->menuBar()->actions()) captions << a->text();
+    for (QAction* a : p.frm->menuBar()->actions()) captions << MenuCaption(a);
     QCOMPARE(captions, (QStringList{"Save Game", "Load Game", "Pause (p)", "Start (Enter)",
                                     "Settings", "Sound Off", "About"}));
     QCOMPARE(p.frm->ClientWidth(), 640);
     QCOMPARE(p.frm->ClientHeight(), 545);
+  }
+
+  // The game's own start: the launcher alone until its first paint, then the whole program;
+  // a key or a click that comes before the paint finds the whole program already.
+  void startMakesTheRestAfterTheFirstPaint() {
+    {
+      KivoProgram p(EnvironmentKivoOptions(), KivoProgram::Start::AfterFirstPaint);
+      QVERIFY(!p.Standing());
+      QVERIFY(p.frm == nullptr && p.Form17 == nullptr && p.Tones == nullptr);
+      p.Form1->show();
+      QVERIFY(QTest::qWaitForWindowExposed(p.Form1.get()));
+      QTRY_VERIFY(p.Standing());
+      QCOMPARE(p.Form1->frm, p.frm.get());
+      QCOMPARE(p.frm->match.Tones, p.Tones.get());
+      WaitForTick(*p.frm);
+    }
+    {
+      KivoProgram p(EnvironmentKivoOptions(), KivoProgram::Start::AfterFirstPaint);
+      QVERIFY(!p.Standing());
+      QTest::keyClick(p.Form1->Button1, Qt::Key_Space);  // never shown, never painted
+      QVERIFY(p.Standing());
+      QVERIFY(p.frm->isVisible());  // the press reached the button: a match started
+      p.frm->match.GameOver = true;
+      p.frm->close();
+    }
+    {
+      // Ended before it stood: nothing more is made.
+      KivoProgram p(EnvironmentKivoOptions(), KivoProgram::Start::AfterFirstPaint);
+      p.EndInOrder();
+      p.Complete();
+      QVERIFY(!p.Standing());
+    }
   }
 
   // Showing the game window starts the scene timer again only when the tick is off and no
@@ -109,7 +142,7 @@ class TestWindows : public QObject {
   }
 
   // While a network match runs, the link's round trip and jitter show small in the menu
-  // bar's right-hand corner, about once a second; the court and the menu stay as they are.
+  // bar right of its commands, about once a second; the court and the menu stay as they are.
   void linkShowsInTheMenuBarCorner() {
     KivoProgram p;
     WaitForTick(*p.frm);
@@ -129,17 +162,145 @@ class TestWindows : public QObject {
       link.Playout.Received(reply, n * 10000 + 50000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(frm.LinkLabel->isVisible(), 3000);
-    QCOMPARE(frm.LinkLabel->text(), QString("RTT 50 ms, jitter 0 ms"));
+    QCOMPARE(frm.LinkText(), QString("RTT 50 ms, jitter 0 ms"));
+    QVERIFY(frm.LinkText().endsWith(frm.LinkLabel->text()));
     QCOMPARE(frm.Court->size(), court);
     const QRect label(frm.LinkLabel->mapTo(&frm, QPoint(0, 0)), frm.LinkLabel->size());
     QVERIFY(!label.intersects(frm.Court->geometry()));
     QStringList captions;
-    for (QAction* a : frm.menuBar()->actions()) captions << a->text();
+    for (QAction* a : frm.menuBar()->actions()) captions << MenuCaption(a);
     QCOMPARE(captions.size(), 7);
     link.Connected = false;  // the match is over: the figures go
     QTRY_VERIFY_WITH_TIMEOUT(!frm.LinkLabel->isVisible(), 3000);
     QCOMPARE(frm.Court->size(), court);
     m.Networked = false;
+    m.GameOver = true;
+    frm.close();
+  }
+
+  // The longest figures (four-digit times and "slow link") on a host-sized window and on the
+  // smallest court: the bar holds the same commands as without them, and the figures never
+  // cover one; where they do not fit whole, "slow link" is what stays.
+  void linkFiguresNeverPushACommandOut_data() {
+    QTest::addColumn<int>("courtWidth");
+    QTest::newRow("640") << 640;
+    QTest::newRow("narrowest") << int(Tfrm::kMinClientWidth);
+  }
+  void linkFiguresNeverPushACommandOut() {
+    QFETCH(int, courtWidth);
+    KivoProgram p;
+    WaitForTick(*p.frm);
+    Tfrm& frm = *p.frm;
+    frm.SetClientSize(courtWidth, 300);
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QMenuBar* bar = frm.menuBar();
+    const auto inBar = [bar] {
+      QList<QRect> places;
+      for (QAction* a : bar->actions()) {
+        const QRect r = bar->actionGeometry(a);
+        places << (bar->rect().contains(r) ? r : QRect());
+      }
+      return places;
+    };
+    QApplication::processEvents();
+    const QList<QRect> without = inBar();
+    QVERIFY(courtWidth != 640 || !without.contains(QRect()));  // at 640 all seven fit
+
+    LinkFigures longest;
+    longest.Measured = longest.HasRtt = longest.Slow = true;
+    longest.RttMs = longest.JitterMs = 9999;
+    const QString full = QString::fromStdString(LinkCaption(longest));
+    for (const QString& caption : {QString("Pause (p)"), QString("Resume (p)")}) {
+      frm.ShowLinkText(full);
+      if (MenuCaption(frm.Pausep1) != caption) frm.Pausep1->trigger();  // a caption that grows
+      QApplication::processEvents();
+      QCOMPARE(frm.LinkText(), full);
+      const QList<QRect> with = inBar();
+      if (caption == "Pause (p)") QCOMPARE(with, without);
+      QVERIFY(!with.contains(QRect()) || courtWidth != 640);
+      if (courtWidth == 640) {
+        QVERIFY(frm.LinkLabel->isVisible());
+        QVERIFY2(frm.LinkLabel->text().endsWith("slow link"), qPrintable(frm.LinkLabel->text()));
+        QVERIFY(full.endsWith(frm.LinkLabel->text()));
+      }
+      if (frm.LinkLabel->isVisible()) {
+        QVERIFY(bar->rect().contains(frm.LinkLabel->geometry()));
+        for (const QRect& r : with) QVERIFY(!frm.LinkLabel->geometry().intersects(r));
+        // Shortened, the whole text is a hover away.
+        if (frm.LinkLabel->text() != full) QCOMPARE(frm.LinkLabel->toolTip(), full);
+      }
+    }
+    frm.ShowLinkText(QString());
+    QVERIFY(!frm.LinkLabel->isVisible());
+    frm.match.GameOver = true;
+    frm.close();
+  }
+
+  // Every command by keys alone: Alt with the caption's underlined letter, the usual shortcuts,
+  // and F10 then arrows and Enter.
+  void menuCommandsFromTheKeyboard() {
+    KivoProgram p;
+    WaitForTick(*p.frm);
+    QTest::mouseClick(p.Form1->Button1, Qt::LeftButton);
+    Tfrm& frm = *p.frm;
+    Activate(frm);
+    Match& m = frm.match;
+    Boxes boxes;
+    QVERIFY(m.Ball->Running);
+    QTest::keyClick(&frm, Qt::Key_P, Qt::AltModifier);
+    QVERIFY(!m.Ball->Running);
+    QCOMPARE(MenuCaption(frm.Pausep1), QString("Resume (p)"));
+    QTest::keyClick(&frm, Qt::Key_R, Qt::AltModifier);
+    QVERIFY(m.Ball->Running);
+    QCOMPARE(MenuCaption(frm.Pausep1), QString("Pause (p)"));
+    QTest::keyClick(&frm, Qt::Key_O, Qt::AltModifier);
+    QVERIFY(!m.SoundOn);
+    QCOMPARE(MenuCaption(frm.About2), QString("Sound On"));
+    QTest::keyClick(&frm, Qt::Key_O, Qt::AltModifier);
+    QVERIFY(m.SoundOn);
+    QTest::keyClick(&frm, Qt::Key_F1);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.at(0).startsWith("Kivo V5.2\r"));
+    QTest::keyClick(&frm, Qt::Key_E, Qt::AltModifier);
+    QVERIFY(p.Form17->isVisible());
+    QVERIFY(!m.Ball->Running);
+    p.Form17->hide();
+    Activate(frm);
+    QTest::keyClick(&frm, Qt::Key_T, Qt::AltModifier);
+    QVERIFY(m.Ball->Running);
+    // F10: the first command lit; two to the right is the pause item, Enter runs it.
+    QMenuBar* bar = frm.menuBar();
+    QTest::keyClick(&frm, Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), frm.SaveGame1);
+    QTest::keyClick(&frm, Qt::Key_Left);  // round to the last
+    QCOMPARE(bar->activeAction(), frm.About3);
+    QTest::keyClick(&frm, Qt::Key_Right);
+    QTest::keyClick(&frm, Qt::Key_Right);
+    QTest::keyClick(&frm, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), frm.Pausep1);
+    QTest::keyClick(&frm, Qt::Key_Return);  // runs the item; not the court's Enter
+    QVERIFY(!m.Ball->Running);
+    QCOMPARE(MenuCaption(frm.Pausep1), QString("Resume (p)"));
+    // Out of the bar, keys reach the court again: P resumes.
+    QVERIFY(!frm.MenuBarHasKeys());
+    QVERIFY(bar->activeAction() == nullptr);
+    QTest::keyClick(&frm, Qt::Key_P);
+    QVERIFY(m.Ball->Running);
+    // In the bar a letter alone runs its item, and no letter reaches the court.
+    QTest::keyClick(&frm, Qt::Key_F10);
+    QTest::keyClick(&frm, Qt::Key_O);
+    QVERIFY(!m.SoundOn);
+    QVERIFY(!frm.MenuBarHasKeys());
+    QTest::keyClick(&frm, Qt::Key_F10);
+    QTest::keyClick(&frm, Qt::Key_Q);
+    QVERIFY(frm.MenuBarHasKeys());
+    QVERIFY(m.Ball->Running);
+    // Escape leaves the bar without running anything.
+    QTest::keyClick(&frm, Qt::Key_Escape);
+    QVERIFY(!frm.MenuBarHasKeys());
+    QVERIFY(bar->activeAction() == nullptr);
+    QVERIFY(m.Ball->Running);
     m.GameOver = true;
     frm.close();
   }
@@ -278,13 +439,13 @@ class TestWindows : public QObject {
     Match& m = p.frm->match;
     QTest::keyClick(p.frm.get(), Qt::Key_P);
     QVERIFY(!m.Ball->Running);
-    QCOMPARE(p.frm->Pausep1->text(), QString("Resume (p)"));
+    QCOMPARE(MenuCaption(p.frm->Pausep1), QString("Resume (p)"));
     QTest::keyClick(p.frm.get(), 'p');
     QVERIFY(m.Ball->Running);
-    QCOMPARE(p.frm->Pausep1->text(), QString("Pause (p)"));
+    QCOMPARE(MenuCaption(p.frm->Pausep1), QString("Pause (p)"));
     QTest::mouseClick(p.frm->Court, Qt::RightButton, {}, QPoint(300, 300));
     QVERIFY(!m.Ball->Running);
-    QCOMPARE(p.frm->Pausep1->text(), QString("Pause (p)"));
+    QCOMPARE(MenuCaption(p.frm->Pausep1), QString("Pause (p)"));
     QTest::mouseClick(p.frm->Court, Qt::LeftButton, {}, QPoint(300, 300));
     QVERIFY(m.Ball->Running);
     p.frm->Pausep1->trigger();
@@ -292,13 +453,13 @@ class TestWindows : public QObject {
     p.frm->StartEnter1->trigger();
     QVERIFY(m.Ball->Running);
     p.frm->About2->trigger();
-    QCOMPARE(p.frm->About2->text(), QString("Sound On"));
+    QCOMPARE(MenuCaption(p.frm->About2), QString("Sound On"));
     QVERIFY(!m.SoundOn);
     // Settings pauses and shows the settings window; closing it does not resume.
     p.frm->ABout1->trigger();
     QVERIFY(!m.Ball->Running);
     QVERIFY(p.Form17->isVisible());
-    QCOMPARE(p.frm->Pausep1->text(), QString("Resume (p)"));
+    QCOMPARE(MenuCaption(p.frm->Pausep1), QString("Resume (p)"));
     p.Form17->close();
     QVERIFY(!m.Ball->Running);
     m.GameOver = true;
@@ -360,6 +521,30 @@ class TestWindows : public QObject {
     p.frm->close();
     QVERIFY(!p.frm->isVisible());
     QCOMPARE(m.PlayerSide->Score, 0);
+  }
+
+  // Closing the launcher during a match asks the game window's question first; No keeps both
+  // windows, and closing the game window afterwards leaves the launcher, never no window.
+  void refusedQuitKeepsTheLauncher() {
+    KivoProgram p;
+    p.Form1->show();
+    WaitForTick(*p.frm);
+    QTest::mouseClick(p.Form1->Button1, Qt::LeftButton);
+    QVERIFY(p.frm->isVisible());
+    Boxes boxes;
+    boxes.answer = false;
+    QVERIFY(!p.Form1->close());
+    QCOMPARE(boxes.texts, QStringList{"Are you sure you want to quit to the main menu?"});
+    QVERIFY(p.Form1->isVisible());
+    QVERIFY(p.frm->isVisible());
+    QVERIFY(p.frm->match.Ball->Running);
+    boxes.answer = true;
+    QVERIFY(p.frm->close());
+    QVERIFY(p.Form1->isVisible());
+    // Out of a match the launcher's close asks nothing.
+    QVERIFY(p.Form1->close());
+    QCOMPARE(boxes.texts.size(), 2);
+    QVERIFY(!p.Form1->isVisible());
   }
 
   // A whole single-player match lost on the real timers: the win message, then the window

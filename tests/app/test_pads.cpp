@@ -211,18 +211,18 @@ class TestGamePads : public QObject {
     pads.Run("press 1 start");
     frm.Timer1Timer();
     QVERIFY(!m.Ball->Running);
-    QCOMPARE(frm.Pausep1->text(), QString("Resume (p)"));
+    QCOMPARE(MenuCaption(frm.Pausep1), QString("Resume (p)"));
     pads.Run("release 1 start");
     frm.Timer1Timer();
     pads.Run("press 1 start");
     frm.Timer1Timer();
     QVERIFY(m.Ball->Running);
-    QCOMPARE(frm.Pausep1->text(), QString("Pause (p)"));
+    QCOMPARE(MenuCaption(frm.Pausep1), QString("Pause (p)"));
     m.Ball->Running = false;
     pads.Run("press 1 south");
     frm.Timer1Timer();
     QVERIFY(m.Ball->Running);
-    QCOMPARE(frm.Pausep1->text(), QString("Pause (p)"));  // Enter leaves the caption
+    QCOMPARE(MenuCaption(frm.Pausep1), QString("Pause (p)"));  // Enter leaves the caption
 
     // With the settings window in front the buttons are not the game window's.
     frm.ABout1Click();

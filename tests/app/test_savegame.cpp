@@ -183,7 +183,7 @@ class TestSaveGame : public QObject {
     QCOMPARE(m.BallSpeed, level.BallSpeed);
     QCOMPARE(m.AISide->Skill, level.Skill);
     QCOMPARE(m.Ball->Speed, double(level.BallSpeed));
-    QCOMPARE(g.frm.Pausep1->text(), QStringLiteral("Pause (p)"));  // the caption stays
+    QCOMPARE(MenuCaption(g.frm.Pausep1), QStringLiteral("Pause (p)"));  // the caption stays
   }
 
   void valuesEditedByHand_data() {

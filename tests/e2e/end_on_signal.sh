@@ -2,7 +2,7 @@
 # SIGTERM, SIGINT and SIGHUP end Kivo in order, as its player's own quit (closing the launcher)
 # does: exit status 0, one line "kivo: ending on SIG...", and the port given up at once: each
 # program here listens on the port of the one before it, the moment that one has ended (a
-# restart). Then what more than one signal does (a second changes nothing, a third ends the
+# restart). Then a signal in the first milliseconds, what more than one signal does (a second changes nothing, a third ends the
 # program at once) and a signal that the program was started to ignore (nohup).
 #
 # Prints, without judging them, the times from the signal (or the close) until nothing listens
@@ -117,4 +117,42 @@ case $STATUS in
   *) fail "three signals: exit status $STATUS, expected death by SIGHUP, SIGINT or SIGTERM" ;;
 esac
 
-echo "PASS: SIGTERM, SIGINT and SIGHUP end in order; a second changes nothing, a third ends at once"
+# A signal in the program's first milliseconds, while Qt and the windows are still being made,
+# ends it in order all the same: status 0 and the one line, not death by the signal. "main" is
+# the moment main has taken the signal over (its handler shows in /proc/PID/status); before
+# that only the dynamic loader runs, where no program can catch anything.
+catches_term() {
+  local key value
+  while read -r key value; do
+    [ "$key" = SigCgt: ] && (((16#$value >> 14) & 1)) && return 0
+  done <"/proc/$1/status" 2>/dev/null
+  return 1
+}
+for delay in main 0.05 0.1 0.2; do
+  dir="$E2E_TMP/early$delay"
+  mkdir -p "$dir/config" "$dir/runtime"
+  chmod 700 "$dir/runtime"
+  LOG="$E2E_TMP/early$delay.log"
+  XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" KIVO_NO_PORT_MAPPING=1 \
+    env --default-signal=HUP,INT,TERM "$KIVO" --port 0 >"$LOG" 2>&1 &
+  PID=$!
+  E2E_PIDS+=($PID)
+  if [ "$delay" = main ]; then
+    t0=$(now_us)
+    until catches_term "$PID"; do
+      kill -0 "$PID" 2>/dev/null || fail "the program ended before it took SIGTERM over"
+    done
+    echo "TIME from the start to SIGTERM caught: $((($(now_us) - t0) / 1000)) ms"
+  else
+    sleep "$delay"
+  fi
+  kill -TERM "$PID"
+  for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$PID" 2>/dev/null && fail "SIGTERM at $delay: the program still runs 10 s later"
+  STATUS=0
+  wait "$PID" || STATUS=$?
+  [ "$STATUS" -eq 0 ] || fail "SIGTERM at $delay: exit status $STATUS"
+  [ "$(endings)" = "kivo: ending on SIGTERM" ] || fail "SIGTERM at $delay: said '$(endings)'"
+done
+
+echo "PASS: SIGTERM, SIGINT and SIGHUP end in order, from the first milliseconds on; a second changes nothing, a third ends at once"

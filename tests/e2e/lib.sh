@@ -273,3 +273,16 @@ connect_and_play() {
   await "the network button was not enabled after Connect" button3_enabled
   xdotool mousemove --window "$launcher" 120 128 click 1
 }
+
+# Prints the id of a visible window of the program other than the given ones, waiting up to
+# 10 s for it.
+another_window() {
+  local w
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --classname kivo 2>/dev/null); do
+      case " $* " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
+    done
+    sleep 0.1
+  done
+  return 1
+}

@@ -21,19 +21,6 @@ expect_title() {
 expect_title "$LAUNCHER" Kivo "the launcher"
 expect_title "$GAME" Kivo "the game window"
 
-# Prints the id of a visible window of the program other than the given ones, waiting up to
-# 10 s for it.
-another_window() {
-  local w
-  for _ in $(seq 100); do
-    for w in $(xdotool search --onlyvisible --classname kivo 2>/dev/null); do
-      case " $* " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
 menu_item 4  # "Settings"
 settings=$(another_window "$LAUNCHER" "$GAME") || fail "the settings window did not open"
 expect_title "$settings" Settings "the settings window"

@@ -34,6 +34,13 @@ namespace kivo {
 
 class EndRequests {
  public:
+  // Catches the requests from this moment on, for the EndRequests object made later, which gets
+  // what came meanwhile as its first request: called at the very start of main, a signal that
+  // comes while the application object and the windows are being made still ends the program
+  // in order. On POSIX the handlers are installed here; on Windows this does nothing, since a
+  // windowed program has no console to take events from until the object attaches it.
+  static void CatchFromStart();
+
   explicit EndRequests(std::function<void(const QString& name)> onRequest);
   ~EndRequests();
   EndRequests(const EndRequests&) = delete;

@@ -62,40 +62,70 @@ QString SignalName(int signal) {
   }
 }
 
+// The handlers, installed by CatchFromStart or by the first Watch, and what they replaced.
+struct Handlers {
+  std::array<struct sigaction, kSignals.size()> previous{};
+  std::array<bool, kSignals.size()> installed{};
+  bool fromStart = false;  // CatchFromStart installed them and no Watch owns them yet
+};
+Handlers handlers;
+
+bool MakePipe() {
+  if (pipeEnds[0] >= 0) return true;
+  if (pipe2(pipeEnds.data(), O_CLOEXEC | O_NONBLOCK) == 0) return true;
+  pipeEnds = {-1, -1};
+  std::fprintf(stderr, "kivo: signals will end the program at once (no pipe: %s)\n",
+               std::strerror(errno));
+  return false;
+}
+
+void Install() {
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int s : kSignals) sigaddset(&action.sa_mask, s);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    sigaction(kSignals[i], nullptr, &handlers.previous[i]);
+    // Whoever started the program asked for this signal to be ignored: it stays so.
+    if (handlers.previous[i].sa_handler == SIG_IGN) continue;
+    handlers.installed[i] = sigaction(kSignals[i], &action, nullptr) == 0;
+  }
+}
+
 }  // namespace
+
+void EndRequests::CatchFromStart() {
+  if (handlers.fromStart || !MakePipe()) return;
+  requests = 0;
+  writeEnd = pipeEnds[1];
+  Install();
+  handlers.fromStart = true;
+}
 
 class EndRequests::Watch {
  public:
   explicit Watch(std::function<void(const QString&)> onRequest) : onRequest_(std::move(onRequest)) {
-    if (pipeEnds[0] < 0 && pipe2(pipeEnds.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-      pipeEnds = {-1, -1};
-      std::fprintf(stderr, "kivo: signals will end the program at once (no pipe: %s)\n",
-                   std::strerror(errno));
-      return;
+    if (!MakePipe()) return;
+    if (handlers.fromStart) {
+      // What came since the start is this object's first request: left in the pipe, it is
+      // handled as soon as the event loop runs.
+      handlers.fromStart = false;
+    } else {
+      Drain();  // what an earlier object left unread is no request to this one
+      requests = 0;
+      Install();
     }
-    Drain();  // what an earlier object left unread is no request to this one
-    requests = 0;
     notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                      [this] { Handle(); });
     writeEnd = pipeEnds[1];
-
-    struct sigaction action {};
-    action.sa_handler = OnEndSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int s : kSignals) sigaddset(&action.sa_mask, s);
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
-      sigaction(kSignals[i], nullptr, &previous_[i]);
-      // Whoever started the program asked for this signal to be ignored: it stays so.
-      if (previous_[i].sa_handler == SIG_IGN) continue;
-      installed_[i] = sigaction(kSignals[i], &action, nullptr) == 0;
-    }
   }
 
   ~Watch() {
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-      if (installed_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
+      if (handlers.installed[i]) sigaction(kSignals[i], &handlers.previous[i], nullptr);
+      handlers.installed[i] = false;
     }
     writeEnd = -1;
   }
@@ -124,8 +154,6 @@ class EndRequests::Watch {
 
   std::function<void(const QString&)> onRequest_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  std::array<struct sigaction, kSignals.size()> previous_{};
-  std::array<bool, kSignals.size()> installed_{};
   bool handled_ = false;
 };
 

@@ -128,6 +128,9 @@ class EndRequests::Watch {
   bool attached_ = false;
 };
 
+// A windowed program has no console before the Watch attaches it: no event can come earlier.
+void EndRequests::CatchFromStart() {}
+
 EndRequests::EndRequests(std::function<void(const QString& name)> onRequest)
     : watch_(std::make_unique<Watch>(std::move(onRequest))) {}
 

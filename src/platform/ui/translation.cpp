@@ -12,13 +12,10 @@ namespace kivo {
 
 namespace {
 
-// The core's texts that reach a window, for lupdate: the catalogues translate them in this
-// context, and CoreText looks them up in it. A text missing here shows in English.
+// The core's texts that reach a window in a box, for lupdate: the catalogues translate them in
+// this context, and CoreText looks them up in it. A text missing here shows in English. (The
+// menu's captions are the game window's, with their underlined letters.)
 [[maybe_unused]] constexpr const char* kCoreTexts[] = {
-    QT_TRANSLATE_NOOP("CoreText", "Pause (p)"),
-    QT_TRANSLATE_NOOP("CoreText", "Resume (p)"),
-    QT_TRANSLATE_NOOP("CoreText", "Sound Off"),
-    QT_TRANSLATE_NOOP("CoreText", "Sound On"),
     QT_TRANSLATE_NOOP("CoreText", "Kivo V5.2\rA two-paddle ball game for the desktop."),
     QT_TRANSLATE_NOOP("CoreText", "Are you sure you want to quit to the main menu?"),
     QT_TRANSLATE_NOOP("CoreText", "You Won! Game Over."),

@@ -132,6 +132,39 @@ class TestEndRequestsPosix : public QObject {
     raise(SIGTERM);
     QCOMPARE(ownHandlerRan.load(), 1);
   }
+
+  // Caught from the start, before any object watches: the signal waits for the object made
+  // later and is its first request; an ignored one stays ignored, and the handlers found at
+  // the start come back when the object goes.
+  void caughtFromTheStart() {
+    SetDisposition(SIGHUP, SIG_IGN);
+    SetDisposition(SIGINT, OwnHandler);
+    ownHandlerRan = 0;
+    kivo::EndRequests::CatchFromStart();
+    QVERIFY(Disposition(SIGHUP).sa_handler == SIG_IGN);
+    raise(SIGHUP);
+    raise(SIGTERM);  // the default action would end this test here
+    {
+      Seen seen;
+      kivo::EndRequests requests(seen.Recorder());
+      QVERIFY(seen.names.isEmpty());
+      QTRY_COMPARE(seen.names, QStringList{"SIGTERM"});
+      raise(SIGINT);  // the second: changes nothing
+      QTest::qWait(50);
+      QCOMPARE(seen.names.size(), 1);
+    }
+    QCOMPARE(ownHandlerRan.load(), 0);
+    QVERIFY(Disposition(SIGTERM).sa_handler == SIG_DFL);
+    raise(SIGINT);
+    QCOMPARE(ownHandlerRan.load(), 1);
+    // The next object starts afresh: nothing of the start is left for it.
+    {
+      Seen seen;
+      kivo::EndRequests requests(seen.Recorder());
+      QTest::qWait(50);
+      QVERIFY(seen.names.isEmpty());
+    }
+  }
 };
 
 QTEST_GUILESS_MAIN(TestEndRequestsPosix)
