@@ -22,6 +22,11 @@ KEPT_NAMES = ["Kivo", "NAT-PMP", "UPnP", "PCP", "IPv4", "IPv6", "KIVO_PORT", "--
               "--no-port-mapping", "--no-discovery", "KIVO_NO_PORT_MAPPING", "KIVO_NO_DISCOVERY",
               "netsh interface ipv4 show excludedportrange protocol=tcp"]
 WIRE_WORDS = {"connect", "connected", "data", "resize", "play", "stop", "win", "loose"}
+# The game window's menu: captions that take one another's place share their slot, and so may
+# share an underlined letter; no two slots may.
+MENU_CONTEXT = "Tfrm"
+MENU_SLOTS = {"&Pause (p)": "pause", "&Resume (p)": "pause", "S&ound Off": "sound",
+              "S&ound On": "sound"}
 
 
 def text_of(element):
@@ -40,8 +45,21 @@ def places(text):
     return sorted(re.findall(r"%(?:[1-9]|n)", text))
 
 
+def underlined(text):
+    """The letter after a single '&' ("&&" is a plain '&'), lower case; None without one."""
+    i = 0
+    while i < len(text) - 1:
+        if text[i] == "&":
+            if text[i + 1] != "&":
+                return text[i + 1].lower()
+            i += 1
+        i += 1
+    return None
+
+
 def check(ts, copy):
     faults = []
+    letters = {}
     if Path(ts).read_bytes() != Path(copy).read_bytes():
         faults.append("is not what lupdate makes of the sources now (run the kivo_lupdate target)")
     root = ET.parse(copy).getroot()
@@ -71,6 +89,15 @@ def check(ts, copy):
                         faults.append(f"{where}: {kept!r} is translated away")
             if source in WIRE_WORDS:
                 faults.append(f"{where}: a word of the wire is in the catalogue")
+            if name == MENU_CONTEXT and underlined(source) and forms:
+                letter = underlined(forms[0])
+                if letter is None:
+                    faults.append(f"{where}: the menu caption underlines no letter")
+                else:
+                    letters.setdefault(letter, set()).add(MENU_SLOTS.get(source, source))
+    for letter, slots in sorted(letters.items()):
+        if len(slots) > 1:
+            faults.append(f"menu items {sorted(slots)} share the underlined letter {letter!r}")
     return faults
 
 
