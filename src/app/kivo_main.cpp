@@ -487,8 +487,10 @@ void Tfrm::PlaceLink() {
   constexpr int kGap = 8;     // between the last command and the figures
   constexpr int kMargin = 4;  // after the figures, at the bar's right-hand end
   const QRect last = bar->actionGeometry(About3);
-  const int left = last.right() + 1 + kGap;
-  const int width = bar->width() - kMargin - left;
+  // Right to left, the commands run from the right-hand end and the figures follow on the left.
+  const bool mirrored = bar->isRightToLeft();
+  const int left = mirrored ? kMargin : last.right() + 1 + kGap;
+  const int width = mirrored ? last.left() - kGap - kMargin : bar->width() - kMargin - left;
   // Where the whole text does not fit, the figures at its front go first: the last ones
   // ("slow link") matter most.
   QStringList parts = linkText_.split(QStringLiteral(", "), Qt::SkipEmptyParts);

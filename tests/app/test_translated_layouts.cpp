@@ -174,12 +174,14 @@ QList<Fault> LayoutFaults(QWidget* window) {
   if (auto* main = qobject_cast<QMainWindow*>(window)) {
     const QMenuBar* bar = main->menuBar();
     const QList<QAction*> actions = bar->actions();
-    const QWidget* corner = bar->cornerWidget(Qt::TopRightCorner);
+    // The link's figures stand on the bar beside the commands, never over one.
+    const auto* game = qobject_cast<Tfrm*>(window);
+    const QLabel* figures = game != nullptr ? game->LinkLabel : nullptr;
     for (int i = 0; i < actions.size(); ++i) {
       const QRect item = bar->actionGeometry(actions[i]);
       if (item.isEmpty() || !bar->rect().contains(item) ||
-          (corner != nullptr && corner->isVisible() && corner->geometry().intersects(item))) {
-        faults << Fault{QStringLiteral("menu item %1 out of the bar").arg(i),
+          (figures != nullptr && figures->isVisible() && figures->geometry().intersects(item))) {
+        faults << Fault{QStringLiteral("menu item %1 out of the bar or under the figures").arg(i),
                         actions[i]->text() + QStringLiteral(" %1,%2 %3x%4 bar %5")
                                                  .arg(item.x())
                                                  .arg(item.y())
@@ -203,9 +205,8 @@ QList<Fault> ProgramFaults() {
   TForm1::TestAccess::ShowRouterWords(
       *p.Form1, QString::fromStdString(kivo::DescribePortMapping(held, false, kivo::ShownPhrase)));
   // The game window's menu with the link's longest figures beside it, as in a network match.
-  p.frm->LinkLabel->setText(
+  p.frm->ShowLinkText(
       QString::fromStdString(kivo::LinkCaption({true, true, 999, 99, true}, kivo::ShownPhrase)));
-  p.frm->LinkLabel->show();
   QList<Fault> faults;
   for (QWidget* w : std::initializer_list<QWidget*>{p.Form1.get(), p.frm.get(), p.Form17.get()}) {
     w->show();
