@@ -13,10 +13,10 @@ constexpr std::string_view kAnswerMagic = "KVA1";
 constexpr std::string_view kInstanceAnswerMagic = "KVA2";
 constexpr std::uint32_t kNonceKept = 0xFFFFF;  // the low 20 bits
 
-// The top 12 bits of a nonce that asks for the instance id: a mix of the low 20, so that no
-// simple nonce (0, small counters) asks by chance.
+// The top 12 bits of a nonce that asks for the instance id: a mix of the low 20, never 0, so
+// that no nonce below 2^20 (0, small counters) asks.
 std::uint32_t InstanceCheck(std::uint32_t kept) {
-  return (((kept * 0x9E3779B1u) >> 20) ^ 0xA5Bu) & 0xFFFu;
+  return (kept * 0x9E3779B1u >> 12) % 0xFFFu + 1;
 }
 
 void PutU32(std::string& out, std::uint32_t v) {
