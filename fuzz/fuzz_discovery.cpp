@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (const auto answer = kivo::ReadDiscoveryAnswer(in)) {
     Check(kivo::DiscoveryAnswerBytes(*answer) == in);
-    Check(in.size() <= kivo::kQueryBytes);
+    Check(in.size() < kivo::kQueryBytes);
   }
   // The same bytes as a host's own name.
   kivo::DiscoveryAnswer mine{1, 23, false, std::string(in)};
   const std::string sent = kivo::DiscoveryAnswerBytes(mine);
-  Check(sent.size() <= kivo::kQueryBytes);
+  Check(sent.size() < kivo::kQueryBytes);
   Check(kivo::ReadDiscoveryAnswer(sent).has_value());
   // The same bytes as a name shown: never empty, and nothing of it that could hide or turn
   // text around (U+200B..U+200F, U+202A..U+202E, U+2066..U+2069, U+FEFF), nor a control.
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t id = 0;
     for (int i = 3; i >= 0; --i) id = (id << 8) | data[i];
     const std::string withId = kivo::DiscoveryAnswerBytes({1, 23, false, shown, id});
-    Check(withId.size() <= kivo::kQueryBytes);
+    Check(withId.size() < kivo::kQueryBytes);
     const auto back = kivo::ReadDiscoveryAnswer(withId);
-    Check(back.has_value() && back->instance == id);
+    Check(back.has_value() && back->instance == (id & kivo::kMaxInstance));
   }
   // Every 17 bytes as one answer (of either layout) from a sender its first byte picks, IPv4
   // or IPv6, direct or not by its second, a second after the one before: the list stays

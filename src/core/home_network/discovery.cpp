@@ -15,9 +15,7 @@ constexpr std::uint32_t kNonceKept = 0xFFFFF;  // the low 20 bits
 
 // The top 12 bits of a nonce that asks for the instance id: a mix of the low 20, never 0, so
 // that no nonce below 2^20 (0, small counters) asks.
-std::uint32_t InstanceCheck(std::uint32_t kept) {
-  return (kept * 0x9E3779B1u >> 12) % 0xFFFu + 1;
-}
+std::uint32_t InstanceCheck(std::uint32_t kept) { return (kept * 0x9E3779B1u >> 12) % 0xFFFu + 1; }
 
 void PutU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -126,14 +124,16 @@ bool AsksForInstance(std::uint32_t nonce) {
 
 std::string DiscoveryAnswerBytes(const DiscoveryAnswer& answer) {
   const std::string name = FitHostName(answer.name);
-  const bool withInstance = answer.instance != 0;
+  const std::uint32_t instance = answer.instance & kMaxInstance;
+  const bool withInstance = instance != 0;
   std::string a(withInstance ? kInstanceAnswerMagic : kAnswerMagic);
   PutU32(a, answer.nonce);
   a.push_back(static_cast<char>(answer.port & 0xFF));
   a.push_back(static_cast<char>(answer.port >> 8));
   a.push_back(static_cast<char>(answer.busy ? 1 : 0));
   if (withInstance) {
-    PutU32(a, answer.instance);
+    PutU32(a, instance);
+    a.pop_back();  // 24 bits of it
   } else {
     a.push_back('\0');
   }
@@ -156,7 +156,7 @@ std::optional<DiscoveryAnswer> ReadDiscoveryAnswer(std::string_view d) {
                                       (static_cast<unsigned char>(d[9]) << 8));
   const auto flags = static_cast<unsigned char>(d[10]);
   const auto length = static_cast<unsigned char>(d[header - 1]);
-  if (withInstance) a.instance = GetU32(d, 11);
+  if (withInstance) a.instance = GetU32(d, 11) & kMaxInstance;
   const bool fieldsRight = withInstance ? a.instance != 0 : d[11] == '\0';
   if (a.port == 0 || (flags & ~1u) != 0 || !fieldsRight || length != d.size() - header) {
     return std::nullopt;

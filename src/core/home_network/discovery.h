@@ -23,14 +23,14 @@
 //   12      1      n, the name's length in bytes, 1..kMaxNameBytes
 //   13      n      the host's name, UTF-8, no control characters
 //
-//   answer with the instance id (17 to 64 bytes), to a query that asks for it
+//   answer with the instance id (16 to 63 bytes), to a query that asks for it
 //   0       4      "KVA2" (4b 56 41 32)
 //   4       4      the query's nonce
 //   8       2      the TCP port, as above
 //   10      1      flags, as above
-//   11      4      instance id: drawn at random when the program starts, never 0
-//   15      1      n, as above
-//   16      n      the host's name, as above
+//   11      3      instance id: drawn at random when the program starts, never 0
+//   14      1      n, as above
+//   15      n      the host's name, as above
 //
 // A launcher of before reads only "KVA1", and its random nonces ask for "KVA2" once in 4096
 // queries: that one answer goes unread, and the launcher asks again within seconds.
@@ -59,7 +59,9 @@ constexpr std::uint16_t kDiscoveryPort = 28023;
 constexpr char kDiscoveryGroup6[] = "ff02::4b:6976";
 constexpr std::size_t kQueryBytes = 64;
 constexpr std::size_t kAnswerHeaderBytes = 13;
-constexpr std::size_t kInstanceAnswerHeaderBytes = 16;
+constexpr std::size_t kInstanceAnswerHeaderBytes = 15;
+// An instance id is 24 bits: every answer stays smaller than the query, a 48-byte name and all.
+constexpr std::uint32_t kMaxInstance = 0xFFFFFF;
 constexpr std::size_t kMaxNameBytes = 48;
 // What a datagram read from the discovery port may be at most; longer ones are cut by the
 // socket read and then fail the size check.
@@ -70,8 +72,9 @@ struct DiscoveryAnswer {
   std::uint16_t port = 0;
   bool busy = false;
   std::string name;  // UTF-8, 1..kMaxNameBytes bytes, no control characters
-  // The answering program's run (see LanHosts::Shown); 0 for none, as older hosts answer.
-  // Written in the layout with the id when not 0.
+  // The answering program's run (see LanHosts::Shown), 1..kMaxInstance; 0 for none, as older
+  // hosts answer. Written in the layout with the id when not 0 (bits past kMaxInstance are
+  // not sent).
   std::uint32_t instance = 0;
 };
 

@@ -102,7 +102,7 @@ bool OwnNetworks::Contains(const QHostAddress& sender, int interfaceIndex) {
 
 LanResponder::LanResponder(std::uint16_t udpPort, QObject* parent)
     : QObject(parent), port_(udpPort), timer_(new QTimer(this)) {
-  while (instance_ == 0) instance_ = QRandomGenerator::system()->generate();
+  while (instance_ == 0) instance_ = QRandomGenerator::system()->generate() & kMaxInstance;
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &LanResponder::AnswerDue);
 }

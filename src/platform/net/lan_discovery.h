@@ -93,7 +93,7 @@ class LanResponder : public QObject {
   // over the budget, or not a query).
   int Answers() const { return answers_; }
   int Dropped() const { return dropped_; }
-  // This responder's instance id, drawn when it is made: one per program run, never 0.
+  // This responder's instance id, drawn when it is made: one per program run, 1..kMaxInstance.
   std::uint32_t Instance() const { return instance_; }
 
  private:

@@ -36,7 +36,7 @@ std::string InstanceAnswer(std::uint16_t port, const std::string& name, std::uin
   a.push_back(static_cast<char>(port & 0xFF));
   a.push_back(static_cast<char>(port >> 8));
   a.push_back('\0');
-  for (int i = 0; i < 4; ++i) a.push_back(static_cast<char>((id >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 3; ++i) a.push_back(static_cast<char>((id >> (8 * i)) & 0xFF));
   a.push_back(static_cast<char>(name.size()));
   return a + name;
 }
@@ -135,7 +135,7 @@ class TestDiscovery : public QObject {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<uint>("instance");
-    QTest::newRow("plain") << Q(InstanceAnswer(23, "den", 0x0A0B0C0D)) << true << 0x0A0B0C0Du;
+    QTest::newRow("plain") << Q(InstanceAnswer(23, "den", 0x0A0B0C)) << true << 0x0A0B0Cu;
     QTest::newRow("longest name") << Q(InstanceAnswer(23, std::string(48, 'n'), 9)) << true << 9u;
     QTest::newRow("name too long") << Q(InstanceAnswer(23, std::string(49, 'n'), 9)) << false << 0u;
     QTest::newRow("id 0") << Q(InstanceAnswer(23, "den", 0)) << false << 0u;
@@ -157,7 +157,7 @@ class TestDiscovery : public QObject {
     if (!a) return;
     QCOMPARE(a->instance, instance);
     QCOMPARE(Q(DiscoveryAnswerBytes(*a)), datagram);
-    QVERIFY(static_cast<std::size_t>(datagram.size()) <= kQueryBytes);
+    QVERIFY(static_cast<std::size_t>(datagram.size()) < kQueryBytes);
   }
 
   // A launcher's nonces ask for the id; of the nonces a launcher of before draws at random, one

@@ -57,7 +57,7 @@ class TestLanSockets : public QObject {
     QCOMPARE(read->instance, host.Instance());
     QCOMPARE(QByteArray::fromStdString(read->name), QByteArray("den"));
     QVERIFY(read->busy && read->port == 2323);
-    QVERIFY(static_cast<std::size_t>(newer.size()) <= kQueryBytes);
+    QVERIFY(static_cast<std::size_t>(newer.size()) < kQueryBytes);
     // Another program's id is another, and stays what it is when it binds afresh.
     LanResponder other(port);
     QVERIFY(other.Instance() != host.Instance());
