@@ -388,7 +388,7 @@ std::vector<bool> LanHosts::Hidden(Clock::time_point now, Clock::duration twinWa
       ++(v6(hosts_[j]) ? sixes : fours);
     }
     if (fours == 0 && sixes == 1) {
-      hidden[six] = now - hosts_[six].first < twinWait;
+      hidden[six] = twinWait > Clock::duration::zero() && now - hosts_[six].first < twinWait;
     } else if (fours == 1 && sixes == 1) {
       const Clock::time_point a = hosts_[four].first, b = hosts_[six].first;
       const bool together = (a > b ? a - b : b - a) <= kMergeWindow;

@@ -265,7 +265,7 @@ class LanHosts {
   // kMaxRows, in the same order. An IPv6 host with an instance id and no IPv4 one of its
   // program waits until heard for `twinWait` (the time its IPv4 answer, asked at the same time,
   // may take): a program of both families is first shown where it stays.
-  std::vector<Host> Shown(Clock::time_point now = {}, Clock::duration twinWait = {}) const;
+  std::vector<Host> Shown(Clock::time_point now, Clock::duration twinWait = {}) const;
   // Whether a host waits so at `now`.
   bool Waiting(Clock::time_point now, Clock::duration twinWait) const;
   bool Listed(const std::string& address, std::uint16_t port, std::string_view name) const;
