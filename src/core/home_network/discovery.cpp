@@ -322,8 +322,10 @@ std::optional<AnswerQueue::Clock::time_point> AnswerQueue::NextDue(Clock::time_p
   for (const Pending& p : pending_) {
     if (!next || p.due < *next) next = p.due;
   }
-  // One due already waits for this second's budget to end.
-  if (next && *next <= now) next = std::max(now, windowStart_ + std::chrono::seconds(1));
+  // One due already waits for this second's budget to end, if it is spent; if not, it goes now.
+  if (next && *next <= now && windowCount_ >= total_) {
+    next = std::max(now, windowStart_ + std::chrono::seconds(1));
+  }
   return next;
 }
 

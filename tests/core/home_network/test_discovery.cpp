@@ -244,6 +244,9 @@ class TestDiscovery : public QObject {
     QCOMPARE(one.NextDue(t0 + 100ms), std::optional<Clock::time_point>(t0 + 160ms));
     QCOMPARE(one.Take(t0 + 160ms).size(), 1u);
     QVERIFY(!one.NextDue(t0 + 160ms));
+    // Later in the same second, with its budget not spent: due at once, not at its end.
+    QVERIFY(one.Offer("192.0.2.6", 40000, 9, t0 + 200ms, 0ms));
+    QCOMPARE(one.NextDue(t0 + 200ms), std::optional<Clock::time_point>(t0 + 200ms));
   }
 
   // A device that forges a launcher's own address, from every port and from the launcher's own
