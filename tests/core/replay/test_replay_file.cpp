@@ -132,7 +132,7 @@ class TestReplayFile : public QObject {
   void blocksLeaveEachSecond() {
     RecordedMatch r(250);
     MemorySink& sink = r.rec->sink;
-    QCOMPARE(sink.writes, 3);  // the header, two blocks of 100 ticks
+    QTRY_COMPARE(sink.writes.load(), 3);  // the header, two blocks of 100 ticks
     std::string error;
     const auto replay = Open(sink.file, error);
     QVERIFY2(replay, error.c_str());
@@ -205,6 +205,7 @@ class TestReplayFile : public QObject {
     if (kind == "headeronly") bytes = Header();
     if (kind == "block") {
       RecordedMatch r(120);
+      r.rec->Finish();
       bytes = r.rec->sink.file;
       bytes[Header().size() + 40] ^= 0x01;
     }
