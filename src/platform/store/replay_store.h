@@ -57,7 +57,7 @@ class ReplayFileWriter final : public IReplaySink {
   static std::unique_ptr<ReplayFileWriter> Create(const QString& path, QString& error);
   // Writes what is queued, waiting for the disk at most kCloseWaitMs, and closes the file.
   ~ReplayFileWriter() override;
-  static constexpr int kCloseWaitMs = 500;
+  static constexpr int kCloseWaitMs = 300;
 
   bool Write(std::vector<std::uint8_t> bytes) override;
   // Waits at most `ms` for what is queued to be written; true when it was.
