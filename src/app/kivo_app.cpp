@@ -60,13 +60,23 @@ const QString kEnvironmentAndFiles = QStringLiteral(
     "                               settings (tests).\n"
     "  QT_XCB_NO_MITSHM             Set to 1 unless given: the court goes to the X server over\n"
     "                               its connection, not shared memory.\n"
+    "  KIVO_REPLAY_DIR=<folder>     Where replays are kept instead of the folder below.\n"
     "  XDG_CONFIG_HOME              Where the settings file lives (default ~/.config).\n"
+    "  XDG_DATA_HOME                Where replays are kept (default ~/.local/share).\n"
+    "  DISPLAY                      The X display the windows open on; a second Kivo on the\n"
+    "                               same display opens its windows beside the first's.\n"
+    "  WAYLAND_DISPLAY              The Wayland display, as DISPLAY.\n"
+    "  XDG_RUNTIME_DIR              Where Kivos on one display note which window places they\n"
+    "                               hold (default the temporary folder).\n"
     "\n"
     "Files:\n"
     "  ~/.config/Omtu/Kivo.conf     The winning score (winscore), the one saved match, the\n"
     "                               router and network boxes (portmapping, discovery) and the\n"
     "                               last five addresses connected to (lastaddress1 to 5).\n"
-    "                               On Windows: HKEY_CURRENT_USER\\Software\\Omtu\\Kivo.\n");
+    "                               On Windows: HKEY_CURRENT_USER\\Software\\Omtu\\Kivo.\n"
+    "  ~/.local/share/Omtu/Kivo/replays/\n"
+    "                               Every match recorded (.kivoreplay); the newest 100, at\n"
+    "                               most 50 MB in all, are kept.\n");
 
 KivoCommandLine Refuse(const QString& what, const QString& usage) {
   KivoCommandLine result;

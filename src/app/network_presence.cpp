@@ -101,7 +101,7 @@ bool NetworkPresence::IsSelf(const kivo::LanHosts::Host& host) const {
 std::vector<NetworkPresence::HostRow> NetworkPresence::HostRows() {
   std::vector<HostRow> rows;
   std::map<std::string, std::string> listed;
-  for (const kivo::LanHosts::Host& h : browser_->Hosts().Hosts()) {
+  for (const kivo::LanHosts::Host& h : browser_->Shown()) {
     if (IsSelf(h)) continue;
     const std::string address = kivo::HostAddressText(h.address, h.port, link_->Port());
     const std::string key = address + '\n' + h.name;

@@ -15,14 +15,18 @@
 # beta with their names and ports, neither gamma nor delta; the player takes alpha's listed
 # address and plays a whole match with it (tests/e2e/play_network.sh), during which the
 # observer lists alpha "(in a match)"; the observer then types gamma's address and connects;
-# the datagrams an idle host and an open launcher send per minute), hostile (a device answering
+# the datagrams an idle host and an open launcher send per minute; beta, asked over IPv4 and
+# IPv6 and answering both, is one row at its IPv4 address), hostile (a device answering
 # each query with a flood, 60000-byte and malformed datagrams and a name with markup: its
 # address takes at most 4 places, the name is shown as sent, nothing crashes), forged (forged
 # sources, names and renames with the list held open; its first row clicked connects to beta),
 # flood (forged queries and answers beside a playing host and a launcher that starts; prints
 # "MEASURE ..." lines), reflect (a victim's bytes per forged byte; no answer to martian
-# sources), halfbind (the IPv4 port held by another program: the host says so), ipv6 (the host
-# on the IPv6-only LAN is found). forged, flood and reflect run after lan.
+# sources), older (a host of before, answering both families without an instance id, is listed
+# once, at IPv4; a launcher of before reads a host of now), halfbind (the IPv4 port held by
+# another program: the host says so, and a launcher with IPv4 and IPv6 lists it at its IPv6
+# address), ipv6 (the host on the IPv6-only LAN is found). forged, flood, reflect and older run
+# after lan.
 #
 # What the launchers list is read from their standard error: `kivo: found "NAME" at ADDRESS`
 # and `kivo: gone ...` lines. Prints "TIME name: N ms" for the launcher's start to the first
@@ -38,7 +42,7 @@ HOST_KIVO=${DISCOVERY_HOST_KIVO:-$1}
 CLIENT_KIVO=${DISCOVERY_CLIENT_KIVO:-$1}
 shift
 CASES=("$@")
-[ ${#CASES[@]} -gt 0 ] || CASES=(lan hostile forged flood reflect halfbind ipv6)
+[ ${#CASES[@]} -gt 0 ] || CASES=(lan hostile forged flood reflect older halfbind ipv6)
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
@@ -156,6 +160,18 @@ count_udp() {
     }
 NFT
 }
+# The discovery answers MACHINE sends over IPv6, counted from now; v6_answers prints how many.
+count_udp6() {
+  in_ns "$1" nft -f - <<'NFT'
+    table inet kivocount6 {
+      chain out {
+        type filter hook output priority 0; policy accept;
+        oifname != "lo" meta nfproto ipv6 udp sport 28023 counter
+      }
+    }
+NFT
+}
+v6_answers() { in_ns "$1" nft list chain inet kivocount6 out | grep -oE 'packets [0-9]+' | awk '{ print $2 }'; }
 # Prints "ANSWERS QUERIES" sent by MACHINE so far.
 counted() { in_ns "$1" nft list chain inet kivocount out | grep -oE 'packets [0-9]+' | awk '{ printf "%s ", $2 }'; }
 
@@ -171,6 +187,7 @@ case_lan() {
   OBSERVER_DISPLAY=$DISPLAY
   sleep 1
   count_udp beta
+  count_udp6 beta
   count_udp observer
   export DISPLAY=$HOSTS_DISPLAY
   run beta beta 2312 "$KIVO" --lan-name beta
@@ -243,6 +260,10 @@ EOF
   ! grep -qaE '^kivo: found "(alpha|beta)" at \[' "$E2E_TMP/observer.log" "$E2E_TMP/player.log" ||
     fail "a host listed by its IPv6 address as well: $(grep -aE 'found "(alpha|beta)" at \[' \
       "$E2E_TMP/observer.log" "$E2E_TMP/player.log")"
+  # Not for want of asking: beta answered the IPv6 group and direct questions over IPv6 too.
+  local six
+  six=$(v6_answers beta)
+  [ "$six" -gt 0 ] || fail "beta sent no answer over IPv6: one row proves nothing"
   in_ns observer timeout 3 bash -c 'exec 3<>/dev/tcp/198.51.100.5/2315' ||
     fail "delta cannot be reached: not listing it proves nothing"
 
@@ -262,8 +283,9 @@ EOF
   gamma_connected() { in_ns gamma ss -Htn state established "sport = :2313" | grep -q .; }
   await "gamma has no connection" gamma_connected
   echo "PASS: lan: alpha and beta listed with names and ports, a match played with alpha at its" \
-    "listed address, alpha listed as in a match meanwhile; gamma (discovery off) and delta" \
-    "(another network) not listed, gamma reached by its typed address"
+    "listed address, alpha listed as in a match meanwhile; beta one row at IPv4 though it sent" \
+    "$six answers over IPv6; gamma (discovery off) and delta (another network) not listed," \
+    "gamma reached by its typed address"
 }
 
 case_hostile() {
@@ -511,7 +533,34 @@ NFT
     "no answer to a broadcast, unspecified, multicast or off-link link-local source"
 }
 
-# Another program holds UDP 28023 on IPv4 alone: the host says so, and which family it answers on.
+# The link-local IPv6 address of MACHINE's eth0.
+link_local() { ip -n "$(ns "$1")" -6 -br addr show dev eth0 scope link | awk '{ sub("/.*", "", $3); print $3 }'; }
+
+# A host of before answers both families, without an instance id: the launcher lists it once,
+# at its IPv4 address (its IPv6 answers to the group asked beside a broadcast are passed over),
+# though it answered over IPv6 too. And a launcher of before, whose nonces do not ask for the
+# id, gets the older layout from a host of now (beta).
+case_older() {
+  [ -n "$OBSERVER_DISPLAY" ] || fail "older runs after lan (it uses lan's observer)"
+  local log="$E2E_TMP/older.log" from
+  from=$(lines_of observer)
+  device older 12 192.0.2.21 "$(link_local observer)" 192.0.2.12 >"$log" 2>&1 &
+  E2E_PIDS+=($!)
+  local older=$!
+  await_line observer 'kivo: found "older" at 192.0.2.66:4470' 20
+  wait "$older" 2>/dev/null || true
+  local said
+  said=$(since observer "$from")
+  ! grep -qaE '"older" at \[' <<<"$said" ||
+    fail "older: the host of before listed by its IPv6 address too: $(grep -a '"older"' <<<"$said")"
+  grep -qE 'answered6 [1-9]' "$log" || fail "older: the device answered no IPv6 query: $(cat "$log")"
+  grep -qx 'asked: KVA1' "$log" || fail "older: a launcher of before did not get the older layout: $(cat "$log")"
+  echo "PASS: older: a host of before listed once, at IPv4 ($(tail -n 1 "$log")); a launcher of" \
+    "before got \"KVA1\" from beta"
+}
+
+# Another program holds UDP 28023 on IPv4 alone: the host says so, and which family it answers
+# on; a launcher of a machine with IPv4 and IPv6 lists it at its IPv6 address.
 case_halfbind() {
   [ -n "$HOSTS_DISPLAY" ] || { start_x; HOSTS_DISPLAY=$DISPLAY; sleep 1; }
   export DISPLAY=$HOSTS_DISPLAY
@@ -524,7 +573,15 @@ s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("0.0.0.0", 28023))
   sleep 0.5
   run half half 2331 "$KIVO" --lan-name half
   await_line half 'kivo: answering players on this network over IPv6 only: UDP port 28023 on IPv4: ' 20
-  echo "PASS: halfbind: $(grep -a 'answering players' "$E2E_TMP/half.log")"
+  KEPT+=("half:$PID")
+  join dual br0
+  ip -n "$(ns dual)" addr add 192.0.2.32/24 dev eth0
+  ip -n "$(ns dual)" link set eth0 up
+  run dual dual 2300 "$KIVO" --no-discovery
+  await_line dual "kivo: found \"half\" at [$(link_local half)%eth0]:2331" 20
+  echo "TIME halfbind: an IPv4 and IPv6 launcher's start to the IPv6-only host listed: $ELAPSED ms"
+  echo "PASS: halfbind: $(grep -a 'answering players' "$E2E_TMP/half.log"); listed at its IPv6" \
+    "address by a launcher with both families"
 }
 
 case_ipv6() {
@@ -544,7 +601,7 @@ make_lan
 T0=$(now_ms)
 for c in "${CASES[@]}"; do
   case $c in
-    lan | hostile | forged | flood | reflect | halfbind | ipv6) "case_$c" ;;
+    lan | hostile | forged | flood | reflect | older | halfbind | ipv6) "case_$c" ;;
     *) fail "unknown case $c" ;;
   esac
 done

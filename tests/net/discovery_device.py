@@ -13,11 +13,18 @@ sent: "sent N datagrams B bytes" (UDP payload plus IP and UDP headers, as on the
       addresses nobody holds (192.0.2.100-249), a real host's address (192.0.2.12, beta's port
       2312) in a match and with alpha's name, right-to-left and zero-width names; and from its
       own address a right-to-left name, a zero-width "beta" and, every 150 ms, a new name.
+  older SECONDS CLIENT CLIENT6 [ANSWERS]
+      a Kivo host of before: answers each of CLIENT's queries over IPv4 and of CLIENT6's (a
+      link-local address) over IPv6, to the group or to this device, in the older layout
+      ("KVA1", no instance id) whatever the query asks, as "older" on port 4470. Prints
+      "answered4 N answered6 M" at the end. With ANSWERS, the answer of one query it sends to
+      ANSWERS (an IPv4 address) with a nonce of a launcher of before: "asked: MAGIC".
   queries SECONDS RATE SOURCES [DEST]
       forged queries, RATE a second from each of SOURCES (comma-separated IPv4 addresses), to
       DEST (192.0.2.255 unless given) from random ports.
 """
 import random
+import select
 import socket
 import struct
 import sys
@@ -138,6 +145,40 @@ def mode_forge(end, client, mac):
     print("sent %d datagrams %d bytes" % (wire.sent, wire.bytes), flush=True)
 
 
+GROUP6 = "ff02::4b:6976"
+
+
+def mode_older(end, client, client6, asked):
+    v4 = listener()
+    v6 = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
+    v6.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
+    v6.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    v6.bind(("::", PORT))
+    index = socket.if_nametoindex(IFACE)
+    v6.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_JOIN_GROUP,
+                  socket.inet_pton(socket.AF_INET6, GROUP6) + struct.pack("@I", index))
+    if asked:
+        # A launcher of before asks a host of now: its random nonce asks for no instance id.
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.settimeout(2)
+        s.sendto(query(0x0BADF00D), (asked, PORT))
+        try:
+            print("asked: %s" % s.recvfrom(2048)[0][:4].decode(errors="replace"), flush=True)
+        except socket.timeout:
+            print("asked: no answer", flush=True)
+    answered = {v4: 0, v6: 0}
+    while time.monotonic() < end:
+        ready, _, _ = select.select([v4, v6], [], [], max(0.0, min(0.2, end - time.monotonic())))
+        for s in ready:
+            data, sender = s.recvfrom(2048)
+            source = sender[0].split("%")[0]
+            if source != (client if s is v4 else client6) or len(data) != 64 or data[:4] != b"KVQ1":
+                continue
+            s.sendto(answer(struct.unpack_from("<I", data, 4)[0], 4470, "older"), sender)
+            answered[s] += 1
+    print("answered4 %d answered6 %d" % (answered[v4], answered[v6]), flush=True)
+
+
 def mode_queries(end, rate, sources, dest):
     wire = Wire()
     step = 1.0 / rate
@@ -157,6 +198,8 @@ def main():
         mode_answers(end, sys.argv[3])
     elif mode == "forge":
         mode_forge(end, sys.argv[3], sys.argv[4])
+    elif mode == "older":
+        mode_older(end, sys.argv[3], sys.argv[4], sys.argv[5] if len(sys.argv) > 5 else None)
     elif mode == "queries":
         dest = sys.argv[5] if len(sys.argv) > 5 else "192.0.2.255"
         mode_queries(end, float(sys.argv[3]), sys.argv[4].split(","), dest)

@@ -10,6 +10,12 @@ namespace {
 
 constexpr std::string_view kQueryMagic = "KVQ1";
 constexpr std::string_view kAnswerMagic = "KVA1";
+constexpr std::string_view kInstanceAnswerMagic = "KVA2";
+constexpr std::uint32_t kNonceKept = 0xFFFFF;  // the low 20 bits
+
+// The top 12 bits of a nonce that asks for the instance id: a mix of the low 20, never 0, so
+// that no nonce below 2^20 (0, small counters) asks.
+std::uint32_t InstanceCheck(std::uint32_t kept) { return (kept * 0x9E3779B1u >> 12) % 0xFFFu + 1; }
 
 void PutU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -107,22 +113,41 @@ std::string FitHostName(std::string_view name) {
   return out.empty() ? std::string("Kivo") : out;
 }
 
+std::uint32_t InstanceNonce(std::uint32_t random) {
+  const std::uint32_t kept = random & kNonceKept;
+  return kept | (InstanceCheck(kept) << 20);
+}
+
+bool AsksForInstance(std::uint32_t nonce) {
+  return nonce >> 20 == InstanceCheck(nonce & kNonceKept);
+}
+
 std::string DiscoveryAnswerBytes(const DiscoveryAnswer& answer) {
   const std::string name = FitHostName(answer.name);
-  std::string a(kAnswerMagic);
+  const std::uint32_t instance = answer.instance & kMaxInstance;
+  const bool withInstance = instance != 0;
+  std::string a(withInstance ? kInstanceAnswerMagic : kAnswerMagic);
   PutU32(a, answer.nonce);
   a.push_back(static_cast<char>(answer.port & 0xFF));
   a.push_back(static_cast<char>(answer.port >> 8));
   a.push_back(static_cast<char>(answer.busy ? 1 : 0));
-  a.push_back('\0');
+  if (withInstance) {
+    PutU32(a, instance);
+    a.pop_back();  // 24 bits of it
+  } else {
+    a.push_back('\0');
+  }
   a.push_back(static_cast<char>(name.size()));
   a += name;
   return a;
 }
 
 std::optional<DiscoveryAnswer> ReadDiscoveryAnswer(std::string_view d) {
-  if (d.size() < kAnswerHeaderBytes + 1 || d.size() > kAnswerHeaderBytes + kMaxNameBytes ||
-      d.substr(0, 4) != kAnswerMagic) {
+  if (d.size() < 4) return std::nullopt;
+  const bool withInstance = d.substr(0, 4) == kInstanceAnswerMagic;
+  const std::size_t header = withInstance ? kInstanceAnswerHeaderBytes : kAnswerHeaderBytes;
+  if (d.size() < header + 1 || d.size() > header + kMaxNameBytes ||
+      (!withInstance && d.substr(0, 4) != kAnswerMagic)) {
     return std::nullopt;
   }
   DiscoveryAnswer a;
@@ -130,13 +155,14 @@ std::optional<DiscoveryAnswer> ReadDiscoveryAnswer(std::string_view d) {
   a.port = static_cast<std::uint16_t>(static_cast<unsigned char>(d[8]) |
                                       (static_cast<unsigned char>(d[9]) << 8));
   const auto flags = static_cast<unsigned char>(d[10]);
-  const auto length = static_cast<unsigned char>(d[12]);
-  if (a.port == 0 || (flags & ~1u) != 0 || d[11] != '\0' ||
-      length != d.size() - kAnswerHeaderBytes) {
+  const auto length = static_cast<unsigned char>(d[header - 1]);
+  if (withInstance) a.instance = GetU32(d, 11) & kMaxInstance;
+  const bool fieldsRight = withInstance ? a.instance != 0 : d[11] == '\0';
+  if (a.port == 0 || (flags & ~1u) != 0 || !fieldsRight || length != d.size() - header) {
     return std::nullopt;
   }
   a.busy = (flags & 1u) != 0;
-  const std::string_view name = d.substr(kAnswerHeaderBytes);
+  const std::string_view name = d.substr(header);
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t n = CharLength(name, at);
     if (n == 0 || IsControl(name.substr(at, n))) return std::nullopt;
@@ -296,8 +322,10 @@ std::optional<AnswerQueue::Clock::time_point> AnswerQueue::NextDue(Clock::time_p
   for (const Pending& p : pending_) {
     if (!next || p.due < *next) next = p.due;
   }
-  // One due already waits for this second's budget to end.
-  if (next && *next <= now) next = std::max(now, windowStart_ + std::chrono::seconds(1));
+  // One due already waits for this second's budget to end, if it is spent; if not, it goes now.
+  if (next && *next <= now && windowCount_ >= total_) {
+    next = std::max(now, windowStart_ + std::chrono::seconds(1));
+  }
   return next;
 }
 
@@ -321,12 +349,13 @@ bool LanHosts::Heard(const std::string& address, const DiscoveryAnswer& answer, 
     h.direct = h.direct || direct;
     if (round <= h.round) return dropped;
     h.round = round;
-    const bool changed = h.busy != answer.busy;
+    const bool changed = h.busy != answer.busy || h.instance != answer.instance;
     h.busy = answer.busy;
+    h.instance = answer.instance;
     return changed || dropped;
   }
   if (hosts_.size() >= kMaxHosts || atAddress >= kMaxPerAddress) return dropped;
-  Host h{address, answer.port, answer.name, answer.busy, direct, round, now};
+  Host h{address, answer.port, answer.name, answer.busy, direct, answer.instance, round, now, now};
   const auto at =
       std::upper_bound(hosts_.begin(), hosts_.end(), h, [](const Host& a, const Host& b) {
         return std::tie(a.name, a.address, a.port) < std::tie(b.name, b.address, b.port);
@@ -339,6 +368,53 @@ bool LanHosts::Listed(const std::string& address, std::uint16_t port, std::strin
   return std::any_of(hosts_.begin(), hosts_.end(), [&](const Host& h) {
     return h.address == address && h.port == port && h.name == name;
   });
+}
+
+std::vector<bool> LanHosts::Hidden(Clock::time_point now, Clock::duration twinWait) const {
+  const auto v6 = [](const Host& h) { return h.address.find(':') != std::string::npos; };
+  const auto sameProgram = [](const Host& a, const Host& b) {
+    return a.instance == b.instance && a.port == b.port && a.name == b.name;
+  };
+  std::vector<bool> hidden(hosts_.size(), false);
+  for (std::size_t i = 0; i < hosts_.size(); ++i) {
+    if (hosts_[i].instance == 0) continue;
+    // Each program once, from its first host; its one host of each family, if it has that.
+    const auto at = hosts_.begin() + static_cast<std::ptrdiff_t>(i);
+    if (std::any_of(hosts_.begin(), at, [&](const Host& h) { return sameProgram(h, *at); })) {
+      continue;
+    }
+    std::size_t four = 0, six = 0, fours = 0, sixes = 0;
+    for (std::size_t j = i; j < hosts_.size(); ++j) {
+      if (!sameProgram(hosts_[j], *at)) continue;
+      (v6(hosts_[j]) ? six : four) = j;
+      ++(v6(hosts_[j]) ? sixes : fours);
+    }
+    if (fours == 0 && sixes == 1) {
+      hidden[six] = twinWait > Clock::duration::zero() && now - hosts_[six].first < twinWait;
+    } else if (fours == 1 && sixes == 1) {
+      const Clock::time_point a = hosts_[four].first, b = hosts_[six].first;
+      const bool together = (a > b ? a - b : b - a) <= kMergeWindow;
+      hidden[together || a <= b ? six : four] = true;
+    }
+  }
+  return hidden;
+}
+
+std::vector<LanHosts::Host> LanHosts::Shown(Clock::time_point now, Clock::duration twinWait) const {
+  const std::vector<bool> hidden = Hidden(now, twinWait);
+  std::vector<Host> shown;
+  for (std::size_t i = 0; i < hosts_.size() && shown.size() < kMaxRows; ++i) {
+    if (!hidden[i]) shown.push_back(hosts_[i]);
+  }
+  return shown;
+}
+
+bool LanHosts::Waiting(Clock::time_point now, Clock::duration twinWait) const {
+  const std::vector<bool> hidden = Hidden(now, twinWait);
+  for (std::size_t i = 0; i < hosts_.size(); ++i) {
+    if (hidden[i] && now - hosts_[i].first < twinWait) return true;
+  }
+  return false;
 }
 
 bool LanHosts::Forget(Clock::time_point now) {

@@ -2,15 +2,15 @@
 // the launcher keep of them, each with a bound that no sender can push past.
 //
 // UDP port 28023 (kDiscoveryPort), the same for every Kivo whatever TCP port it listens on.
-// A client sends the query by IPv4 broadcast, and to the IPv6 link-local group ff02::4b:6976
-// (kDiscoveryGroup6) on networks that IPv4 broadcast does not reach; a listening host answers
-// to the query's sender alone. Integers are
+// A client sends the query by IPv4 broadcast and to the IPv6 link-local group ff02::4b:6976
+// (kDiscoveryGroup6); a listening host answers to the query's sender alone. Integers are
 // little-endian, like the match's packets.
 //
 //   query  (exactly 64 bytes)
 //   offset  width  field
 //   0       4      "KVQ1" (4b 56 51 31)
-//   4       4      nonce: any value; the answer carries it back
+//   4       4      nonce: any value; the answer carries it back. One made by InstanceNonce
+//                  asks for the answer with the instance id.
 //   8       56     zero
 //
 //   answer (14 to 61 bytes: never larger than the query it answers)
@@ -23,10 +23,22 @@
 //   12      1      n, the name's length in bytes, 1..kMaxNameBytes
 //   13      n      the host's name, UTF-8, no control characters
 //
+//   answer with the instance id (16 to 63 bytes), to a query that asks for it
+//   0       4      "KVA2" (4b 56 41 32)
+//   4       4      the query's nonce
+//   8       2      the TCP port, as above
+//   10      1      flags, as above
+//   11      3      instance id: drawn at random when the program starts, never 0
+//   14      1      n, as above
+//   15      n      the host's name, as above
+//
+// A launcher of before reads only "KVA1", and its random nonces ask for "KVA2" once in 4096
+// queries: that one answer goes unread, and the launcher asks again within seconds.
+//
 // The host's address is not in the answer: the client takes the address the answer came from,
 // so no datagram can send a client to a third machine. Anything else (another size, other
-// magic, non-zero padding, flags or reserved bits, a port of 0, a name of the wrong length,
-// invalid UTF-8, a control character) is not a Kivo datagram and is dropped.
+// magic, non-zero padding, flags or reserved bits, a port of 0, an instance id of 0, a name of
+// the wrong length, invalid UTF-8, a control character) is not a Kivo datagram and is dropped.
 #pragma once
 
 #include <chrono>
@@ -49,6 +61,9 @@ constexpr std::uint16_t kDiscoveryPort = 28023;
 constexpr char kDiscoveryGroup6[] = "ff02::4b:6976";
 constexpr std::size_t kQueryBytes = 64;
 constexpr std::size_t kAnswerHeaderBytes = 13;
+constexpr std::size_t kInstanceAnswerHeaderBytes = 15;
+// An instance id is 24 bits: every answer stays smaller than the query, a 48-byte name and all.
+constexpr std::uint32_t kMaxInstance = 0xFFFFFF;
 constexpr std::size_t kMaxNameBytes = 48;
 // What a datagram read from the discovery port may be at most; longer ones are cut by the
 // socket read and then fail the size check.
@@ -59,7 +74,17 @@ struct DiscoveryAnswer {
   std::uint16_t port = 0;
   bool busy = false;
   std::string name;  // UTF-8, 1..kMaxNameBytes bytes, no control characters
+  // The answering program's run (see LanHosts::Shown), 1..kMaxInstance; 0 for none, as older
+  // hosts answer. Written in the layout with the id when not 0 (bits past kMaxInstance are
+  // not sent).
+  std::uint32_t instance = 0;
 };
+
+// A nonce for a query, from 32 random bits: 20 of them kept, and the top 12 their check, so
+// that the host answers with its instance id.
+std::uint32_t InstanceNonce(std::uint32_t random);
+// Whether a query of `nonce` asks for the answer with the instance id.
+bool AsksForInstance(std::uint32_t nonce);
 
 std::string DiscoveryQuery(std::uint32_t nonce);
 // The query's nonce, or nullopt when `datagram` is not a query.
@@ -190,7 +215,7 @@ class AnswerQueue {
   int total_ = kTotalBase;
 };
 
-// The hosts a client lists, at most kMaxHosts, and at most kMaxPerAddress at one address (one
+// The hosts a client heard, at most kMaxHosts, and at most kMaxPerAddress at one address (one
 // machine cannot fill the list); a host not heard for kForgetAfter is dropped. A host is its
 // address, port and name together: an answer of other words is another host, never a change
 // of one listed. Answers are direct (to a query sent to that address alone, which a device
@@ -200,12 +225,23 @@ class AnswerQueue {
 // not add a name there beside a listed one, and a direct answer removes an indirect row of
 // another name there. Of two answers, the one to the later query (`round`) is fresher; an
 // older one never undoes a newer. Ordered by name, then address and port.
+//
+// One program reached over IPv4 and IPv6 is one row (Shown): two hosts of one instance id,
+// port and name, one of each family, are shown once. At the IPv4 address when both were first
+// heard within kMergeWindow of each other (the launcher asks both families at once, so a
+// program that answers on both is heard on both within it); otherwise at the one heard first,
+// so that an answer that copies a listed program's id (anyone may ask a host for it) never
+// takes that program's row to another address once the row has stood for kMergeWindow. Where
+// more than one host of a family claims the id, none of them is folded: a copy within a
+// family hides nothing.
 class LanHosts {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::size_t kMaxHosts = 32;
+  static constexpr std::size_t kMaxHosts = 64;
+  static constexpr std::size_t kMaxRows = 32;
   static constexpr std::size_t kMaxPerAddress = 4;
   static constexpr std::chrono::seconds kForgetAfter{10};
+  static constexpr std::chrono::seconds kMergeWindow{10};
 
   struct Host {
     std::string address;  // as the answer's source gave it, IPv6 without brackets
@@ -213,8 +249,10 @@ class LanHosts {
     std::string name;
     bool busy = false;
     bool direct = false;
+    std::uint32_t instance = 0;  // 0: the host gave none
     std::uint64_t round = 0;
     Clock::time_point seen{};
+    Clock::time_point first{};  // when it was first heard
   };
 
   // Takes an answer from `address`; true when the list changed (a new host, or one whose state
@@ -223,10 +261,20 @@ class LanHosts {
              bool direct, Clock::time_point now);
   // Drops hosts not heard since kForgetAfter; true when any went.
   bool Forget(Clock::time_point now);
+  // Every host heard, each of its own address (the ones to keep asking).
   const std::vector<Host>& Hosts() const { return hosts_; }
+  // The rows to show at `now`: Hosts() with each program of two families once, at most
+  // kMaxRows, in the same order. An IPv6 host with an instance id and no IPv4 one of its
+  // program waits until heard for `twinWait` (the time its IPv4 answer, asked at the same time,
+  // may take): a program of both families is first shown where it stays.
+  std::vector<Host> Shown(Clock::time_point now, Clock::duration twinWait = {}) const;
+  // Whether a host waits so at `now`.
+  bool Waiting(Clock::time_point now, Clock::duration twinWait) const;
   bool Listed(const std::string& address, std::uint16_t port, std::string_view name) const;
 
  private:
+  // Which hosts Shown leaves out.
+  std::vector<bool> Hidden(Clock::time_point now, Clock::duration twinWait) const;
   std::vector<Host> hosts_;
 };
 

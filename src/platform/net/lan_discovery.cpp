@@ -102,6 +102,7 @@ bool OwnNetworks::Contains(const QHostAddress& sender, int interfaceIndex) {
 
 LanResponder::LanResponder(std::uint16_t udpPort, QObject* parent)
     : QObject(parent), port_(udpPort), timer_(new QTimer(this)) {
+  while (instance_ == 0) instance_ = QRandomGenerator::system()->generate() & kMaxInstance;
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &LanResponder::AnswerDue);
 }
@@ -208,6 +209,7 @@ void LanResponder::AnswerDue() {
     if (!alive || !Describe) continue;
     DiscoveryAnswer answer = Describe();
     answer.nonce = due.nonce;
+    answer.instance = AsksForInstance(due.nonce) ? instance_ : 0;
     const std::string bytes = DiscoveryAnswerBytes(answer);
     if (r.socket->writeDatagram(bytes.data(), static_cast<qint64>(bytes.size()), r.to, r.port) >
         0) {
@@ -218,9 +220,22 @@ void LanResponder::AnswerDue() {
 }
 
 LanBrowser::LanBrowser(std::uint16_t udpPort, QObject* parent)
-    : QObject(parent), port_(udpPort), probeTimer_(new QTimer(this)) {
+    : QObject(parent), port_(udpPort), probeTimer_(new QTimer(this)), twinTimer_(new QTimer(this)) {
   probeTimer_->setSingleShot(true);
   connect(probeTimer_, &QTimer::timeout, this, &LanBrowser::ProbeCandidates);
+  twinTimer_->setSingleShot(true);
+  connect(twinTimer_, &QTimer::timeout, this, [this] {
+    emit Changed();
+    if (hosts_.Waiting(Clock::now(), TwinWait())) twinTimer_->start(kTwinWait / 4);
+  });
+}
+
+LanBrowser::Clock::duration LanBrowser::TwinWait() const {
+  return broadcastSent_ ? Clock::duration(kTwinWait) : Clock::duration::zero();
+}
+
+std::vector<LanHosts::Host> LanBrowser::Shown() const {
+  return hosts_.Shown(Clock::now(), TwinWait());
 }
 
 LanBrowser::~LanBrowser() = default;
@@ -248,14 +263,15 @@ QUdpSocket* LanBrowser::DirectSocket(const QHostAddress& to) const {
   return to.protocol() == QAbstractSocket::IPv4Protocol ? direct4_.get() : direct6_.get();
 }
 
-void LanBrowser::Send(QUdpSocket* socket, const QHostAddress& to, bool direct) {
+void LanBrowser::Send(QUdpSocket* socket, const QHostAddress& to, bool direct,
+                      bool besideBroadcast) {
   if (socket == nullptr) return;
-  const std::uint32_t nonce = QRandomGenerator::global()->generate();
+  const std::uint32_t nonce = InstanceNonce(QRandomGenerator::global()->generate());
   const QByteArray query = QByteArray::fromStdString(DiscoveryQuery(nonce));
   if (socket->writeDatagram(query, to, port_) != query.size()) return;
   ++sent_;
   if (queries_.size() >= kQueriesKept) queries_.pop_front();
-  queries_.push_back({nonce, socket, to, direct, round_, Clock::now()});
+  queries_.push_back({nonce, socket, to, direct, besideBroadcast, round_, Clock::now()});
 }
 
 std::string LanBrowser::ListedAt(const QHostAddress& sender) {
@@ -278,7 +294,8 @@ void LanBrowser::Query() {
   // This machine itself: a host started beside the launcher.
   Send(direct4_.get(), QHostAddress(QHostAddress::LocalHost), true);
   if (LoopbackOnly) return;
-  // Each host listed, asked alone: what keeps its row.
+  // Each host heard, asked alone: what keeps its row (and the other address of a program
+  // listed once).
   std::vector<std::string> asked{"127.0.0.1"};
   for (const LanHosts::Host& h : hosts_.Hosts()) {
     if (std::find(asked.begin(), asked.end(), h.address) != asked.end()) continue;
@@ -287,25 +304,24 @@ void LanBrowser::Query() {
     Send(DirectSocket(to), to, true);
   }
   const QHostAddress group(QString::fromLatin1(kDiscoveryGroup6));
+  broadcastSent_ = false;
   for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
     if (!Usable(i) || i.flags().testFlag(QNetworkInterface::IsLoopBack)) continue;
     bool hasIPv6 = false, broadcast = false;
     for (const QNetworkAddressEntry& e : i.addressEntries()) {
-      if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.broadcast().isNull()) {
+      if (v4_ && e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.broadcast().isNull()) {
         Send(v4_.get(), e.broadcast(), false);
-        broadcast = true;
+        broadcast = broadcastSent_ = true;
       }
       hasIPv6 = hasIPv6 || e.ip().protocol() == QAbstractSocket::IPv6Protocol;
     }
-    // The IPv6 group only where IPv4 reaches nobody, or this launcher has no IPv4 socket: a
-    // host on a network with both answers both queries, from two addresses, and would be
-    // listed twice.
-    if (v6_ && hasIPv6 && (!broadcast || !v4_) &&
-        i.flags().testFlag(QNetworkInterface::CanMulticast)) {
+    // The IPv6 group too, where IPv4 reaches: a host that could bind IPv6 alone answers there
+    // only, and one of both families is one row by its instance id.
+    if (v6_ && hasIPv6 && i.flags().testFlag(QNetworkInterface::CanMulticast)) {
       v6_->setMulticastInterface(i);
       QHostAddress scoped = group;
       scoped.setScopeId(i.name());
-      Send(v6_.get(), scoped, false);
+      Send(v6_.get(), scoped, false, broadcast);
     }
   }
 }
@@ -338,6 +354,9 @@ void LanBrowser::Read(QUdpSocket* socket) {
       changed = hosts_.Heard(at, *answer, query->round, true, now) || changed;
       continue;
     }
+    // A host of before that answers both families, from two addresses, cannot be told to be
+    // one program: it is listed where IPv4 reaches it.
+    if (query->besideBroadcast && answer->instance == 0) continue;
     if (confirmed_.count(at) != 0) {
       changed = hosts_.Heard(at, *answer, query->round, false, now) || changed;
     } else if (probed_.count(at) == 0) {
@@ -346,6 +365,9 @@ void LanBrowser::Read(QUdpSocket* socket) {
     }
   }
   if (changed) emit Changed();
+  if (changed && !twinTimer_->isActive() && hosts_.Waiting(now, TwinWait())) {
+    twinTimer_->start(kTwinWait);
+  }
   if (socket->hasPendingDatagrams()) {
     const QPointer<QUdpSocket> alive = socket;
     QTimer::singleShot(0, this, [this, alive] {

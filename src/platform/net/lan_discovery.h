@@ -67,7 +67,8 @@ struct BindOutcome {
 };
 
 // Answers queries while started. The answer is what Describe gives at that moment (the nonce is
-// filled in here), sent to the query's sender alone, when AnswerQueue lets it: a query sent to
+// filled in here, and the instance id when the query asks for it: launchers of before read the
+// older layout alone), sent to the query's sender alone, when AnswerQueue lets it: a query sent to
 // many (broadcast, multicast) waits a random kLeastDelay..kMostDelay first, so that the hosts of
 // a network do not all answer at once and a flood's queries meet in the queue, where each
 // sender gets its share.
@@ -92,6 +93,8 @@ class LanResponder : public QObject {
   // over the budget, or not a query).
   int Answers() const { return answers_; }
   int Dropped() const { return dropped_; }
+  // This responder's instance id, drawn when it is made: one per program run, 1..kMaxInstance.
+  std::uint32_t Instance() const { return instance_; }
 
  private:
   struct Reply {
@@ -111,11 +114,14 @@ class LanResponder : public QObject {
   QTimer* timer_ = nullptr;
   OwnNetworks networks_;
   BindOutcome bound_;
+  std::uint32_t instance_ = 0;
   int answers_ = 0;
   int dropped_ = 0;
 };
 
-// Sends queries and keeps the hosts that answer them. A host is listed from direct answers
+// Sends queries and keeps the hosts that answer them, over each family it could bind: IPv4
+// broadcast and the IPv6 group, so that a host bound on one family alone is found as well, and
+// a host answering both is one row (LanHosts::Shown). A host is listed from direct answers
 // alone: an answer to a broadcast or multicast query only makes its sender worth asking, and
 // the browser then asks that address alone (the first kProbesAtOnce new addresses of a round at
 // once, the others heard within kCandidatesWaitMs together in a random order, at most
@@ -126,6 +132,9 @@ class LanResponder : public QObject {
 // this browser sent from the socket it came in on within kQueryLife, and, for a direct query, it
 // comes from the address asked. An answer from one of this machine's own addresses is listed
 // at the loopback address, where the same program answers too: one row, and one that works.
+// An answer without an instance id (a Kivo of before) to the IPv6 group asked on an interface
+// that IPv4 broadcast reached too is passed over: that host answers both from two addresses,
+// and cannot be told to be one program.
 class LanBrowser : public QObject {
   Q_OBJECT
  public:
@@ -137,17 +146,20 @@ class LanBrowser : public QObject {
   static constexpr std::chrono::seconds kConfirmedFor{30};
   static constexpr std::chrono::seconds kQueryLife{6};
   static constexpr std::size_t kQueriesKept = 512;
+  static constexpr std::chrono::milliseconds kTwinWait{1000};
 
   explicit LanBrowser(std::uint16_t udpPort, QObject* parent = nullptr);
   ~LanBrowser() override;
 
   // Sends one query to every network of this machine: IPv4 broadcast on each interface that
-  // has an IPv4 broadcast address (and to this machine itself), the IPv6 group on each other
-  // one that can multicast and has an IPv6 address (on each such one when no IPv4 socket could
-  // be had), and one to each address listed. Also
-  // forgets hosts that no longer answer.
+  // has an IPv4 broadcast address (and to this machine itself), the IPv6 group on each one
+  // that can multicast and has an IPv6 address, and one to each address heard. Also forgets
+  // hosts that no longer answer.
   void Query();
   const LanHosts& Hosts() const { return hosts_; }
+  // The rows to show now (LanHosts::Shown): while IPv4 broadcasts go out, an IPv6 host waits
+  // kTwinWait for its program's IPv4 answer; Changed follows when it shows.
+  std::vector<LanHosts::Host> Shown() const;
   int Sent() const { return sent_; }
   // Asks this machine alone (tests, which send nothing beyond loopback).
   bool LoopbackOnly = false;
@@ -163,12 +175,14 @@ class LanBrowser : public QObject {
     QUdpSocket* socket = nullptr;
     QHostAddress to;  // the address asked, for a direct query
     bool direct = false;
+    // Sent to the IPv6 group on an interface that an IPv4 broadcast of the round reached.
+    bool besideBroadcast = false;
     std::uint64_t round = 0;
     Clock::time_point at{};
   };
   void Read(QUdpSocket* socket);
   bool Open();
-  void Send(QUdpSocket* socket, const QHostAddress& to, bool direct);
+  void Send(QUdpSocket* socket, const QHostAddress& to, bool direct, bool besideBroadcast = false);
   // A source worth asking directly, at `at` as listed and `to` as asked.
   void Candidate(const std::string& at, const QHostAddress& to);
   void Probe(const std::string& at, const QHostAddress& to);
@@ -187,6 +201,9 @@ class LanBrowser : public QObject {
   int probesThisRound_ = 0;
   std::vector<std::pair<std::string, QHostAddress>> candidates_;
   QTimer* probeTimer_;
+  QTimer* twinTimer_;
+  bool broadcastSent_ = false;  // in the last round
+  Clock::duration TwinWait() const;
   std::map<std::string, Clock::time_point> probed_, confirmed_;
   LanHosts hosts_;
   OwnNetworks networks_;

@@ -1,6 +1,6 @@
-// Finding hosts: the query and the answer read strictly, the host's fair answer queue, the
-// bounded list of hosts heard and what its rows show, the report's bound, and the last
-// addresses.
+// Finding hosts: the query and the answer (both layouts) read strictly, the nonces that ask
+// for the instance id, the host's fair answer queue, the bounded list of hosts heard, one row
+// per program of two families, what its rows show, the report's bound, and the last addresses.
 #include <QtTest>
 #include <map>
 
@@ -25,6 +25,18 @@ std::string Answer(std::uint16_t port, const std::string& name, std::uint8_t fla
   a.push_back(static_cast<char>(port >> 8));
   a.push_back(static_cast<char>(flags));
   a.push_back('\0');
+  a.push_back(static_cast<char>(name.size()));
+  return a + name;
+}
+
+// The layout with the instance id, written out by hand.
+std::string InstanceAnswer(std::uint16_t port, const std::string& name, std::uint32_t id) {
+  std::string a = "KVA2";
+  a += std::string("\x01\x02\x03\x04", 4);
+  a.push_back(static_cast<char>(port & 0xFF));
+  a.push_back(static_cast<char>(port >> 8));
+  a.push_back('\0');
+  for (int i = 0; i < 3; ++i) a.push_back(static_cast<char>((id >> (8 * i)) & 0xFF));
   a.push_back(static_cast<char>(name.size()));
   return a + name;
 }
@@ -117,6 +129,54 @@ class TestDiscovery : public QObject {
     if (a) QCOMPARE(QString::fromStdString(a->name), name);
   }
 
+  // The layout with the id: the same rules, the id in place of the reserved byte, and still
+  // never larger than the query.
+  void instanceAnswersRead_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<uint>("instance");
+    QTest::newRow("plain") << Q(InstanceAnswer(23, "den", 0x0A0B0C)) << true << 0x0A0B0Cu;
+    QTest::newRow("longest name") << Q(InstanceAnswer(23, std::string(48, 'n'), 9)) << true << 9u;
+    QTest::newRow("name too long") << Q(InstanceAnswer(23, std::string(49, 'n'), 9)) << false << 0u;
+    QTest::newRow("id 0") << Q(InstanceAnswer(23, "den", 0)) << false << 0u;
+    QTest::newRow("bytes after the name") << Q(InstanceAnswer(23, "den", 9)) + 'x' << false << 0u;
+    QTest::newRow("read as the older layout")
+        << QByteArray("KVA2") + Q(Answer(23, "den")).mid(4) << false << 0u;
+    QTest::newRow("port 0") << Q(InstanceAnswer(0, "den", 9)) << false << 0u;
+    QTest::newRow("invalid UTF-8") << Q(InstanceAnswer(23, "a\xff", 9)) << false << 0u;
+    QTest::newRow("header only") << Q(InstanceAnswer(23, "", 9)) << false << 0u;
+    // A host of before: no id, as before.
+    QTest::newRow("older layout") << Q(Answer(23, "den")) << true << 0u;
+  }
+  void instanceAnswersRead() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, valid);
+    QFETCH(uint, instance);
+    const auto a = ReadDiscoveryAnswer(S(datagram));
+    QCOMPARE(a.has_value(), valid);
+    if (!a) return;
+    QCOMPARE(a->instance, instance);
+    QCOMPARE(Q(DiscoveryAnswerBytes(*a)), datagram);
+    QVERIFY(static_cast<std::size_t>(datagram.size()) < kQueryBytes);
+  }
+
+  // A launcher's nonces ask for the id; of the nonces a launcher of before draws at random, one
+  // in 4096 does (for each low 20 bits, exactly one of the 4096 top values), and no counter
+  // below 2^20 does.
+  void noncesAskForTheInstance() {
+    for (const std::uint32_t r : {0u, 1u, 0xFFFFFu, 0x12345678u, 0xFFFFFFFFu}) {
+      const std::uint32_t nonce = InstanceNonce(r);
+      QVERIFY(AsksForInstance(nonce));
+      QCOMPARE(nonce & 0xFFFFFu, r & 0xFFFFFu);
+    }
+    for (const std::uint32_t low : {0u, 7u, 0xABCDEu}) {
+      int asking = 0;
+      for (std::uint32_t top = 0; top < 4096; ++top) asking += AsksForInstance(top << 20 | low);
+      QCOMPARE(asking, 1);
+    }
+    for (std::uint32_t n = 0; n < 1u << 20; n += 7) QVERIFY(!AsksForInstance(n));
+  }
+
   // The host's own name is made fit to send: never empty, never past the bound, never cut in
   // the middle of a character, never a control character.
   void namesFitted_data() {
@@ -184,6 +244,9 @@ class TestDiscovery : public QObject {
     QCOMPARE(one.NextDue(t0 + 100ms), std::optional<Clock::time_point>(t0 + 160ms));
     QCOMPARE(one.Take(t0 + 160ms).size(), 1u);
     QVERIFY(!one.NextDue(t0 + 160ms));
+    // Later in the same second, with its budget not spent: due at once, not at its end.
+    QVERIFY(one.Offer("192.0.2.6", 40000, 9, t0 + 200ms, 0ms));
+    QCOMPARE(one.NextDue(t0 + 200ms), std::optional<Clock::time_point>(t0 + 200ms));
   }
 
   // A device that forges a launcher's own address, from every port and from the launcher's own
@@ -275,6 +338,9 @@ class TestDiscovery : public QObject {
     QVERIFY(!place.Listed("192.0.2.7", 23, "weak") && place.Listed("192.0.2.7", 23, "strong"));
     DiscoveryAnswer renamed{1, 23, false, "a"};
     QVERIFY(hosts.Heard("192.0.2.2", renamed, 4, true, t0));
+    // The program there started again: a fresher answer of another id is a change.
+    renamed.instance = 77;
+    QVERIFY(hosts.Heard("192.0.2.2", renamed, 5, true, t0));
     QCOMPARE(hosts.Hosts().size(), 2u);
     QVERIFY(hosts.Listed("192.0.2.2", 23, "b") && hosts.Listed("192.0.2.2", 23, "a"));
     QCOMPARE(Q(hosts.Hosts()[0].name), QByteArray("a"));  // by name
@@ -289,6 +355,88 @@ class TestDiscovery : public QObject {
     QCOMPARE(hosts.Hosts().size(), LanHosts::kMaxHosts);
     QVERIFY(hosts.Forget(t0 + std::chrono::seconds(10)));  // the first ones have gone quiet
     QCOMPARE(hosts.Hosts().size(), LanHosts::kMaxHosts - 2 - LanHosts::kMaxPerAddress);
+  }
+
+  // One program heard over IPv4 and IPv6 is one row: at IPv4 when both were heard together,
+  // else where it was heard first; whatever is not plainly one program stays as it was.
+  void oneRowPerProgram_data() {
+    QTest::addColumn<QStringList>("heard");  // "ADDRESS PORT NAME ID SECONDS"
+    QTest::addColumn<QStringList>("shown");
+    const QString four = "192.0.2.2 23 h 7 ", six = "fe80::2%eth0 23 h 7 ";
+    QTest::newRow("IPv6 first, IPv4 soon after")
+        << QStringList{six + "0", four + "3"} << QStringList{"192.0.2.2"};
+    QTest::newRow("IPv4 first") << QStringList{four + "0", six + "0"} << QStringList{"192.0.2.2"};
+    // A copy of the id from another machine's IPv4 address, long after: the row stays.
+    QTest::newRow("IPv6 long before")
+        << QStringList{six + "0", "192.0.2.66 23 h 7 20"} << QStringList{"fe80::2%eth0"};
+    QTest::newRow("IPv4 long before")
+        << QStringList{four + "0", six + "20"} << QStringList{"192.0.2.2"};
+    QTest::newRow("this machine") << QStringList{"::1 23 h 7 0", "127.0.0.1 23 h 7 0"}
+                                  << QStringList{"127.0.0.1"};
+    // Where a family holds two hosts of one id, one of them copied it: all are shown.
+    QTest::newRow("a copy within a family")
+        << QStringList{four + "0", "192.0.2.66 23 h 7 0", six + "0"}
+        << QStringList{"192.0.2.2", "192.0.2.66", "fe80::2%eth0"};
+    QTest::newRow("another port") << QStringList{four + "0", "fe80::2%eth0 24 h 7 0"}
+                                  << QStringList{"192.0.2.2", "fe80::2%eth0"};
+    QTest::newRow("another name") << QStringList{four + "0", "fe80::2%eth0 23 i 7 0"}
+                                  << QStringList{"192.0.2.2", "fe80::2%eth0"};
+    QTest::newRow("another id") << QStringList{four + "0", "fe80::2%eth0 23 h 8 0"}
+                                << QStringList{"192.0.2.2", "fe80::2%eth0"};
+    QTest::newRow("no id, as hosts of before")
+        << QStringList{"192.0.2.2 23 h 0 0", "fe80::2%eth0 23 h 0 0"}
+        << QStringList{"192.0.2.2", "fe80::2%eth0"};
+  }
+  void oneRowPerProgram() {
+    QFETCH(QStringList, heard);
+    QFETCH(QStringList, shown);
+    LanHosts hosts;
+    const Clock::time_point t0{};
+    std::uint64_t round = 0;
+    for (const QString& h : heard) {
+      const QStringList f = h.split(' ');
+      const DiscoveryAnswer a{1, static_cast<std::uint16_t>(f[1].toUInt()), false,
+                              f[2].toStdString(), f[3].toUInt()};
+      QVERIFY(hosts.Heard(f[0].toStdString(), a, ++round, true,
+                          t0 + std::chrono::seconds(f[4].toInt())));
+    }
+    QStringList rows;
+    for (const auto& h : hosts.Shown(t0 + std::chrono::seconds(30))) {
+      rows << QString::fromStdString(h.address);
+    }
+    QCOMPARE(rows, shown);
+  }
+
+  // While IPv4 broadcasts go out, an IPv6 host of a program waits for its IPv4 answer, so that
+  // the row first shown is the one that stays; a host without an id does not wait. And rows
+  // shown are bounded, though a network of two families holds twice as many hosts.
+  void rowsShownSettle() {
+    using namespace std::chrono_literals;
+    LanHosts hosts;
+    const Clock::time_point t0{};
+    const auto wait = std::chrono::duration_cast<Clock::duration>(1s);
+    QVERIFY(hosts.Heard("fe80::2%eth0", {1, 23, false, "h", 7}, 1, true, t0));
+    QVERIFY(hosts.Heard("fe80::3%eth0", {1, 23, false, "old"}, 1, true, t0));
+    QCOMPARE(hosts.Shown(t0 + 500ms, wait).size(), 1u);  // "old" alone
+    QVERIFY(hosts.Waiting(t0 + 500ms, wait));
+    QCOMPARE(hosts.Shown(t0 + 1s, wait).size(), 2u);
+    QVERIFY(!hosts.Waiting(t0 + 1s, wait));
+    QVERIFY(hosts.Heard("192.0.2.2", {1, 23, false, "h", 7}, 2, true, t0 + 300ms));
+    const auto rows = hosts.Shown(t0 + 400ms, wait);
+    QCOMPARE(rows.size(), 2u);
+    QCOMPARE(Q(rows[0].address), QByteArray("192.0.2.2"));
+    LanHosts many;
+    for (std::uint32_t i = 1; i <= 24; ++i) {
+      const DiscoveryAnswer a{1, 23, false, "h" + std::to_string(i), i};
+      many.Heard("192.0.2." + std::to_string(i), a, 1, true, t0);
+      many.Heard("fe80::" + std::to_string(i), a, 1, true, t0);
+    }
+    QCOMPARE(many.Hosts().size(), 48u);
+    QCOMPARE(many.Shown(t0).size(), 24u);
+    for (std::uint32_t i = 1; i <= 24; ++i) {
+      many.Heard("198.51.100." + std::to_string(i), {1, 23, false, "x"}, 1, true, t0);
+    }
+    QCOMPARE(many.Shown(t0).size(), LanHosts::kMaxRows);
   }
 
   // What a row shows: invisible and reordering characters gone, the name isolated.
