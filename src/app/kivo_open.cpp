@@ -480,6 +480,9 @@ void TForm1::Button3Click() {
 
 void TForm1::Button4Click() {
   if (!connectWaitOver_) return;  // one "Connect" at a time
+  // Disabled while connecting, the address box loses the focus; it gets it back after, so that
+  // a player who pressed Enter there goes on from there.
+  refocusAddress_ = Edit1->hasFocus();
   Button4->setEnabled(false);
   Edit1->setEnabled(false);
   AddressBox->setEnabled(false);
@@ -521,6 +524,7 @@ void TForm1::ConnectWaitOver() {
   }
   Edit1->setEnabled(true);
   AddressBox->setEnabled(true);
+  if (std::exchange(refocusAddress_, false)) Edit1->setFocus();
 }
 
 void TForm1::Edit1Change() { NetworkReset(); }

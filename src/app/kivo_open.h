@@ -171,6 +171,7 @@ class TForm1 : public QWidget {
   QString connecting_;
   QTimer* connectWait_ = nullptr;
   bool connectWaitOver_ = true;
+  bool refocusAddress_ = false;  // the address box had the focus when "Connect" began
   QString invalid_;             // why the address cannot be connected to; empty while it may
   QString routerWords_;         // what the router answered; empty while it is not asked
   QTimer* copyNote_ = nullptr;  // running while Copy's words show

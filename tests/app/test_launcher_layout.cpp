@@ -217,6 +217,8 @@ class TestLauncherLayout : public QObject {
     QVERIFY(server.waitForNewConnection(5000));
     QTRY_VERIFY(f.Button3->isEnabled());
     QCOMPARE(f.Button4->text(), QStringLiteral("Connecting..."));
+    // The address box, disabled meanwhile, has the focus back.
+    QTRY_VERIFY(f.Edit1->hasFocus());
     // Enter again while connected starts nothing new.
     QTest::keyClick(f.Edit1, Qt::Key_Return);
     QVERIFY(!server.waitForNewConnection(200));
