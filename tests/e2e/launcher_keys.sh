@@ -47,7 +47,7 @@ HEIGHT=${SIZE#*x}
 [ "$HEIGHT" -le $((245 * SCALE)) ] || fail "the launcher is $SIZE at scale $SCALE, over 245 rows"
 
 xdotool windowactivate --sync "$LAUNCHER"
-sleep 0.3
+sleep 1  # for the program to take the focus it was given (a busy machine takes its time)
 # Tab from "Play Single Player Kivo": "Play Two Player Kivo", the difficulty, then the address
 # box (the network button, disabled, is passed over).
 xdotool key --delay 80 Tab Tab Tab
@@ -72,7 +72,7 @@ xdotool key Tab
 xdotool key space
 SETTINGS=$(wait_window Settings)
 xdotool windowactivate --sync "$SETTINGS" 2>/dev/null || true
-sleep 0.3
+sleep 1
 xdotool key 7
 conf="$XDG_CONFIG_HOME/Omtu/Kivo.conf"
 stored() { grep -q '^winscore=7$' "$conf" 2>/dev/null; }
