@@ -254,8 +254,9 @@ void TForm17::LayOut() {
   // A group that grew wider takes the others along, so that the three keep one right edge.
   const int groupsRight = std::max({GroupBox1->geometry().right(), GroupBox2->geometry().right(),
                                     GroupBox3->geometry().right()});
-  for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3})
+  for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3}) {
     g->resize(groupsRight + 1 - g->x(), g->height());
+  }
   // The trail's length field stands over the Ball group, below the group's title as the style
   // draws it (some styles draw the title above the frame, taller than the spec's place allows).
   const int ballContentsTop = GroupBox1->y() + GroupBox1->contentsRect().top();
