@@ -5,12 +5,10 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTcpServer>
-#include <QUdpSocket>
 #include <QtTest>
 
 #include "kivo_app.h"
 #include "kivo_settings.h"
-#include "lan_discovery.h"
 #include "lan_program.h"
 #include "launcher_access.h"
 #include "message_box.h"
@@ -102,6 +100,7 @@ class TestLauncherLayout : public QObject {
     QCOMPARE(f.AddressBox->geometry(), QRect(8, 151, 145, 21));
     QCOMPARE(f.Label1->pos(), QPoint(8, 172));
     VerifyApart(f, {f.SettingsButton, f.DetailsButton, f.CopyButton, f.NetworkLine});
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(f.height() <= 245, qPrintable(QString::number(f.height())));
     // The spec's buttons take their whole preferred size, Kivo's their caption's room.
     for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {

@@ -68,6 +68,7 @@ class TestSettingsWindowLayout : public QObject {
     Windows w;
     TForm17& f = w.form;
     VerifyApart(&f, f.SpinEdit2, f.GroupBox1);
+    if (QTest::currentTestFailed()) return;
     // The trail's length field does not cover its group's other controls either.
     const QRect field(f.GroupBox1->mapFrom(&f, f.SpinEdit2->pos()), f.SpinEdit2->size());
     for (QWidget* c : f.GroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
