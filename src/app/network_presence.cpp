@@ -79,9 +79,11 @@ void NetworkPresence::SetDiscovery(bool on) {
                    b.v4 ? "IPv4" : "IPv6", unsigned{kivo::DiscoveryPort()}, b.v4 ? "IPv6" : "IPv4",
                    qPrintable(b.v4 ? b.v6Error : b.v4Error));
     }
+    emit AnsweringChanged();
     return;
   }
   if (responder_ != nullptr) responder_->Stop();
+  emit AnsweringChanged();
 }
 
 bool NetworkPresence::IsSelf(const kivo::LanHosts::Host& host) const {
@@ -228,22 +230,27 @@ QList<std::pair<QString, QString>> NetworkPresence::ShareableAddresses() const {
   return list;
 }
 
+namespace {
+
+QString RefusalWords(TKivoSocket::ListenRefusal refusal, std::uint16_t port) {
+  switch (refusal) {
+    case TKivoSocket::ListenRefusal::Privilege:
+      return QStringLiteral("port %1 needs a privilege").arg(port);
+    case TKivoSocket::ListenRefusal::InUse:
+      return QStringLiteral("another program uses port %1").arg(port);
+    default:
+      return QStringLiteral("port %1 cannot be listened on").arg(port);
+  }
+}
+
+}  // namespace
+
 QString NetworkPresence::HostingWords() const {
   using Refusal = TKivoSocket::ListenRefusal;
-  const auto why = [](Refusal refusal, std::uint16_t port) {
-    switch (refusal) {
-      case Refusal::Privilege:
-        return QStringLiteral("port %1 needs a privilege").arg(port);
-      case Refusal::InUse:
-        return QStringLiteral("another program uses port %1").arg(port);
-      default:
-        return QStringLiteral("port %1 cannot be listened on").arg(port);
-    }
-  };
   const std::uint16_t own = link_->Port();
   if (link_->Refusal() == Refusal::None) return {};
   if (!link_->Listening()) {
-    QString words = QStringLiteral("Not hosting: %1.").arg(why(link_->Refusal(), own));
+    QString words = QStringLiteral("Not hosting: %1.").arg(RefusalWords(link_->Refusal(), own));
     if (!link_->MayFallBack && link_->Refusal() == Refusal::Privilege) {
       words += QStringLiteral(" Without a chosen port Kivo hosts on %1.").arg(fallbackPort_);
     }
@@ -251,11 +258,60 @@ QString NetworkPresence::HostingWords() const {
   }
   const std::uint16_t port = link_->ListeningPort();
   QString words =
-      QStringLiteral("Hosting on port %1: %2").arg(port).arg(why(link_->Refusal(), own));
+      QStringLiteral("Hosting on port %1: %2").arg(port).arg(RefusalWords(link_->Refusal(), own));
   if (port != fallbackPort_ && link_->FallbackRefusal() != Refusal::None) {
-    words += QStringLiteral(", and %1").arg(why(link_->FallbackRefusal(), fallbackPort_));
+    words += QStringLiteral(", and %1").arg(RefusalWords(link_->FallbackRefusal(), fallbackPort_));
   }
   return words + QLatin1Char('.');
+}
+
+bool NetworkPresence::Answering() const { return responder_ != nullptr && responder_->Active(); }
+
+QStringList NetworkPresence::ReachLines() const {
+  if (!link_->Listening()) {
+    return {QStringLiteral("Not hosting: %1").arg(RefusalWords(link_->Refusal(), link_->Port()))};
+  }
+  QString internet;
+  const bool ipv6Open = Ipv6Outcome().state == kivo::PinholeState::Open;
+  if (mapper_ == nullptr || !mapper_->Active()) {
+    internet = QStringLiteral("router not asked");
+  } else {
+    const kivo::PortMappingOutcome& o = mapper_->Outcome();
+    const bool publicOutside = kivo::ClassifyIPv4(o.outsideAddress) == kivo::AddressKind::Public;
+    if (o.state == kivo::MappingState::Mapped && publicOutside) {
+      internet = QStringLiteral("open");
+    } else if (ipv6Open) {
+      internet = QStringLiteral("open over IPv6");
+    } else {
+      switch (o.state) {
+        case kivo::MappingState::Asking:
+          internet = QStringLiteral("asking the router...");
+          break;
+        case kivo::MappingState::Mapped:
+          internet = QStringLiteral("closed, another router in front");
+          break;
+        case kivo::MappingState::NoRouter:
+          internet = QStringLiteral("closed, no router answered");
+          break;
+        case kivo::MappingState::Refused:
+          internet = QStringLiteral("closed, the router said no");
+          break;
+        case kivo::MappingState::HeldByOther:
+          internet = QStringLiteral("closed, port used by another machine");
+          break;
+        case kivo::MappingState::RouterFault:
+          internet = QStringLiteral("closed, the router failed");
+          break;
+      }
+    }
+  }
+  QString lan = Answering() ? QStringLiteral("visible") : QStringLiteral("hidden");
+  if (link_->ListeningPort() != link_->Port()) {
+    lan += QStringLiteral(", on port %1").arg(link_->ListeningPort());
+  } else {
+    lan += Answering() ? QStringLiteral(" to others") : QStringLiteral(" from others");
+  }
+  return {QStringLiteral("Internet: ") + internet, QStringLiteral("This network: ") + lan};
 }
 
 void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {

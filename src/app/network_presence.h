@@ -95,6 +95,12 @@ class NetworkPresence : public QObject {
   QList<std::pair<QString, QString>> ShareableAddresses() const;
   // Where this side hosts, in the launcher's words; empty when it hosts on its own port.
   QString HostingWords() const;
+  // Whether this side answers players on the local network who look for games.
+  bool Answering() const;
+  // Who can reach this side, in the launcher's short words: two lines, the internet's (what
+  // the router did for it) and this network's (whether players here find this game); one line
+  // while this side does not host. Each line is short enough for the launcher's width.
+  QStringList ReachLines() const;
 
   // The presence's part of the program's orderly end, run once; later calls do nothing. In this
   // order: Finishing is emitted (what acts on the link stops); the listening port is given up
@@ -113,6 +119,8 @@ class NetworkPresence : public QObject {
   void HostsChanged();
   // What the router answered, in the player's words; empty: the router is not asked.
   void RouterWordsChanged(const QString& words);
+  // Answering players on the local network started or stopped.
+  void AnsweringChanged();
   // The program's end has begun: nothing may act on the link any more.
   void Finishing();
 

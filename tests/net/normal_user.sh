@@ -142,11 +142,11 @@ case_host() {
   [ "$(kivo_windows)" -eq 1 ] || fail "the normal account's start shows more than its launcher"
   no_report home
 
-  # Copy, at the right of the address line (the button follows the local address's words).
+  # Copy, under "Connect" in the row below the address line.
   geometry "$launcher"
   local x copied=""
   for x in $(seq $((WW - 20)) -20 170); do
-    xdotool mousemove --window "$launcher" "$x" 178 click 1
+    xdotool mousemove --window "$launcher" "$x" 198 click 1
     sleep 0.2
     copied=$(grep -ao 'kivo: copied .*' "$E2E_TMP/home.log" | tail -n1 | sed 's/^kivo: copied //')
     [ -n "$copied" ] && break

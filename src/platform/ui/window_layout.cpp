@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLockFile>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -13,6 +15,12 @@ namespace kivo {
 void FitCaption(QWidget* widget) {
   const QSize hint = widget->sizeHint();
   if (hint.width() > widget->width()) widget->resize(hint.width(), widget->height());
+}
+
+void FitButtonCaption(QPushButton* button) {
+  const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+  const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 2 * frame + 4;
+  if (needed > button->width()) button->resize(needed, button->height());
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -6,12 +6,16 @@
 #include <memory>
 
 class QLockFile;
+class QPushButton;
 class QWidget;
 
 namespace kivo {
 
 // Grows `widget` to the right until its caption reads whole; never shrinks it.
 void FitCaption(QWidget* widget);
+// The same for a push button whose width is laid out smaller than the style's preferred
+// minimum: it grows only as far as its caption needs inside its frame.
+void FitButtonCaption(QPushButton* button);
 // Places a top-level window at the centre of its screen, shifted by this program's cascade
 // offset (ProgramCascade) and kept wholly inside the screen's available area.
 void CentreOnScreen(QWidget* window);
