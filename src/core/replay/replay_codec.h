@@ -1,0 +1,196 @@
+// The replay file's coding, shared by the recorder and the reader: canvas operations as values,
+// the byte writer and the bounded byte reader, the header, and the tick coder with its
+// prediction. docs/replay.md has the layout.
+//
+// A tick's operations are coded against the same tick position one and two ticks before: an
+// operation's numbers are predicted to move as they moved last tick (2 * previous - the one
+// before), so a ball in flight, a trail that follows it and a still court all cost a byte or
+// two a tick. The first tick of every block is coded without history, so a block decodes alone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "replay_format.h"
+
+namespace kivo::replay {
+
+enum class OpKind : std::uint8_t {
+  Brush = 1,
+  Pen,
+  PenWidth,
+  ResetFont,
+  FontSize,
+  FontName,
+  FontColor,
+  FillRect,
+  Rectangle,
+  Draw,  // x, y, width, height, colour
+  MoveTo,
+  LineTo,
+  TextOut,
+};
+inline constexpr std::uint8_t kLastOpKind = static_cast<std::uint8_t>(OpKind::TextOut);
+
+// How many numbers an operation of `kind` carries; FontName and TextOut also carry a text.
+int FieldCount(OpKind kind);
+bool HasText(OpKind kind);
+
+struct CanvasOp {
+  OpKind Kind = OpKind::ResetFont;
+  std::array<std::int32_t, 5> F{};
+  std::string Text;
+  friend bool operator==(const CanvasOp&, const CanvasOp&) = default;
+};
+
+// Performs `op` on `canvas`.
+void ApplyOp(const CanvasOp& op, ICanvas& canvas);
+
+// Values a live court never paints with are refused when read: they would only make a hostile
+// file slow to paint.
+inline constexpr std::int32_t kMaxPenWidth = 64;
+inline constexpr std::int32_t kMaxFontPoints = 400;
+inline constexpr std::int64_t kMaxCourtArea = 4096ll * 4096;
+
+// Little-endian and variable-length numbers appended to a byte vector.
+class ByteWriter {
+ public:
+  explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  void U8(std::uint8_t v) { out_.push_back(v); }
+  void U16(std::uint16_t v);
+  void U32(std::uint32_t v);
+  void U64(std::uint64_t v);
+  void Var(std::uint64_t v);       // 7 bits a byte, low first, high bit set on all but the last
+  void SignedVar(std::int64_t v);  // zigzag, then Var
+  void ShortText(const std::string& s);  // a byte of length (at most 255), then the bytes
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
+// Reads what ByteWriter wrote; every read past the end, or a number too long, sets Failed and
+// returns 0 or an empty text.
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const std::uint8_t> in) : in_(in) {}
+  std::uint8_t U8();
+  std::uint16_t U16();
+  std::uint32_t U32();
+  std::uint64_t U64();
+  std::uint64_t Var();
+  std::int64_t SignedVar();
+  std::string ShortText();
+  bool Failed() const { return failed_; }
+  bool AtEnd() const { return pos_ >= in_.size(); }
+  std::size_t Position() const { return pos_; }
+
+ private:
+  std::span<const std::uint8_t> in_;
+  std::size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+// File header and block framing.
+inline constexpr std::array<std::uint8_t, 8> kReplayMagic{'K', 'i', 'v', 'o', 'R', 'p', 'l', 'y'};
+inline constexpr std::size_t kBlockFrameBytes = 4 + 4 + 4 + 4;  // length, ticks, first tick, CRC
+
+std::vector<std::uint8_t> EncodeHeader(const ReplayHeader& header);
+// Reads the header at the start of `bytes`; on success the header's length in `used`.
+// On failure a message for the player in `error`.
+std::optional<ReplayHeader> DecodeHeader(std::span<const std::uint8_t> bytes, std::size_t& used,
+                                         std::string& error);
+// Frames a block's payload: length, tick count, first tick, payload, CRC-32.
+std::vector<std::uint8_t> FrameBlock(std::span<const std::uint8_t> payload, std::uint32_t ticks,
+                                     std::uint32_t firstTick);
+
+// Item codes inside a block's payload.
+enum class Code : std::uint8_t {
+  EndTick = 0x00,
+  Run = 0x01,        // Var n: the next n operations are as predicted
+  Delta = 0x02,      // a mask byte, then for each set bit (field i) a SignedVar residual
+  Same = 0x03,       // the tick repeats the previous tick's operations exactly, and ends
+  Idle = 0x04,       // Var n: n ticks that painted nothing (ends the current, empty, tick first)
+  Tone = 0x20,       // SignedVar frequency, SignedVar duration
+  Countdown = 0x21,  // ShortText, empty when hidden
+  Resize = 0x22,     // Var width, Var height
+  Score = 0x23,      // SignedVar left, SignedVar right
+  NewOp = 0x40,      // 0x40 + kind: the operation in full
+};
+
+// One tick as the game painted it, in order; Resize entries split the operations.
+struct TickRecord {
+  struct Entry {
+    bool IsResize = false;
+    CanvasOp Op;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+  };
+  std::vector<Entry> Entries;
+  std::vector<ReplayTone> Tones;
+  std::optional<std::string> Countdown;
+  std::optional<ReplayScore> Score;
+  void Clear();
+};
+
+// Codes ticks one after another into a block's payload.
+class TickEncoder {
+ public:
+  // Forgets the history: the next tick is coded alone (the first of a block).
+  void StartBlock();
+  void Encode(const TickRecord& tick, std::vector<std::uint8_t>& out);
+  // `n` ticks that painted nothing and changed nothing.
+  void EncodeIdle(std::uint64_t n, std::vector<std::uint8_t>& out);
+
+ private:
+  std::vector<CanvasOp> prev1_;
+  std::vector<CanvasOp> prev2_;
+};
+
+// What a decoded tick tells its reader, in order.
+class TickVisitor {
+ public:
+  virtual ~TickVisitor() = default;
+  virtual void Op(const CanvasOp& op) = 0;
+  // The whole tick is `ops` again (the previous tick's); the default visits them one by one.
+  virtual void Same(const std::vector<CanvasOp>& ops) {
+    for (const CanvasOp& op : ops) Op(op);
+  }
+  virtual void Resize(std::int32_t width, std::int32_t height) = 0;
+  virtual void Tone(const ReplayTone& tone) = 0;
+  virtual void Countdown(const std::string& caption) = 0;
+  virtual void Score(const ReplayScore& score) = 0;
+};
+
+// Decodes one block's payload a tick at a time, checking every bound.
+class TickDecoder {
+ public:
+  explicit TickDecoder(std::span<const std::uint8_t> payload) : in_(payload) {}
+  // Decodes the next tick for `visitor`. Returns false at the end of the payload (nothing
+  // visited) or on bad data (then Error() says what).
+  bool Next(TickVisitor& visitor);
+  // Ticks of the last Next: 1, or the count of an Idle run.
+  std::uint64_t LastTicks() const { return lastTicks_; }
+  const std::string& Error() const { return error_; }
+  // Operations decoded so far, Same ticks counted as one.
+  std::uint64_t Work() const { return work_; }
+
+ private:
+  bool Fail(const char* what);
+  bool ReadOp(OpKind kind, CanvasOp& op);
+  ByteReader in_;
+  std::vector<CanvasOp> prev1_;
+  std::vector<CanvasOp> prev2_;
+  std::vector<CanvasOp> cur_;
+  bool historySame_ = false;  // prev2_ == prev1_
+  std::uint64_t lastTicks_ = 0;
+  std::uint64_t work_ = 0;
+  std::string error_;
+};
+
+}  // namespace kivo::replay
