@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("com.omtu.Kivo"));
   QApplication::setWindowIcon(KivoIcon());
   kivo::LoadWindowFonts();
+  // A replay opened from the desktop or the command line is watched alone: no launcher and no
+  // network port, so that it opens beside a running game too.
+  if (!commandLine.Options.ReplayFile.isEmpty()) {
+    return WatchReplayAlone(commandLine.Options.ReplayFile, commandLine.Options.OldSpeaker);
+  }
 
   KivoProgram program(commandLine.Options);
   if (kivo::KivoApplication::EndDecided()) return 0;

@@ -134,6 +134,7 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   ABout1 = bar->addAction(QStringLiteral("Settings"), this, &Tfrm::ABout1Click);
   About2 = bar->addAction(QStringLiteral("Sound Off"), this, &Tfrm::About2Click);
   About3 = bar->addAction(QStringLiteral("About"), this, &Tfrm::About3Click);
+  Replays1 = bar->addAction(QStringLiteral("Replays"));
   // Small and no taller than the menu's own captions, so that showing it moves nothing.
   LinkLabel = new QLabel(bar);
   QFont small = bar->font();
@@ -155,15 +156,7 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   Court->setPalette(pal);
 
   Label1 = new CountdownLabel(QStringLiteral("3"), Court);
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setAutoFillBackground(true);
-  QPalette lp = Label1->palette();
-  lp.setColor(QPalette::Window, Qt::black);
-  lp.setColor(QPalette::WindowText, Qt::white);
-  Label1->setPalette(lp);
-  QFont lf(QStringLiteral("Arial"));
-  lf.setPixelSize(53);
-  Label1->setFont(lf);
+  kivo::DressAsCountdown(Label1);
   Label1->hide();
 
   SetClientSize(kClientWidth, kClientHeight);

@@ -80,6 +80,7 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   QAction* ABout1 = nullptr;       // "Settings": pauses the match and shows the settings window
   QAction* About2 = nullptr;       // "Sound Off" / "Sound On": the hit tones off and on
   QAction* About3 = nullptr;       // "About": the about box (the match pauses while it is open)
+  QAction* Replays1 = nullptr;     // "Replays": the kept matches' list (wired by the program)
   QLabel* Label1 = nullptr;        // the network countdown ("3", "2", "1", "Go!") over the court
   CourtWidget* Court = nullptr;
   // How the link looks while a network match runs, in the menu bar's right-hand corner, out of

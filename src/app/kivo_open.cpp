@@ -115,6 +115,9 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   // The router's words may carry what a device of the home network chose to say: never markup.
   PortMappingLabel = MakeLine(this);
   PortMappingLabel->setFixedHeight(RoomForRouterWords(*PortMappingLabel));
+  ReplaysButton = new QPushButton(QStringLiteral("Replays"), this);
+  ReplaysButton->resize(249, 21);
+  PlaceLines();
   FitWindow();
   kivo::CentreOnScreen(this);
 
@@ -127,6 +130,7 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   setTabOrder(Button3, AddressBox);
   setTabOrder(AddressBox, Button4);
   setTabOrder(Button4, CopyButton);
+  setTabOrder(CopyButton, ReplaysButton);
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -274,6 +278,7 @@ void TForm1::PlaceLines() {
     line->move(8, top);
     if (!line->isHidden()) top = line->geometry().bottom() + 1 + 2;
   }
+  ReplaysButton->move(8, top + 4);
 }
 
 void TForm1::CopyAddress(const QString& address) {

@@ -52,11 +52,11 @@ class TestWindows : public QObject {
     QVERIFY(p.Form1->Label1->text().startsWith("Current IP Address: "));
     QVERIFY(p.Form1->RadioButton2->isChecked());
     QVERIFY(!p.Form1->Button3->isEnabled());
-    // The menu: seven items side by side, in order.
+    // The menu: the seven items side by side, in order, and Kivo's "Replays" after them.
     QStringList captions;
     for (QAction* a : p.frm->menuBar()->actions()) captions << a->text();
     QCOMPARE(captions, (QStringList{"Save Game", "Load Game", "Pause (p)", "Start (Enter)",
-                                    "Settings", "Sound Off", "About"}));
+                                    "Settings", "Sound Off", "About", "Replays"}));
     QCOMPARE(p.frm->ClientWidth(), 640);
     QCOMPARE(p.frm->ClientHeight(), 545);
   }
@@ -135,7 +135,7 @@ class TestWindows : public QObject {
     QVERIFY(!label.intersects(frm.Court->geometry()));
     QStringList captions;
     for (QAction* a : frm.menuBar()->actions()) captions << a->text();
-    QCOMPARE(captions.size(), 7);
+    QCOMPARE(captions.size(), 8);  // the seven commands and "Replays"
     link.Connected = false;  // the match is over: the figures go
     QTRY_VERIFY_WITH_TIMEOUT(!frm.LinkLabel->isVisible(), 3000);
     QCOMPARE(frm.Court->size(), court);

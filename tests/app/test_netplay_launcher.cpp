@@ -18,6 +18,7 @@
 #include "mapping_outcome.h"
 #include "message_box.h"
 #include "name_lookup.h"
+#include "recorded_boxes.h"
 #include "recorded_errors.h"
 #include "system_words.h"
 #include "wire.h"
@@ -26,16 +27,8 @@ using namespace kivo;
 
 namespace {
 
-struct Boxes {
-  QStringList texts;
-  Boxes() {
-    SetMessageBoxResponder([this](BoxKind, const QString& text) {
-      texts << text;
-      return true;  // Yes to the quit question
-    });
-  }
-  ~Boxes() { SetMessageBoxResponder({}); }
-};
+// Yes to the quit question.
+using Boxes = kivo::test::RecordedBoxes;
 
 using Errors = kivo::test::RecordedErrors;
 

@@ -51,8 +51,8 @@ mkdir -p "$mime/share/mime/packages"
 cp "$prefix/share/mime/packages/$id.xml" "$mime/share/mime/packages/"
 update-mime-database "$mime/share/mime" >"$tmp/mime.log" 2>&1 || { cat "$tmp/mime.log" >&2; fail "update-mime-database rejects $id.xml"; }
 grep -qxF 'application/x-kivo-replay' "$mime/share/mime/types" || fail "the replay type is not in the database"
-printf 'KIVOREPL\x01\x00' >"$tmp/match.kivoreplay"
-printf 'KIVOREPL\x01\x00' >"$tmp/renamed.bin"
+printf 'KivoRply\x01\x00' >"$tmp/match.kivoreplay"
+printf 'KivoRply\x01\x00' >"$tmp/renamed.bin"
 for file in "$tmp/match.kivoreplay" "$tmp/renamed.bin"; do
   type=$(XDG_DATA_HOME="$mime/share" XDG_DATA_DIRS="$mime/share:/usr/share" \
          gio info -a standard::content-type "$file" | sed -n 's/^ *standard::content-type: //p')

@@ -323,7 +323,9 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
   std::string damage;
   bool cut = false;
 
-  const std::span<const std::uint8_t> all(bytes);
+  // The blocks are decoded in place (Payload), so the bytes are the index's from here on.
+  ix.Bytes = std::move(bytes);
+  const std::span<const std::uint8_t> all(ix.Bytes);
   while (pos < all.size()) {
     const std::size_t left = all.size() - pos;
     if (left < replay::kBlockFrameBytes) {
@@ -415,7 +417,6 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
   }
   for (std::size_t i = 1; i < ix.Scores.size(); ++i) ix.Points.push_back(ix.Scores[i].first);
   ix.Points.erase(std::unique(ix.Points.begin(), ix.Points.end()), ix.Points.end());
-  ix.Bytes = std::move(bytes);
   return reader;
 }
 

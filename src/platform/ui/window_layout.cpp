@@ -1,5 +1,6 @@
 #include "window_layout.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,6 +17,18 @@ void CentreOnScreen(QWidget* window) {
   const QRect area = screen->availableGeometry();
   const QSize size = window->frameGeometry().size();
   window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void DressAsCountdown(QLabel* label) {
+  label->setAlignment(Qt::AlignCenter);
+  label->setAutoFillBackground(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, Qt::black);
+  p.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(p);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(53);
+  label->setFont(f);
 }
 
 }  // namespace kivo
