@@ -408,6 +408,10 @@ ReplayList::ReplayList(kivo::ITonePlayer* tones, std::function<bool()> soundOn, 
   layout->addLayout(buttons);
   resize(560, 360);
 
+  reading_.setSingleShot(true);
+  reading_.setInterval(0);
+  connect(&reading_, &QTimer::timeout, this, &ReplayList::ReadNext);
+
   const auto watchChosen = [this] {
     const QTreeWidgetItem* item = Table->currentItem();
     if (item != nullptr) Watch(item->data(0, Qt::UserRole).toString());
@@ -433,17 +437,27 @@ void ReplayList::Refill() {
                            .arg(QDir::toNativeSeparators(folder))
                            .arg(kivo::kMaxKeptReplays));
   Table->clear();
+  unread_ = 0;
   for (const kivo::KeptReplay& kept : kivo::ListReplays(folder)) {
     auto* item = new QTreeWidgetItem(Table);
     item->setData(0, Qt::UserRole, kept.Path);
-    QString error;
-    const std::unique_ptr<kivo::ReplayReader> replay = kivo::OpenReplayFile(kept.Path, error);
-    if (!replay) {
-      item->setText(0, kept.Modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-      item->setText(1, QStringLiteral("(cannot be played)"));
-      item->setToolTip(1, error);
-      continue;
-    }
+    item->setText(0, kept.Modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+  }
+  if (Table->topLevelItemCount() > 0) Table->setCurrentItem(Table->topLevelItem(0));
+  WatchButton->setEnabled(Table->topLevelItemCount() > 0);
+  reading_.start();
+}
+
+void ReplayList::ReadNext() {
+  if (unread_ >= Table->topLevelItemCount()) return;
+  QTreeWidgetItem* item = Table->topLevelItem(unread_++);
+  QString error;
+  const std::unique_ptr<kivo::ReplayReader> replay =
+      kivo::OpenReplayFile(item->data(0, Qt::UserRole).toString(), error);
+  if (!replay) {
+    item->setText(1, QStringLiteral("(cannot be played)"));
+    item->setToolTip(1, error);
+  } else {
     const kivo::ReplayHeader& header = replay->Header();
     item->setText(0, QDateTime::fromMSecsSinceEpoch(header.StartUtcMs, Qt::UTC)
                          .toLocalTime()
@@ -455,9 +469,10 @@ void ReplayList::Refill() {
     item->setText(4, MatchClock(kivo::ReplayReader::TimeMs(replay->TickCount() - 1)));
     if (!replay->Damage().empty()) item->setToolTip(4, QString::fromStdString(replay->Damage()));
   }
-  if (Table->topLevelItemCount() > 0) Table->setCurrentItem(Table->topLevelItem(0));
-  WatchButton->setEnabled(Table->topLevelItemCount() > 0);
+  if (unread_ < Table->topLevelItemCount()) reading_.start();
 }
+
+bool ReplayList::AllRead() const { return unread_ >= Table->topLevelItemCount(); }
 
 ReplayPlayer* ReplayList::Watch(const QString& path) {
   ReplayPlayer* player = OpenReplayPlayer(path, tones_, soundOn_ && soundOn_(), this);

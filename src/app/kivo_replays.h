@@ -153,8 +153,11 @@ class ReplayList final : public QWidget {
   ReplayList(kivo::ITonePlayer* tones, std::function<bool()> soundOn, QWidget* parent = nullptr);
   ~ReplayList() override;
 
-  // Reads the folder again (the list does so each time it is shown).
+  // Reads the folder again (the list does so each time it is shown): the files at once, their
+  // facts one file a turn of the event loop, so that a full folder never holds the window.
   void Refill();
+  // Whether every listed file's facts are shown.
+  bool AllRead() const;
   // Opens `path` in a player of its own; a file that cannot be played gets a box saying why.
   ReplayPlayer* Watch(const QString& path);
   // The players opened from this list that are still open.
@@ -169,9 +172,13 @@ class ReplayList final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ReadNext();
+
   kivo::ITonePlayer* tones_;
   std::function<bool()> soundOn_;
   std::vector<QPointer<ReplayPlayer>> players_;
+  QTimer reading_;
+  int unread_ = 0;  // the first row whose file is not read yet
 };
 
 // Opens `path` in a player window, or shows why it cannot be played in a box over `parent`

@@ -321,6 +321,7 @@ class TestReplayPlayer : public QObject {
     ReplayList list(nullptr, [] { return false; });
     list.show();
     QCOMPARE(list.Table->topLevelItemCount(), 2);
+    QTRY_VERIFY(list.AllRead());
     const QTreeWidgetItem* bad = list.Table->topLevelItem(0);
     QCOMPARE(bad->text(1), QString("(cannot be played)"));
     QVERIFY(!bad->toolTip(1).isEmpty());
