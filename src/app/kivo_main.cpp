@@ -274,9 +274,56 @@ void Tfrm::ShowCountdown() {
   Label1->show();
 }
 
+void Tfrm::SetCountdownCaption(const QString& caption) {
+  Label1->setText(caption);
+  if (recording_ && Label1->isVisible()) {
+    RecordHeldTime();
+    recording_->Recorder().Countdown(caption.toStdString());
+  }
+}
+
 void Tfrm::EndCountdown() {
   Label1->hide();
+  if (recording_) {
+    RecordHeldTime();
+    recording_->Recorder().Countdown({});
+  }
   Timer1->start();
+}
+
+kivo::ICanvas& Tfrm::Canvas() {
+  if (recording_) return recording_->Canvas();
+  return canvas_;
+}
+
+void Tfrm::StartRecording() {
+  if (recording_) return;
+  recordingEnds_ = false;
+  recording_ = kivo::MatchRecording::Start(match, canvas_, kivo::ReplayFolder(), KIVO_VERSION);
+  sinceRecorded_.start();
+  if (recording_ && Label1->isVisible()) {
+    recording_->Recorder().Countdown(Label1->text().toStdString());
+  }
+}
+
+void Tfrm::StopRecording() {
+  recording_.reset();
+  recordingEnds_ = false;
+}
+
+void Tfrm::RecordHeldTime() {
+  const qint64 ms = sinceRecorded_.restart();
+  recording_->Recorder().Idle(ms / kTickMs);
+}
+
+void Tfrm::EndRecordedTick() {
+  if (!recording_) return;
+  if (recordingEnds_) {
+    if (tickDepth_ == 1) StopRecording();
+    return;
+  }
+  recording_->EndTick(match);
+  sinceRecorded_.restart();
 }
 
 void Tfrm::StopTicks() {
@@ -322,9 +369,11 @@ void Tfrm::Timer1Due() {
 
 void Tfrm::Timer1Timer() {
   const QScopedValueRollback<bool> ticking(inTick_, true);
+  const QScopedValueRollback<int> depth(tickDepth_, tickDepth_ + 1);
   ++ticksRun_;
   HandlePads(pads_->Poll());
   match.Timer1Timer();
+  EndRecordedTick();
   Court->ShowChanges();
   if (tickLog_) tickLog_->Tick(Court->TakePaintedPixels());
 }
@@ -395,17 +444,29 @@ void Tfrm::ABout1Click() {
 
 void Tfrm::FormResize() {
   Label1->setGeometry(Court->rect());
+  if (recording_) {
+    recording_->Recorder().Resized(canvas_.Image().width(), canvas_.Image().height());
+  }
   match.FormResize();
 }
 
 void Tfrm::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
   SetTickPace();
+  // The match is over when the window goes (not when it is minimised): its recording ends.
+  if (!event->spontaneous() && recording_) {
+    if (tickDepth_ > 0) {
+      recordingEnds_ = true;
+    } else {
+      StopRecording();
+    }
+  }
 }
 
 void Tfrm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   SetTickPace();
+  if (!event->spontaneous()) StartRecording();
   if (!Timer1->isActive() && !match.CountingDown) Timer2->start();
 }
 

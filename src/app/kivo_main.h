@@ -4,6 +4,7 @@
 // boxes.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "keyboard_state.h"
 #include "match.h"
 #include "pads_sdl.h"
+#include "replay_store.h"
 #include "tick_log.h"
 #include "tick_timer.h"
 
@@ -92,6 +94,9 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   kivo::QtCanvas& CourtCanvas() { return canvas_; }
   // The gamepads, read at the start of every tick.
   kivo::GamePads& Pads() { return *pads_; }
+  // The recording of the match in progress: every match is recorded from the window's showing
+  // to its hiding into ReplayFolder(); null between matches or when no file could be made.
+  const kivo::MatchRecording* Recording() const { return recording_.get(); }
   // Ticks run since the window was created.
   std::int64_t TicksRun() const { return ticksRun_; }
   // While the window is hidden (and not in a network match) Timer1 fires every
@@ -124,7 +129,7 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void HoldTick() { Timer1->stop(); }
   void BuildSceneNow();
   void ShowCountdown();
-  void SetCountdownCaption(const QString& caption) { Label1->setText(caption); }
+  void SetCountdownCaption(const QString& caption);
   void EndCountdown();
   // Stops both timers for good: the program is ending, and no tick may reach the other windows
   // while they go.
@@ -136,7 +141,8 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   int Width() const override;
   int Height() const override;
   int Top() const override;
-  kivo::ICanvas& Canvas() override { return canvas_; }
+  // While a match is recorded, the court is painted through its recording.
+  kivo::ICanvas& Canvas() override;
   bool IsForeground() const override;
   // The keys held on the keyboard, and the movement keys that the pads stand in for.
   void GetKeyboardState(kivo::KeyboardState& state) const override;
@@ -189,4 +195,17 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   std::int64_t ticksRun_ = 0;
   bool sizeable_ = true;
   std::unique_ptr<kivo::TickLog> tickLog_ = kivo::TickLog::FromEnvironment();
+
+  void StartRecording();
+  void StopRecording();
+  // The tick's end for the recording; a recording whose window was hidden during the tick ends
+  // here, once no tick is on the stack (the court may still hold its canvas).
+  void EndRecordedTick();
+  // Time the countdown held the ticks, as ticks that paint nothing.
+  void RecordHeldTime();
+  int tickDepth_ = 0;
+  bool recordingEnds_ = false;
+  QElapsedTimer sinceRecorded_;
+  // Last: ends before the match and the canvas it records.
+  std::unique_ptr<kivo::MatchRecording> recording_;
 };

@@ -32,7 +32,7 @@ class CourtWindow final : public IGameWindow {
   int Width() const override { return w_; }
   int Height() const override { return h_ + kFrameTop; }
   int Top() const override { return top; }
-  ICanvas& Canvas() override { return canvas_; }
+  ICanvas& Canvas() override { return paintThrough != nullptr ? *paintThrough : canvas_; }
   QtCanvas& Image() { return canvas_; }
   bool IsForeground() const override { return foreground; }
   void GetKeyboardState(KeyboardState& state) const override { state = keys; }
@@ -65,6 +65,8 @@ class CourtWindow final : public IGameWindow {
   void ReleaseKeys() { keys.fill(0); }
 
   Match* match = nullptr;
+  // When set, the court paints through this canvas (a recording of Image()) instead.
+  ICanvas* paintThrough = nullptr;
   bool foreground = true;
   KeyboardState keys{};
   int top = 100;

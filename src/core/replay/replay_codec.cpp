@@ -175,6 +175,94 @@ std::string ByteReader::ShortText() {
   return s;
 }
 
+std::span<const std::uint8_t> ByteReader::Take(std::size_t n) {
+  if (failed_ || in_.size() - pos_ < n) {
+    failed_ = true;
+    return {};
+  }
+  const std::span<const std::uint8_t> s = in_.subspan(pos_, n);
+  pos_ += n;
+  return s;
+}
+
+std::vector<std::uint8_t> EncodePicture(int width, int height, std::span<const std::uint32_t> rgb) {
+  std::vector<std::uint8_t> out;
+  ByteWriter w(out);
+  const auto wu = static_cast<std::size_t>(width);
+  const auto same = [](std::uint32_t a, std::uint32_t b) { return ((a ^ b) & 0xFFFFFF) == 0; };
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    const std::span<const std::uint32_t> row = rgb.subspan(y * wu, wu);
+    if (y > 0 && std::equal(row.begin(), row.end(), rgb.subspan((y - 1) * wu, wu).begin(), same)) {
+      w.U8(0);
+      continue;
+    }
+    std::size_t count = 0;
+    for (std::size_t x = 0; x < wu; ++count) {
+      std::size_t end = x + 1;
+      while (end < wu && same(row[end], row[x])) ++end;
+      x = end;
+    }
+    w.Var(count);
+    for (std::size_t x = 0; x < wu;) {
+      std::size_t end = x + 1;
+      while (end < wu && same(row[end], row[x])) ++end;
+      w.Var(end - x);
+      w.U8(static_cast<std::uint8_t>(row[x] >> 16));
+      w.U8(static_cast<std::uint8_t>(row[x] >> 8));
+      w.U8(static_cast<std::uint8_t>(row[x]));
+      x = end;
+    }
+  }
+  return out;
+}
+
+bool PaintPicture(std::span<const std::uint8_t> rows, int width, int height, ICanvas* canvas,
+                  TColor brush) {
+  ByteReader r(rows);
+  struct Run {
+    int X = 0;
+    int Length = 0;
+    TColor Colour = 0;
+  };
+  std::vector<Run> runs;
+  int top = 0;  // the first row the runs stand for
+  const auto flush = [&](int bottom) {
+    if (canvas == nullptr) return;
+    for (const Run& run : runs) {
+      canvas->SetBrushColor(run.Colour);
+      canvas->FillRect(run.X, top, run.X + run.Length, bottom);
+    }
+  };
+  for (int y = 0; y < height; ++y) {
+    const std::uint64_t n = r.Var();
+    if (r.Failed() || n > static_cast<std::uint64_t>(width)) return false;
+    if (n == 0) {
+      if (y == 0) return false;
+      continue;
+    }
+    flush(y);
+    runs.clear();
+    top = y;
+    std::uint64_t x = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const std::uint64_t length = r.Var();
+      const std::uint8_t red = r.U8();
+      const std::uint8_t green = r.U8();
+      const std::uint8_t blue = r.U8();
+      if (r.Failed() || length == 0 || length > static_cast<std::uint64_t>(width) - x) {
+        return false;
+      }
+      runs.push_back({static_cast<int>(x), static_cast<int>(length), RGB(red, green, blue)});
+      x += length;
+    }
+    if (x != static_cast<std::uint64_t>(width)) return false;
+  }
+  if (!r.AtEnd()) return false;
+  flush(height);
+  if (canvas != nullptr) canvas->SetBrushColor(brush);
+  return true;
+}
+
 std::vector<std::uint8_t> EncodeHeader(const ReplayHeader& h) {
   std::vector<std::uint8_t> body;
   ByteWriter b(body);
@@ -327,15 +415,15 @@ void TickEncoder::Encode(const TickRecord& tick, std::vector<std::uint8_t>& out)
 
   std::vector<CanvasOp> ops;
   ops.reserve(tick.Entries.size());
-  bool resized = false;
+  bool others = false;
   for (const TickRecord::Entry& e : tick.Entries) {
-    if (e.IsResize) {
-      resized = true;
-    } else {
+    if (e.Is == TickRecord::Entry::What::Op) {
       ops.push_back(e.Op);
+    } else {
+      others = true;
     }
   }
-  if (!resized && ops == prev1_) {
+  if (!others && ops == prev1_) {
     w.U8(static_cast<std::uint8_t>(Code::Same));
     prev2_ = prev1_;
     return;
@@ -351,11 +439,20 @@ void TickEncoder::Encode(const TickRecord& tick, std::vector<std::uint8_t>& out)
   };
   CanvasOp predicted;
   for (const TickRecord::Entry& e : tick.Entries) {
-    if (e.IsResize) {
+    if (e.Is == TickRecord::Entry::What::Resize) {
       flushRun();
       w.U8(static_cast<std::uint8_t>(Code::Resize));
       w.Var(static_cast<std::uint32_t>(e.Width));
       w.Var(static_cast<std::uint32_t>(e.Height));
+      continue;
+    }
+    if (e.Is == TickRecord::Entry::What::Picture) {
+      flushRun();
+      w.U8(static_cast<std::uint8_t>(Code::Picture));
+      w.Var(static_cast<std::uint32_t>(e.Width));
+      w.Var(static_cast<std::uint32_t>(e.Height));
+      w.Var(e.Rows->size());
+      out.insert(out.end(), e.Rows->begin(), e.Rows->end());
       continue;
     }
     const CanvasOp& op = e.Op;
@@ -537,6 +634,23 @@ bool TickDecoder::Next(TickVisitor& visitor) {
           return Fail("a bad court size");
         }
         visitor.Resize(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+        continue;
+      }
+      case Code::Picture: {
+        const std::uint64_t w = in_.Var();
+        const std::uint64_t h = in_.Var();
+        const std::uint64_t n = in_.Var();
+        if (in_.Failed() || w < 1 || h < 1 || w > kMaxCourtSide || h > kMaxCourtSide ||
+            static_cast<std::int64_t>(w * h) > kMaxCourtArea || n > kMaxBlockPayload) {
+          return Fail("a bad picture");
+        }
+        const std::span<const std::uint8_t> rows = in_.Take(static_cast<std::size_t>(n));
+        if (in_.Failed()) return Fail("a record is cut short");
+        const auto wi = static_cast<int>(w);
+        const auto hi = static_cast<int>(h);
+        if (!PaintPicture(rows, wi, hi, nullptr)) return Fail("a bad picture");
+        work_ += h;
+        visitor.Picture(wi, hi, rows);
         continue;
       }
       case Code::Score: {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,6 +87,7 @@ class ByteReader {
   std::uint64_t Var();
   std::int64_t SignedVar();
   std::string ShortText();
+  std::span<const std::uint8_t> Take(std::size_t n);
   bool Failed() const { return failed_; }
   bool AtEnd() const { return pos_ >= in_.size(); }
   std::size_t Position() const { return pos_; }
@@ -120,16 +122,26 @@ enum class Code : std::uint8_t {
   Countdown = 0x21,  // ShortText, empty when hidden
   Resize = 0x22,     // Var width, Var height
   Score = 0x23,      // SignedVar left, SignedVar right
+  Picture = 0x24,    // Var width, Var height, Var length, then that many bytes of rows
   NewOp = 0x40,      // 0x40 + kind: the operation in full
 };
 
-// One tick as the game painted it, in order; Resize entries split the operations.
+// A picture's rows: per row either 0 (the same as the row above) or Var runs, then per run
+// Var length and three bytes red, green, blue; the runs of a row add up to its width.
+std::vector<std::uint8_t> EncodePicture(int width, int height, std::span<const std::uint32_t> rgb);
+// Checks a picture's rows and, with a canvas, paints them (a fill per run, rows that repeat in
+// one fill); leaves the canvas's brush at `brush`.
+bool PaintPicture(std::span<const std::uint8_t> rows, int width, int height, ICanvas* canvas,
+                  TColor brush = kBlack);
+
+// One tick as the game painted it, in order; resizes and pictures split the operations.
 struct TickRecord {
   struct Entry {
-    bool IsResize = false;
+    enum class What : std::uint8_t { Op, Resize, Picture } Is = What::Op;
     CanvasOp Op;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> Rows;  // a picture's
   };
   std::vector<Entry> Entries;
   std::vector<ReplayTone> Tones;
@@ -162,6 +174,9 @@ class TickVisitor {
     for (const CanvasOp& op : ops) Op(op);
   }
   virtual void Resize(std::int32_t width, std::int32_t height) = 0;
+  // The court's pixels, coded as EncodePicture codes them (already checked).
+  virtual void Picture(std::int32_t width, std::int32_t height,
+                       std::span<const std::uint8_t> rows) = 0;
   virtual void Tone(const ReplayTone& tone) = 0;
   virtual void Countdown(const std::string& caption) = 0;
   virtual void Score(const ReplayScore& score) = 0;

@@ -74,22 +74,18 @@ struct PaintState {
 };
 
 // Whether one tick's painting (after its last resize) left every pixel of a w x h court
-// depending on nothing painted before it. Every operation but text writes its pixels opaque
-// whatever was there; text blends its glyphs' edges with what lies around its cell, so a text
-// drawn where the tick has not yet painted leaves its box unsettled until an opaque operation
-// paints over it. Rectangles count for their inside only, lines not at all: leaving out an
-// opaque write can only make the answer no, never a wrong yes.
+// depending on nothing painted before it: whether the opaque fills of the tick (rectangles'
+// insides, sprites, pictures) cover the court. Every other operation is a function of each
+// pixel's own earlier value (lines overwrite, text blends its glyphs' edges pixel by pixel), so
+// it keeps a pixel that depends on nothing before the tick so. Lines count for nothing here:
+// leaving out an opaque write can only make the answer no, never a wrong yes.
 class CoverCheck {
  public:
   static constexpr std::size_t kMaxRects = 64;
-  static constexpr std::size_t kMaxTexts = 16;
 
   void Clear() {
-    feet_.clear();
-    rects_ = 0;
-    texts_ = 0;
+    rects_.clear();
     big_ = false;
-    overflow_ = false;
   }
   void Size(CourtSize s) {
     Clear();
@@ -97,65 +93,42 @@ class CoverCheck {
     h_ = s.Height;
   }
 
-  void Op(const CanvasOp& op, const PaintState& state) {
+  void Op(const CanvasOp& op) {
     const auto& f = op.F;
     switch (op.Kind) {
       case OpKind::FillRect:
       case OpKind::Rectangle:
-        Rect(f[0], f[1], f[2], f[3]);
+        Add(f[0], f[1], f[2], f[3]);
         break;
       case OpKind::Draw:
-        Rect(f[0], f[1], std::int64_t{f[0]} + f[2], std::int64_t{f[1]} + f[3]);
+        Add(f[0], f[1], std::int64_t{f[0]} + f[2], std::int64_t{f[1]} + f[3]);
         break;
-      case OpKind::TextOut: {
-        // A generous box: every glyph of the text, its cell and its antialiased edge.
-        const std::int64_t em = std::int64_t{state.FontPoints.value_or(16)} * 4 / 3 + 2;
-        const auto len = static_cast<std::int64_t>(op.Text.size());
-        Foot t{true, f[0] - em, f[1] - em, f[0] + (len + 1) * em, f[1] + 3 * em};
-        Clip(t);
-        if (t.L >= t.R || t.T >= t.B) break;
-        if (++texts_ > kMaxTexts) {
-          overflow_ = true;
-          break;
-        }
-        feet_.push_back(t);
-        break;
-      }
       default:
         break;
     }
   }
+  // The court's pixels, all of them when the picture has its size.
+  void Picture(CourtSize s) {
+    if (s.Width == w_ && s.Height == h_) Add(0, 0, w_, h_);
+  }
 
   // Worth a check: something painted at least an eighth of the court at once.
-  bool Big() const { return big_ && !overflow_; }
+  bool Big() const { return big_; }
 
   bool Covered() const {
-    if (!Big() || w_ <= 0 || h_ <= 0) return false;
-    // The largest rectangles only (in their order), all texts.
-    std::vector<Foot> feet = feet_;
-    std::size_t rects = 0;
-    for (const Foot& f : feet) rects += f.Text ? 0 : 1;
-    if (rects > kMaxRects) {
-      std::vector<std::int64_t> areas;
-      for (const Foot& f : feet) {
-        if (!f.Text) areas.push_back((f.R - f.L) * (f.B - f.T));
-      }
-      std::nth_element(areas.begin(), areas.begin() + (kMaxRects - 1), areas.end(),
-                       std::greater<>());
-      const std::int64_t least = areas[kMaxRects - 1];
-      std::size_t kept = 0;
-      std::erase_if(feet, [&](const Foot& f) {
-        if (f.Text) return false;
-        const bool drop = (f.R - f.L) * (f.B - f.T) < least || kept >= kMaxRects;
-        if (!drop) ++kept;
-        return drop;
-      });
+    if (!big_ || w_ <= 0 || h_ <= 0) return false;
+    // The largest rectangles only: the few that make a whole repaint.
+    std::vector<Rect> rects = rects_;
+    if (rects.size() > kMaxRects) {
+      std::nth_element(rects.begin(), rects.begin() + (kMaxRects - 1), rects.end(),
+                       [](const Rect& a, const Rect& b) { return a.Area() > b.Area(); });
+      rects.resize(kMaxRects);
     }
     std::vector<std::int64_t> xs{0, w_};
     std::vector<std::int64_t> ys{0, h_};
-    for (const Foot& f : feet) {
-      xs.insert(xs.end(), {f.L, f.R});
-      ys.insert(ys.end(), {f.T, f.B});
+    for (const Rect& r : rects) {
+      xs.insert(xs.end(), {r.L, r.R});
+      ys.insert(ys.end(), {r.T, r.B});
     }
     const auto unique = [](std::vector<std::int64_t>& v) {
       std::sort(v.begin(), v.end());
@@ -164,59 +137,39 @@ class CoverCheck {
     unique(xs);
     unique(ys);
     const std::size_t nx = xs.size() - 1;
-    const std::size_t ny = ys.size() - 1;
-    std::vector<std::uint8_t> clean(nx * ny, 0);
+    std::vector<std::uint8_t> covered(nx * (ys.size() - 1), 0);
     const auto index = [](const std::vector<std::int64_t>& v, std::int64_t x) {
       return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), x) - v.begin());
     };
-    for (const Foot& f : feet) {
-      const std::size_t x0 = index(xs, f.L);
-      const std::size_t x1 = index(xs, f.R);
-      const std::size_t y0 = index(ys, f.T);
-      const std::size_t y1 = index(ys, f.B);
-      bool all = true;
-      if (f.Text) {
-        for (std::size_t y = y0; y < y1 && all; ++y) {
-          for (std::size_t x = x0; x < x1 && all; ++x) all = clean[y * nx + x] != 0;
-        }
-        if (all) continue;
-      }
-      const std::uint8_t v = f.Text ? 0 : 1;
-      for (std::size_t y = y0; y < y1; ++y) {
-        for (std::size_t x = x0; x < x1; ++x) clean[y * nx + x] = v;
+    for (const Rect& r : rects) {
+      const std::size_t x0 = index(xs, r.L);
+      const std::size_t x1 = index(xs, r.R);
+      for (std::size_t y = index(ys, r.T); y < index(ys, r.B); ++y) {
+        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(y * nx + x0),
+                  covered.begin() + static_cast<std::ptrdiff_t>(y * nx + x1), 1);
       }
     }
-    return std::all_of(clean.begin(), clean.end(), [](std::uint8_t c) { return c != 0; });
+    return std::all_of(covered.begin(), covered.end(), [](std::uint8_t c) { return c != 0; });
   }
 
  private:
-  struct Foot {
-    bool Text = false;
+  struct Rect {
     std::int64_t L = 0;
     std::int64_t T = 0;
     std::int64_t R = 0;
     std::int64_t B = 0;
+    std::int64_t Area() const { return (R - L) * (B - T); }
   };
-  void Clip(Foot& f) const {
-    f.L = std::clamp<std::int64_t>(f.L, 0, w_);
-    f.R = std::clamp<std::int64_t>(f.R, 0, w_);
-    f.T = std::clamp<std::int64_t>(f.T, 0, h_);
-    f.B = std::clamp<std::int64_t>(f.B, 0, h_);
-  }
-  void Rect(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
-    Foot f{false, l, t, r, b};
-    Clip(f);
-    if (f.L >= f.R || f.T >= f.B) return;
-    if ((f.R - f.L) * (f.B - f.T) * 8 >= std::int64_t{w_} * h_) big_ = true;
-    ++rects_;
-    feet_.push_back(f);
+  void Add(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
+    Rect c{std::clamp<std::int64_t>(l, 0, w_), std::clamp<std::int64_t>(t, 0, h_),
+           std::clamp<std::int64_t>(r, 0, w_), std::clamp<std::int64_t>(b, 0, h_)};
+    if (c.L >= c.R || c.T >= c.B) return;
+    if (c.Area() * 8 >= w_ * h_) big_ = true;
+    rects_.push_back(c);
   }
 
-  std::vector<Foot> feet_;
-  std::size_t rects_ = 0;
-  std::size_t texts_ = 0;
+  std::vector<Rect> rects_;
   bool big_ = false;
-  bool overflow_ = false;
   std::int64_t w_ = 0;
   std::int64_t h_ = 0;
 };
@@ -283,7 +236,7 @@ struct BlockScan final : replay::TickVisitor {
   std::vector<std::int64_t> Resets;
 
   void Op(const CanvasOp& op) override {
-    Cover.Op(op, State);
+    Cover.Op(op);
     State.Apply(op);
   }
   // Painting the same operations again leaves the same drawing state.
@@ -293,6 +246,11 @@ struct BlockScan final : replay::TickVisitor {
     Cover.Size(State.Size);
     Sizes.emplace_back(Tick, State.Size);
   }
+  void Picture(std::int32_t width, std::int32_t height,
+               std::span<const std::uint8_t> /*rows*/) override {
+    Cover.Picture({width, height});
+  }
+
   void Tone(const ReplayTone& tone) override { Tones.emplace_back(Tick, tone); }
   void Countdown(const std::string& caption) override { Countdowns.emplace_back(Tick, caption); }
   void Score(const ReplayScore& score) override { Scores.emplace_back(Tick, score); }
@@ -318,13 +276,12 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
   std::unique_ptr<ReplayReader> reader(new ReplayReader());
   Index& ix = *reader->index_;
   ix.Header = *header;
+  ix.Bytes = std::move(bytes);
   PaintState state;
   state.Size = {header->Width, header->Height};
   std::string damage;
   bool cut = false;
 
-  // The blocks are decoded in place (Payload), so the bytes are the index's from here on.
-  ix.Bytes = std::move(bytes);
   const std::span<const std::uint8_t> all(ix.Bytes);
   while (pos < all.size()) {
     const std::size_t left = all.size() - pos;
@@ -515,6 +472,13 @@ struct ReplayPainter::State final : replay::TickVisitor {
     paint.Size = {width, height};
     if (painting) court.Resize(width, height);
   }
+  void Picture(std::int32_t width, std::int32_t height,
+               std::span<const std::uint8_t> rows) override {
+    if (painting) {
+      replay::PaintPicture(rows, width, height, &court.Canvas(), static_cast<TColor>(paint.Brush));
+    }
+  }
+
   void Tone(const ReplayTone&) override {}
   void Countdown(const std::string&) override {}
   void Score(const ReplayScore&) override {}

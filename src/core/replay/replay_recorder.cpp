@@ -184,7 +184,7 @@ ReplayRecorder::ReplayRecorder(const ReplayHeader& header, ICanvas& court, ITone
   state_->Record(OpKind::Pen, {State::Colour(pens.Pen)});
   state_->Record(OpKind::PenWidth, {pens.PenWidth});
   TickRecord::Entry& size = state_->pending.Entries.emplace_back();
-  size.IsResize = true;
+  size.Is = TickRecord::Entry::What::Resize;
   size.Width = header.Width;
   size.Height = header.Height;
 }
@@ -198,9 +198,25 @@ void ReplayRecorder::Resized(int width, int height) {
   State& s = *state_;
   if (!s.Recording()) return;
   TickRecord::Entry& e = s.pending.Entries.emplace_back();
-  e.IsResize = true;
+  e.Is = TickRecord::Entry::What::Resize;
   e.Width = width;
   e.Height = height;
+  s.pendingUsed = true;
+}
+
+void ReplayRecorder::Picture(int width, int height, std::span<const std::uint32_t> rgb) {
+  State& s = *state_;
+  if (!s.Recording() || width < 1 || height < 1 || width > kMaxCourtSide ||
+      height > kMaxCourtSide ||
+      rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return;
+  }
+  TickRecord::Entry& e = s.pending.Entries.emplace_back();
+  e.Is = TickRecord::Entry::What::Picture;
+  e.Width = width;
+  e.Height = height;
+  e.Rows =
+      std::make_shared<const std::vector<std::uint8_t>>(replay::EncodePicture(width, height, rgb));
   s.pendingUsed = true;
 }
 

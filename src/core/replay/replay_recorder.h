@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ class ReplayRecorder {
   // The court's canvas has just been given a new size; the pixels that still fit were kept, new
   // ones are black. Call it before the repaint that follows.
   void Resized(int width, int height);
+  // The court holds these pixels now: `rgb` has width x height values, row by row, each
+  // 0x..RRGGBB (the top byte is ignored). A replay seeks from such a picture, whatever was
+  // painted before; a court that is never painted whole (a network client's) needs them.
+  void Picture(int width, int height, std::span<const std::uint32_t> rgb);
   // The countdown over the court shows `caption` from now on; empty: it is hidden.
   void Countdown(const std::string& caption);
   // The current tick's frame is complete; the match's scores as they are now. A block is handed

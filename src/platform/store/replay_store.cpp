@@ -183,7 +183,7 @@ void Complain(const QString& text) {
 
 }  // namespace
 
-std::unique_ptr<MatchRecording> MatchRecording::Start(Match& m, ICanvas& court, CanvasPens pens,
+std::unique_ptr<MatchRecording> MatchRecording::Start(Match& m, QtCanvas& court,
                                                       const QString& folder,
                                                       const std::string& programVersion) {
   if (!QDir().mkpath(folder)) {
@@ -201,6 +201,8 @@ std::unique_ptr<MatchRecording> MatchRecording::Start(Match& m, ICanvas& court, 
   }
   std::unique_ptr<MatchRecording> r(new MatchRecording());
   r->match_ = &m;
+  r->court_ = &court;
+  const CanvasPens pens{court.BrushColor(), court.PenColor(), court.PenWidth()};
   r->tones_ = m.Tones;
   r->path_ = path;
   r->writer_ = std::move(writer);
@@ -208,6 +210,7 @@ std::unique_ptr<MatchRecording> MatchRecording::Start(Match& m, ICanvas& court, 
       MatchReplayHeader(m, programVersion, now.toMSecsSinceEpoch()), court, m.Tones, *r->writer_,
       pens);
   m.Tones = &r->recorder_->Tones();
+  r->Picture();
   return r;
 }
 
@@ -221,7 +224,17 @@ MatchRecording::~MatchRecording() {
 
 void MatchRecording::EndTick(const Match& m) {
   recorder_->EndTick(m);
+  if (recorder_->TicksRecorded() % kPictureTicks == 0) Picture();
   ReportIfStopped();
+}
+
+void MatchRecording::Picture() {
+  const QImage& image = court_->Image();
+  // Format_RGB32 rows are whole 32-bit words, 0xffRRGGBB, with no padding between them.
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+  recorder_->Picture(image.width(), image.height(),
+                     std::span(pixels, static_cast<std::size_t>(image.width()) *
+                                           static_cast<std::size_t>(image.height())));
 }
 
 void MatchRecording::ReportIfStopped() {

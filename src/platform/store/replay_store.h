@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "court_canvas_qt.h"
 #include "replay_reader.h"
 #include "replay_recorder.h"
 
@@ -76,10 +77,12 @@ class MatchRecording {
   // Starts recording `m` into a new file of `folder`, after pruning it: the match's tones go
   // through the recorder from now on (Tones() of the match is put back when this ends), and
   // the game window paints the court through Canvas(). `court` is the canvas the match paints
-  // on, in the state `pens`. Null (and one message on standard error) when no file can be made.
-  static std::unique_ptr<MatchRecording> Start(Match& m, ICanvas& court, CanvasPens pens,
-                                               const QString& folder,
+  // on; its picture is recorded now and every kPictureTicks ticks. Null (and one message on
+  // standard error) when no file can be made.
+  static std::unique_ptr<MatchRecording> Start(Match& m, QtCanvas& court, const QString& folder,
                                                const std::string& programVersion);
+  // Twenty seconds of play: a replay seeks from a picture at most this far back.
+  static constexpr std::int64_t kPictureTicks = 2000;
   // Finishes the file (waiting for the disk at most ReplayFileWriter::kCloseWaitMs).
   ~MatchRecording();
 
@@ -92,7 +95,9 @@ class MatchRecording {
  private:
   MatchRecording() = default;
   void ReportIfStopped();
+  void Picture();
   Match* match_ = nullptr;
+  QtCanvas* court_ = nullptr;
   ITonePlayer* tones_ = nullptr;  // the match's own, put back at the end
   QString path_;
   std::unique_ptr<ReplayFileWriter> writer_;
