@@ -54,43 +54,36 @@ ReplayCourtView::ReplayCourtView(QWidget* parent) : QWidget(parent) {
 }
 
 void ReplayCourtView::Resize(int width, int height) {
-  canvas_.Resize(QSize(width, height));
+  court_.Resize(width, height);
   setFixedSize(width, height);
 }
 
 bool ReplayCourtView::Keep(std::int64_t key) {
-  // A shared copy: the canvas's next write detaches its own pixels, once.
-  const QImage& now = canvas_.Image();
-  if (keptBytes_ + now.sizeInBytes() > kKeptBytes || kept_.contains(key)) return false;
-  kept_.emplace(key, now);
-  keptBytes_ += now.sizeInBytes();
+  const qsizetype bytes = court_.Image().sizeInBytes() * static_cast<qsizetype>(kept_.size() + 1);
+  if (bytes > kKeptBytes || !court_.Keep(key)) return false;
+  kept_.insert(key);
   return true;
 }
 
 bool ReplayCourtView::Restore(std::int64_t key) {
-  const auto it = kept_.find(key);
-  if (it == kept_.end()) return false;
-  const QImage& copy = it->second;
-  if (copy.size() != canvas_.Image().size()) Resize(copy.width(), copy.height());
-  canvas_.WritableImage() = copy;
+  if (!court_.Restore(key)) return false;
+  setFixedSize(court_.Image().size());
   restored_ = true;
   return true;
 }
 
 void ReplayCourtView::Forget(std::int64_t key) {
-  const auto it = kept_.find(key);
-  if (it == kept_.end()) return;
-  keptBytes_ -= it->second.sizeInBytes();
-  kept_.erase(it);
+  court_.Forget(key);
+  kept_.erase(key);
 }
 
 std::int64_t ReplayCourtView::KeptAtOrBefore(std::int64_t tick) const {
   auto it = kept_.upper_bound(tick);
-  return it == kept_.begin() ? -1 : std::prev(it)->first;
+  return it == kept_.begin() ? -1 : *std::prev(it);
 }
 
 void ReplayCourtView::ShowChanges() {
-  const QRegion changed = canvas_.TakeChanges();
+  const QRegion changed = court_.Court().TakeChanges();
   if (std::exchange(restored_, false)) {
     update();
   } else if (!changed.isEmpty()) {
@@ -100,7 +93,7 @@ void ReplayCourtView::ShowChanges() {
 
 void ReplayCourtView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), canvas_.Image(), r);
+  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), court_.Image(), r);
 }
 
 ReplayPlayer::ReplayPlayer(std::unique_ptr<kivo::ReplayReader> replay, const QString& fileName,

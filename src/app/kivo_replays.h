@@ -25,30 +25,30 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
-#include "court_canvas_qt.h"
 #include "match.h"
+#include "replay_court_qt.h"
 #include "replay_reader.h"
 
-// The court of a replay: the canvas the replay is painted on, shown at its own size. It keeps
-// the copies of the court that the painter asks for, up to kKeptBytes in all, so that a seek
-// into a long rally starts from a copy rather than from the rally's serve.
+// The court of a replay, shown at its own size. It keeps the copies of the court that the
+// painter asks for, up to kKeptBytes in all, so that a seek into a long rally starts from a
+// copy rather than from the rally's serve.
 class ReplayCourtView final : public QWidget, public kivo::IReplayCourt {
  public:
   explicit ReplayCourtView(QWidget* parent);
   static constexpr qsizetype kKeptBytes = 48 << 20;
 
-  kivo::ICanvas& Canvas() override { return canvas_; }
+  kivo::ICanvas& Canvas() override { return court_.Canvas(); }
   void Resize(int width, int height) override;
   bool Keep(std::int64_t key) override;
   bool Restore(std::int64_t key) override;
   void Forget(std::int64_t key) override;
+  const QImage& Image() const { return court_.Image(); }
   // The greatest key of a kept copy at most `tick`, or -1.
   std::int64_t KeptAtOrBefore(std::int64_t tick) const;
-  const kivo::QtCanvas& Image() const { return canvas_; }
   // Asks for a repaint of what the canvas changed since the last call.
   void ShowChanges();
 
@@ -56,9 +56,8 @@ class ReplayCourtView final : public QWidget, public kivo::IReplayCourt {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  kivo::QtCanvas canvas_;
-  std::map<std::int64_t, QImage> kept_;
-  qsizetype keptBytes_ = 0;
+  kivo::QtReplayCourt court_;
+  std::set<std::int64_t> kept_;
   bool restored_ = false;  // the whole court changed behind the canvas's back
 };
 

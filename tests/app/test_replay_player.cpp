@@ -11,6 +11,7 @@
 #include "message_box.h"
 #include "recorded_boxes.h"
 #include "recorded_match.h"
+#include "replay_court_qt.h"
 #include "replay_store.h"
 
 using namespace kivo;
@@ -31,10 +32,10 @@ const std::vector<std::uint8_t>& MatchBytes() {
 QImage FrameAt(std::int64_t tick) {
   std::string error;
   const std::unique_ptr<ReplayReader> replay = ReplayReader::Open(MatchBytes(), error);
-  ReplayCourtView court(nullptr);
+  QtReplayCourt court;
   ReplayPainter painter(*replay, court);
   for (std::int64_t t = 0; t <= tick; ++t) painter.Show(t);
-  return court.Image().Image();
+  return court.Image();
 }
 
 // What the player's court widget shows on the screen.

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");  // the court's text needs fonts, not a display
   QGuiApplication app(argc, argv);
-  const auto bytes = kivo::test::RecordMatch(std::atoll(argv[2]), std::atoi(argv[3]),
-                                             std::atoi(argv[4]));
+  const auto bytes =
+      kivo::test::RecordMatch(std::atoll(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
   if (!kivo::test::WriteFile(QString::fromLocal8Bit(argv[1]), bytes)) {
     std::fprintf(stderr, "make_replay: cannot write %s\n", argv[1]);
     return 1;
