@@ -120,8 +120,13 @@ ReplayPlayer::ReplayPlayer(std::unique_ptr<kivo::ReplayReader> replay, const QSt
   SpeedLabel->setAlignment(Qt::AlignCenter);
   Position = new QSlider(Qt::Horizontal, this);
   Position->setFocusPolicy(Qt::NoFocus);
-  Position->setRange(0, static_cast<int>(replay_->TickCount() - 1));
-  Position->setPageStep(kSeekStepMs / kivo::kReplayTickMs);
+  // One step a tick, unless the replay has more ticks than a slider has steps (a file may say
+  // billions of idle ticks): then one step covers several.
+  constexpr std::int64_t kMostSteps = 1 << 30;
+  ticksPerStep_ = (replay_->TickCount() - 1) / kMostSteps + 1;
+  Position->setRange(0, static_cast<int>((replay_->TickCount() - 1) / ticksPerStep_));
+  Position->setPageStep(static_cast<int>(
+      std::max<std::int64_t>(1, kSeekStepMs / kivo::kReplayTickMs / ticksPerStep_)));
   TimeLabel = new QLabel(this);
   ScoreLabel = new QLabel(this);
   DamageLabel = new QLabel(this);
@@ -164,10 +169,9 @@ ReplayPlayer::ReplayPlayer(std::unique_ptr<kivo::ReplayReader> replay, const QSt
   connect(SlowerButton, &QPushButton::clicked, this, &ReplayPlayer::Slower);
   connect(FasterButton, &QPushButton::clicked, this, &ReplayPlayer::Faster);
   connect(SoundButton, &QPushButton::clicked, this, &ReplayPlayer::ToggleSound);
-  // Only the player's own moves seek: the slider following the replay changes nothing.
-  connect(Position, &QSlider::valueChanged, this, [this](int value) {
-    if (value != tick_) SeekTo(value);
-  });
+  // Only the player's own moves seek: the slider following the replay is silenced.
+  connect(Position, &QSlider::valueChanged, this,
+          [this](int value) { SeekTo(static_cast<std::int64_t>(value) * ticksPerStep_); });
 
   catchUp_.setSingleShot(true);
   catchUp_.setInterval(0);
@@ -219,7 +223,7 @@ void ReplayPlayer::PaintTowards() {
 
 void ReplayPlayer::ShowControls() {
   const QSignalBlocker still(Position);
-  Position->setValue(static_cast<int>(tick_));
+  Position->setValue(static_cast<int>(tick_ / ticksPerStep_));
   const std::int64_t last = replay_->TickCount() - 1;
   TimeLabel->setText(QStringLiteral("%1 / %2").arg(MatchClock(kivo::ReplayReader::TimeMs(tick_)),
                                                    MatchClock(kivo::ReplayReader::TimeMs(last))));

@@ -107,7 +107,7 @@ class ReplayPlayer final : public QWidget {
   QPushButton* FasterButton = nullptr;    // "Faster"
   QPushButton* SoundButton = nullptr;     // "Sound Off" / "Sound On", as in the game window
   QLabel* SpeedLabel = nullptr;           // "1x"
-  QSlider* Position = nullptr;            // one step a tick
+  QSlider* Position = nullptr;            // one step a tick (of a few, in a very long replay)
   QLabel* TimeLabel = nullptr;            // "0:42 / 3:10"
   QLabel* ScoreLabel = nullptr;           // "Score: 3 - 2"
   QLabel* Countdown = nullptr;            // the network countdown's words, as the court showed them
@@ -134,6 +134,7 @@ class ReplayPlayer final : public QWidget {
   std::int64_t tick_ = 0;
   bool playing_ = true;
   int speed_ = kNormalSpeed;
+  std::int64_t ticksPerStep_ = 1;  // of the slider
   // Ticks' worth of time played but not yet shown (a fraction of a tick at slow speeds).
   double pending_ = 0;
   QTimer timer_;
