@@ -222,6 +222,8 @@ KivoProgram::KivoProgram(const KivoOptions& options) {
 }
 
 void KivoProgram::ShowReplays() {
+  // Already open, it reads the folder again: a match may have ended since.
+  if (Replays->isVisible()) Replays->Refill();
   Replays->show();
   Replays->raise();
   Replays->activateWindow();

@@ -354,7 +354,8 @@ class TestReplayPlayer : public QObject {
     QTRY_VERIFY(list.Players().empty());
   }
 
-  // The launcher's button and the game window's menu item open the list.
+  // The launcher's button and the game window's menu item open the list; asked again while it
+  // is open, it reads the folder again.
   void programOpensTheList() {
     KivoProgram p;
     p.Form1->show();
@@ -368,6 +369,10 @@ class TestReplayPlayer : public QObject {
     QCOMPARE(p.frm->Replays1->text(), QString("Replays"));
     p.frm->Replays1->trigger();
     QVERIFY(p.Replays->isVisible());
+    const int rows = p.Replays->Table->topLevelItemCount();
+    QVERIFY(test::WriteFile(ReplayFolder() + "/20270101T000000Z.kivoreplay", MatchBytes()));
+    p.Form1->ReplaysButton->click();
+    QCOMPARE(p.Replays->Table->topLevelItemCount(), rows + 1);
   }
 
   // Seeking to the far end of a long match and back: the court catches up in slices, each a
