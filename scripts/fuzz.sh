@@ -8,7 +8,7 @@ seconds=${1:-60}
 scripts/deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire \
-  fuzz_upnp_description fuzz_settings_file -j"$(nproc)"
+  fuzz_upnp_description fuzz_settings_file fuzz_replay -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -27,7 +27,7 @@ run() {
     >"$work/$target.log" 2>&1
 }
 targets=(fuzz_link fuzz_router_wire fuzz_discovery fuzz_pcp_wire fuzz_upnp_description
-  fuzz_settings_file)
+  fuzz_settings_file fuzz_replay)
 declare -A running=()
 failed=0
 # next: waits for the next fuzzer to end, prints its report and its verdict.

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,18 +17,22 @@
 
 namespace kivo::test {
 
+// The recorder's coding thread writes; read `file` once `writes` says the write is done.
 class MemorySink final : public IReplaySink {
  public:
   bool Write(std::vector<std::uint8_t> bytes) override {
-    ++writes;
-    if (refuseFrom >= 0 && writes > refuseFrom) return false;
+    if (refuseFrom >= 0 && writes >= refuseFrom) {
+      ++writes;
+      return false;
+    }
     file.insert(file.end(), bytes.begin(), bytes.end());
     blockEnds.push_back(file.size());
+    ++writes;
     return true;
   }
   std::vector<std::uint8_t> file;
   std::vector<std::size_t> blockEnds;  // where each accepted write ended
-  int writes = 0;
+  std::atomic<int> writes{0};
   int refuseFrom = -1;  // the writes after this many are refused; -1: none
 };
 

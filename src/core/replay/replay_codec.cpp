@@ -391,10 +391,28 @@ void WriteOpFull(ByteWriter& w, const CanvasOp& op) {
 
 }  // namespace
 
-void TickEncoder::StartBlock() {
-  prev1_.clear();
-  prev2_.clear();
+void TickHistory::Clear() {
+  Prev1.clear();
+  Prev2.clear();
+  Known1.clear();
 }
+
+bool TickHistory::Candidate(std::size_t i, std::uint8_t how, CanvasOp& out) const {
+  if (how == kShifted) {
+    if (i < 2 || i - 2 >= Prev1.size()) return false;
+    out = Prev1[i - 2];
+    return true;
+  }
+  return Predict(Prev1, Prev2, i, out);
+}
+
+void TickHistory::Push(std::vector<CanvasOp> ops, std::vector<std::uint8_t> known) {
+  Prev2 = std::move(Prev1);
+  Prev1 = std::move(ops);
+  Known1 = std::move(known);
+}
+
+void TickEncoder::StartBlock() { history_.Clear(); }
 
 void TickEncoder::Encode(const TickRecord& tick, std::vector<std::uint8_t>& out) {
   ByteWriter w(out);
@@ -423,11 +441,13 @@ void TickEncoder::Encode(const TickRecord& tick, std::vector<std::uint8_t>& out)
       others = true;
     }
   }
-  if (!others && ops == prev1_) {
+  if (!others && ops == history_.Prev1) {
     w.U8(static_cast<std::uint8_t>(Code::Same));
-    prev2_ = prev1_;
+    history_.Prev2 = history_.Prev1;
     return;
   }
+  std::vector<std::uint8_t> known;
+  known.reserve(ops.size());
 
   std::size_t i = 0;
   std::uint64_t run = 0;
@@ -456,14 +476,29 @@ void TickEncoder::Encode(const TickRecord& tick, std::vector<std::uint8_t>& out)
       continue;
     }
     const CanvasOp& op = e.Op;
-    const bool known = Predict(prev1_, prev2_, i, predicted);
+    const std::size_t at = i;
+    const auto knownAs = [&](std::uint8_t how) {
+      CanvasOp c;
+      return history_.Candidate(at, how, c) && c == op;
+    };
+    const std::uint8_t usual = history_.Default(at);
+    const bool hasPrediction = history_.Candidate(at, TickHistory::kPredicted, predicted);
     ++i;
-    if (known && op == predicted) {
+    if (knownAs(usual)) {
       ++run;
+      known.push_back(usual);
       continue;
     }
     flushRun();
-    if (known && op.Kind == predicted.Kind && op.Text == predicted.Text) {
+    if (knownAs(TickHistory::kShifted)) {
+      w.U8(static_cast<std::uint8_t>(Code::Shifted));
+      known.push_back(TickHistory::kShifted);
+      continue;
+    }
+    known.push_back(TickHistory::kPredicted);
+    if (hasPrediction && op == predicted) {
+      w.U8(static_cast<std::uint8_t>(Code::Predicted));
+    } else if (hasPrediction && op.Kind == predicted.Kind && op.Text == predicted.Text) {
       std::uint8_t mask = 0;
       for (int k = 0; k < FieldCount(op.Kind); ++k) {
         const auto sk = static_cast<std::size_t>(k);
@@ -481,8 +516,7 @@ void TickEncoder::Encode(const TickRecord& tick, std::vector<std::uint8_t>& out)
   }
   flushRun();
   w.U8(static_cast<std::uint8_t>(Code::EndTick));
-  prev2_ = std::move(prev1_);
-  prev1_ = std::move(ops);
+  history_.Push(std::move(ops), std::move(known));
 }
 
 void TickEncoder::EncodeIdle(std::uint64_t n, std::vector<std::uint8_t>& out) {
@@ -528,10 +562,21 @@ bool Plausible(const CanvasOp& op) {
 
 }  // namespace
 
+bool TickDecoder::Push(const CanvasOp& op, std::uint8_t how, TickVisitor& visitor) {
+  if (!Plausible(op)) return Fail("a drawing value is out of range");
+  if (cur_.size() >= kMaxOpsPerTick) return Fail("a tick paints too much");
+  cur_.push_back(op);
+  known_.push_back(how);
+  ++work_;
+  visitor.Op(op);
+  return true;
+}
+
 bool TickDecoder::Next(TickVisitor& visitor) {
   lastTicks_ = 0;
   if (!error_.empty() || in_.AtEnd()) return false;
   cur_.clear();
+  known_.clear();
   CanvasOp predicted;
   CanvasOp op;
   while (true) {
@@ -542,26 +587,22 @@ bool TickDecoder::Next(TickVisitor& visitor) {
       const auto kind = static_cast<OpKind>(code - static_cast<std::uint8_t>(Code::NewOp));
       if (kind < OpKind::Brush) return Fail("an unknown record");
       if (!ReadOp(kind, op)) return Fail("a record is cut short");
-      if (!Plausible(op)) return Fail("a drawing value is out of range");
-      if (cur_.size() >= kMaxOpsPerTick) return Fail("a tick paints too much");
-      cur_.push_back(op);
-      ++work_;
-      visitor.Op(op);
+      if (!Push(op, TickHistory::kPredicted, visitor)) return false;
       continue;
     }
     switch (static_cast<Code>(code)) {
       case Code::EndTick:
-        prev2_ = std::move(prev1_);
-        prev1_ = cur_;
+        history_.Push(cur_, known_);
         historySame_ = false;
         lastTicks_ = 1;
         return true;
       case Code::Same:
         if (!cur_.empty()) return Fail("a repeated tick after drawing");
-        ++work_;
-        visitor.Same(prev1_);
+        // Counted as what painting it costs, though following it here costs nothing.
+        work_ += std::max<std::size_t>(1, history_.Prev1.size());
+        visitor.Same(history_.Prev1);
         if (!historySame_) {
-          prev2_ = prev1_;
+          history_.Prev2 = history_.Prev1;
           historySame_ = true;
         }
         lastTicks_ = 1;
@@ -576,20 +617,28 @@ bool TickDecoder::Next(TickVisitor& visitor) {
       }
       case Code::Run: {
         const std::uint64_t n = in_.Var();
-        if (in_.Failed() || n == 0 || n > prev1_.size() - std::min(prev1_.size(), cur_.size())) {
+        if (in_.Failed() || n == 0 || n > kMaxOpsPerTick) return Fail("a bad repeat");
+        for (std::uint64_t k = 0; k < n; ++k) {
+          const std::uint8_t how = history_.Default(cur_.size());
+          if (!history_.Candidate(cur_.size(), how, predicted)) {
+            return Fail("a repeat beyond the previous tick");
+          }
+          if (!Push(predicted, how, visitor)) return false;
+        }
+        continue;
+      }
+      case Code::Shifted:
+      case Code::Predicted: {
+        const std::uint8_t how = static_cast<Code>(code) == Code::Shifted ? TickHistory::kShifted
+                                                                          : TickHistory::kPredicted;
+        if (!history_.Candidate(cur_.size(), how, predicted)) {
           return Fail("a repeat beyond the previous tick");
         }
-        for (std::uint64_t k = 0; k < n; ++k) {
-          Predict(prev1_, prev2_, cur_.size(), predicted);
-          if (!Plausible(predicted)) return Fail("a drawing value is out of range");
-          cur_.push_back(predicted);
-          visitor.Op(predicted);
-        }
-        work_ += n;
+        if (!Push(predicted, how, visitor)) return false;
         continue;
       }
       case Code::Delta: {
-        if (!Predict(prev1_, prev2_, cur_.size(), predicted)) {
+        if (!history_.Candidate(cur_.size(), TickHistory::kPredicted, predicted)) {
           return Fail("a change beyond the previous tick");
         }
         const std::uint8_t mask = in_.U8();
@@ -604,11 +653,7 @@ bool TickDecoder::Next(TickVisitor& visitor) {
                                         static_cast<std::uint32_t>(r));
         }
         if (in_.Failed()) return Fail("a record is cut short");
-        if (!Plausible(predicted)) return Fail("a drawing value is out of range");
-        if (cur_.size() >= kMaxOpsPerTick) return Fail("a tick paints too much");
-        cur_.push_back(predicted);
-        ++work_;
-        visitor.Op(predicted);
+        if (!Push(predicted, TickHistory::kPredicted, visitor)) return false;
         continue;
       }
       case Code::Tone: {

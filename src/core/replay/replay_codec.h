@@ -114,9 +114,11 @@ std::vector<std::uint8_t> FrameBlock(std::span<const std::uint8_t> payload, std:
 // Item codes inside a block's payload.
 enum class Code : std::uint8_t {
   EndTick = 0x00,
-  Run = 0x01,        // Var n: the next n operations are as predicted
+  Run = 0x01,        // Var n: the next n operations are known as the same place's last tick
   Delta = 0x02,      // a mask byte, then for each set bit (field i) a SignedVar residual
   Same = 0x03,       // the tick repeats the previous tick's operations exactly, and ends
+  Shifted = 0x05,    // the operation is the previous tick's two places before (a trail)
+  Predicted = 0x06,  // the operation is as its numbers' motion predicts
   Idle = 0x04,       // Var n: n ticks that painted nothing (ends the current, empty, tick first)
   Tone = 0x20,       // SignedVar frequency, SignedVar duration
   Countdown = 0x21,  // ShortText, empty when hidden
@@ -150,6 +152,25 @@ struct TickRecord {
   void Clear();
 };
 
+// What a tick's operations are coded against: the two ticks before, and how each operation of
+// the last one was known. An operation is known either by prediction (the same place's
+// operation one tick before, its numbers moved as they moved from the tick before that) or as
+// the operation two places before in the last tick (a trail square one place older). A Run
+// takes each operation as the same place was known last tick.
+struct TickHistory {
+  static constexpr std::uint8_t kPredicted = 0;
+  static constexpr std::uint8_t kShifted = 1;
+  std::vector<CanvasOp> Prev1;
+  std::vector<CanvasOp> Prev2;
+  std::vector<std::uint8_t> Known1;  // how each of Prev1 was known
+  void Clear();
+  std::uint8_t Default(std::size_t i) const { return i < Known1.size() ? Known1[i] : kPredicted; }
+  // The operation at place `i` known by `how`; false when there is none to know it from.
+  bool Candidate(std::size_t i, std::uint8_t how, CanvasOp& out) const;
+  // The tick just coded becomes the last one.
+  void Push(std::vector<CanvasOp> ops, std::vector<std::uint8_t> known);
+};
+
 // Codes ticks one after another into a block's payload.
 class TickEncoder {
  public:
@@ -160,8 +181,7 @@ class TickEncoder {
   void EncodeIdle(std::uint64_t n, std::vector<std::uint8_t>& out);
 
  private:
-  std::vector<CanvasOp> prev1_;
-  std::vector<CanvasOp> prev2_;
+  TickHistory history_;
 };
 
 // What a decoded tick tells its reader, in order.
@@ -192,17 +212,19 @@ class TickDecoder {
   // Ticks of the last Next: 1, or the count of an Idle run.
   std::uint64_t LastTicks() const { return lastTicks_; }
   const std::string& Error() const { return error_; }
-  // Operations decoded so far, Same ticks counted as one.
+  // Operations decoded so far (a Same tick's counted in full), picture rows, and one per idle
+  // run: what painting the block costs.
   std::uint64_t Work() const { return work_; }
 
  private:
   bool Fail(const char* what);
   bool ReadOp(OpKind kind, CanvasOp& op);
+  bool Push(const CanvasOp& op, std::uint8_t how, TickVisitor& visitor);
   ByteReader in_;
-  std::vector<CanvasOp> prev1_;
-  std::vector<CanvasOp> prev2_;
+  TickHistory history_;
   std::vector<CanvasOp> cur_;
-  bool historySame_ = false;  // prev2_ == prev1_
+  std::vector<std::uint8_t> known_;
+  bool historySame_ = false;  // history_.Prev2 == history_.Prev1
   std::uint64_t lastTicks_ = 0;
   std::uint64_t work_ = 0;
   std::string error_;

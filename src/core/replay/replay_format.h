@@ -63,6 +63,11 @@ inline constexpr std::uint32_t kMaxTicksPerBlock = 6000;  // a minute: a block i
 inline constexpr std::size_t kMaxOpsPerTick = 4096;
 inline constexpr std::size_t kMaxTextBytes = 255;
 inline constexpr std::int32_t kMaxCourtSide = 8192;
+// Painting a block may cost at most this many operations per byte of it, and this many more:
+// a still court's tick is a byte that stands for its whole frame (at most 2 * 250 trail squares
+// and a few dozen more), and a file that asks for more is damaged.
+inline constexpr std::uint64_t kMaxReplayWorkPerByte = 640;
+inline constexpr std::uint64_t kMaxReplayWorkPerBlock = 8192;
 
 // The current format version; a file with a higher one is refused as made by a newer Kivo.
 inline constexpr std::uint16_t kReplayFormatVersion = 1;

@@ -177,16 +177,10 @@ class CoverCheck {
 // Checks per block for a whole repaint: a serve or a resize is rare, a file that claims one
 // every tick must not cost a check every tick.
 constexpr int kCoverChecksPerBlock = 4;
-// Work allowed per byte of a block's payload (operations decoded); a still court's tick is a
-// byte that stands for up to a few hundred operations.
-constexpr std::uint64_t kWorkPerByte = 1024;
-constexpr std::uint64_t kWorkPerBlock = 8192;
 
 std::string Clock(std::int64_t ms) {
   const std::int64_t s = ms / 1000;
-  std::string sec = std::to_string(s % 60);
-  if (sec.size() < 2) sec.insert(0, "0");
-  return std::to_string(s / 60) + ":" + sec;
+  return std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
 }
 
 }  // namespace
@@ -318,7 +312,7 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
     replay::TickDecoder decoder(ix.Payload(block));
     int checks = 0;
     std::uint64_t decoded = 0;
-    const std::uint64_t budget = kWorkPerByte * length + kWorkPerBlock;
+    const std::uint64_t budget = kMaxReplayWorkPerByte * length + kMaxReplayWorkPerBlock;
     while (decoder.Next(scan)) {
       decoded += decoder.LastTicks();
       if (decoded > ticks) break;
@@ -372,8 +366,15 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
   } else if (cut) {
     ix.Damage = "The replay is cut short after " + at + "; it plays up to there.";
   }
-  for (std::size_t i = 1; i < ix.Scores.size(); ++i) ix.Points.push_back(ix.Scores[i].first);
-  ix.Points.erase(std::unique(ix.Points.begin(), ix.Points.end()), ix.Points.end());
+  // A point: a tick that ends with another score than the tick before it (the recording's first
+  // score is where it starts, not a point).
+  for (std::size_t i = 0; i < ix.Scores.size(); ++i) {
+    const std::int64_t tick = ix.Scores[i].first;
+    if (i + 1 < ix.Scores.size() && ix.Scores[i + 1].first == tick) continue;  // the tick's last
+    if (tick > ix.Scores.front().first && reader->ScoreAt(tick) != reader->ScoreAt(tick - 1)) {
+      ix.Points.push_back(tick);
+    }
+  }
   return reader;
 }
 

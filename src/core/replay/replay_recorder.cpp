@@ -1,6 +1,11 @@
 #include "replay_recorder.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "replay_codec.h"
@@ -10,11 +15,6 @@ namespace kivo {
 using replay::CanvasOp;
 using replay::OpKind;
 using replay::TickRecord;
-
-namespace {
-// A block is handed over after this many ticks: a second of play, the most a crash can lose.
-constexpr std::uint32_t kTicksPerBlock = 100;
-}  // namespace
 
 ReplayHeader MatchReplayHeader(const Match& m, std::string programVersion,
                                std::int64_t startUtcMs) {
@@ -35,158 +35,321 @@ ReplayHeader MatchReplayHeader(const Match& m, std::string programVersion,
   return h;
 }
 
+namespace {
+
+// A block is handed over after this many ticks: a second of play, the most a crash can lose.
+constexpr std::uint32_t kTicksPerBlock = 100;
+// Blocks waiting for the coder; more means it cannot keep up, and the recording stops.
+constexpr std::size_t kMaxWaitingBlocks = 8;
+
+// An operation as the tick captures it: plain numbers, a text by its index in the block.
+struct RawOp {
+  OpKind Kind;
+  std::int32_t F[5];
+};
+
+// What happened between operations: a resize or a picture of the court.
+struct Special {
+  std::size_t At = 0;  // the block's operations before it
+  bool IsPicture = false;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::vector<std::uint32_t> Pixels;
+};
+
+// A second of ticks as captured, coded later on the coder's thread.
+struct RawBlock {
+  struct Tick {
+    std::size_t OpEnd = 0;
+    std::size_t SpecialEnd = 0;
+    std::size_t ToneEnd = 0;
+    std::optional<std::string> Countdown;
+    std::optional<ReplayScore> Score;
+    std::uint32_t Idle = 0;  // a run of ticks that painted nothing, or 0 for one tick
+  };
+  std::vector<RawOp> Ops;
+  std::vector<std::string> Texts;
+  std::vector<Special> Specials;
+  std::vector<ReplayTone> Tones;
+  std::vector<Tick> Ticks;
+  std::uint32_t TickCount = 0;
+  std::int64_t First = 0;
+};
+
+}  // namespace
+
 struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   ICanvas& court;
   ITonePlayer* tones;
   IReplaySink& sink;
-  bool stopped = false;
-  bool failed = false;
 
-  TickRecord pending;
-  bool pendingUsed = false;  // something happened since the last tick's end
-  replay::TickEncoder encoder;
-  std::vector<std::uint8_t> payload;
-  std::uint32_t blockTicks = 0;
+  // The window's side.
+  bool capturing = true;
+  bool finished = false;
+  RawBlock block;
+  std::optional<std::string> countdown;
+  bool used = false;  // something happened since the last tick's end
   std::int64_t ticks = 0;
-  std::int64_t blockFirst = 0;
   std::optional<ReplayScore> score;
+  std::size_t lastBlockOps = 256;
 
-  State(ICanvas& c, ITonePlayer* t, IReplaySink& s) : court(c), tones(t), sink(s) {}
+  // The coder's side.
+  std::mutex mu;
+  std::condition_variable wake;
+  std::deque<RawBlock> waiting;
+  bool closing = false;
+  std::atomic<bool> failed{false};
+  std::thread coder;
 
-  bool Recording() const { return !stopped; }
+  State(ICanvas& c, ITonePlayer* t, IReplaySink& s) : court(c), tones(t), sink(s) {
+    block.Ops.reserve(lastBlockOps);
+  }
 
-  void Record(OpKind kind, std::initializer_list<std::int32_t> fields, std::string text = {}) {
-    if (!Recording()) return;
-    TickRecord::Entry& e = pending.Entries.emplace_back();
-    e.Op.Kind = kind;
-    std::size_t k = 0;
-    for (const std::int32_t f : fields) e.Op.F[k++] = f;
-    e.Op.Text = std::move(text);
-    pendingUsed = true;
+  void Add(OpKind kind, std::int32_t a = 0, std::int32_t b = 0, std::int32_t c = 0,
+           std::int32_t d = 0, std::int32_t e = 0) {
+    if (!capturing) return;
+    block.Ops.push_back(RawOp{kind, {a, b, c, d, e}});
+    used = true;
+  }
+  void AddText(OpKind kind, std::int32_t a, std::int32_t b, const std::string& text) {
+    if (!capturing) return;
+    block.Texts.push_back(text);
+    block.Ops.push_back(
+        RawOp{kind, {a, b, 0, 0, static_cast<std::int32_t>(block.Texts.size() - 1)}});
+    used = true;
   }
   static std::int32_t Colour(TColor c) { return static_cast<std::int32_t>(c); }
 
-  // ICanvas: painted, then recorded.
+  // ICanvas: painted, then captured.
   void SetBrushColor(TColor c) override {
     court.SetBrushColor(c);
-    Record(OpKind::Brush, {Colour(c)});
+    Add(OpKind::Brush, Colour(c));
   }
   void SetPenColor(TColor c) override {
     court.SetPenColor(c);
-    Record(OpKind::Pen, {Colour(c)});
+    Add(OpKind::Pen, Colour(c));
   }
   void SetPenWidth(int w) override {
     court.SetPenWidth(w);
-    Record(OpKind::PenWidth, {w});
+    Add(OpKind::PenWidth, w);
   }
   void ResetFont() override {
     court.ResetFont();
-    Record(OpKind::ResetFont, {});
+    Add(OpKind::ResetFont);
   }
   void SetFontSize(int points) override {
     court.SetFontSize(points);
-    Record(OpKind::FontSize, {points});
+    Add(OpKind::FontSize, points);
   }
   void SetFontName(const std::string& name) override {
     court.SetFontName(name);
-    Record(OpKind::FontName, {}, name);
+    AddText(OpKind::FontName, 0, 0, name);
   }
   void SetFontColor(TColor c) override {
     court.SetFontColor(c);
-    Record(OpKind::FontColor, {Colour(c)});
+    Add(OpKind::FontColor, Colour(c));
   }
   void FillRect(int l, int t, int r, int b) override {
     court.FillRect(l, t, r, b);
-    Record(OpKind::FillRect, {l, t, r, b});
+    Add(OpKind::FillRect, l, t, r, b);
   }
   void Rectangle(int l, int t, int r, int b) override {
     court.Rectangle(l, t, r, b);
-    Record(OpKind::Rectangle, {l, t, r, b});
+    Add(OpKind::Rectangle, l, t, r, b);
   }
   void Draw(int x, int y, const TBitmap& sprite) override {
     court.Draw(x, y, sprite);
-    Record(OpKind::Draw, {x, y, sprite.Width, sprite.Height, Colour(sprite.Color)});
+    Add(OpKind::Draw, x, y, sprite.Width, sprite.Height, Colour(sprite.Color));
   }
   void MoveTo(int x, int y) override {
     court.MoveTo(x, y);
-    Record(OpKind::MoveTo, {x, y});
+    Add(OpKind::MoveTo, x, y);
   }
   void LineTo(int x, int y) override {
     court.LineTo(x, y);
-    Record(OpKind::LineTo, {x, y});
+    Add(OpKind::LineTo, x, y);
   }
   void TextOut(int x, int y, const std::string& text) override {
     court.TextOut(x, y, text);
-    Record(OpKind::TextOut, {x, y}, text);
+    AddText(OpKind::TextOut, x, y, text);
   }
   int TextWidth(const std::string& text) override { return court.TextWidth(text); }
 
   // ITonePlayer
   void StartTone(std::int32_t frequency, std::int32_t duration) override {
     if (tones != nullptr) tones->StartTone(frequency, duration);
-    if (!Recording()) return;
-    pending.Tones.push_back({frequency, duration});
-    pendingUsed = true;
+    if (!capturing) return;
+    block.Tones.push_back({frequency, duration});
+    used = true;
   }
 
-  void Offer(std::vector<std::uint8_t> bytes) {
-    if (stopped) return;
-    if (!sink.Write(std::move(bytes))) {
-      stopped = true;
-      failed = true;
-    }
+  void AddSpecial(Special s) {
+    if (!capturing) return;
+    s.At = block.Ops.size();
+    block.Specials.push_back(std::move(s));
+    used = true;
   }
 
-  void CloseBlock() {
-    if (blockTicks == 0) return;
-    Offer(replay::FrameBlock(payload, blockTicks, static_cast<std::uint32_t>(blockFirst)));
-    payload.clear();
-    blockTicks = 0;
-    blockFirst = ticks;
-    encoder.StartBlock();
-  }
-
-  void CountTicks(std::uint32_t n) {
-    blockTicks += n;
-    ticks += n;
-    if (blockTicks >= kTicksPerBlock) CloseBlock();
-  }
-
-  void EndPendingTick() {
-    encoder.Encode(pending, payload);
-    pending.Clear();
-    pendingUsed = false;
+  void EndTickNow(std::optional<ReplayScore> newScore) {
+    RawBlock::Tick& t = block.Ticks.emplace_back();
+    t.OpEnd = block.Ops.size();
+    t.SpecialEnd = block.Specials.size();
+    t.ToneEnd = block.Tones.size();
+    t.Countdown = std::exchange(countdown, std::nullopt);
+    t.Score = newScore;
+    used = false;
     CountTicks(1);
   }
 
+  void CountTicks(std::uint32_t n) {
+    block.TickCount += n;
+    ticks += n;
+    if (block.TickCount >= kTicksPerBlock) HandOver();
+  }
+
+  // The captured second goes to the coder; a coder that has fallen behind stops the recording.
+  void HandOver() {
+    if (block.TickCount == 0) return;
+    RawBlock next;
+    next.First = ticks;
+    lastBlockOps = std::max<std::size_t>(256, block.Ops.size());
+    next.Ops.reserve(lastBlockOps + lastBlockOps / 8);
+    RawBlock full = std::exchange(block, std::move(next));
+    if (failed.load(std::memory_order_relaxed)) {
+      capturing = false;
+      return;
+    }
+    std::lock_guard lock(mu);
+    if (waiting.size() >= kMaxWaitingBlocks) {
+      failed = true;
+      capturing = false;
+      return;
+    }
+    waiting.push_back(std::move(full));
+    wake.notify_one();
+  }
+
   void IdleTicks(std::int64_t n) {
-    if (n <= 0 || !Recording()) return;
-    if (pendingUsed) {
-      EndPendingTick();
+    if (n <= 0 || !capturing) return;
+    if (used) {
+      EndTickNow(std::nullopt);
       --n;
     }
-    while (n > 0 && Recording()) {
-      const std::uint32_t room = kTicksPerBlock - blockTicks;
+    while (n > 0 && capturing) {
+      const std::uint32_t room = kTicksPerBlock - block.TickCount;
       const std::uint32_t now = n < room ? static_cast<std::uint32_t>(n) : room;
-      encoder.EncodeIdle(now, payload);
+      RawBlock::Tick& t = block.Ticks.emplace_back();
+      t.OpEnd = block.Ops.size();
+      t.SpecialEnd = block.Specials.size();
+      t.ToneEnd = block.Tones.size();
+      t.Idle = now;
       n -= now;
       CountTicks(now);
     }
+  }
+
+  // The coder's thread: codes each block and hands it to the sink.
+  void Code() {
+    replay::TickEncoder encoder;
+    TickRecord tick;
+    std::unique_lock lock(mu);
+    while (true) {
+      wake.wait(lock, [&] { return closing || !waiting.empty(); });
+      if (waiting.empty()) return;
+      RawBlock raw = std::move(waiting.front());
+      waiting.pop_front();
+      lock.unlock();
+      if (!failed.load()) {
+        std::vector<std::uint8_t> payload;
+        encoder.StartBlock();
+        std::size_t op = 0;
+        std::size_t special = 0;
+        std::size_t tone = 0;
+        for (RawBlock::Tick& t : raw.Ticks) {
+          if (t.Idle > 0) {
+            encoder.EncodeIdle(t.Idle, payload);
+            continue;
+          }
+          tick.Clear();
+          const auto addSpecials = [&](std::size_t upTo) {
+            for (; special < t.SpecialEnd && raw.Specials[special].At <= upTo; ++special) {
+              Special& s = raw.Specials[special];
+              TickRecord::Entry& e = tick.Entries.emplace_back();
+              e.Width = s.Width;
+              e.Height = s.Height;
+              if (s.IsPicture) {
+                e.Is = TickRecord::Entry::What::Picture;
+                e.Rows = std::make_shared<const std::vector<std::uint8_t>>(
+                    replay::EncodePicture(s.Width, s.Height, s.Pixels));
+              } else {
+                e.Is = TickRecord::Entry::What::Resize;
+              }
+            }
+          };
+          for (; op < t.OpEnd; ++op) {
+            addSpecials(op);
+            const RawOp& r = raw.Ops[op];
+            TickRecord::Entry& e = tick.Entries.emplace_back();
+            e.Op.Kind = r.Kind;
+            for (std::size_t k = 0; k < 5; ++k) e.Op.F[k] = r.F[k];
+            if (replay::HasText(r.Kind)) {
+              e.Op.F[4] = 0;
+              e.Op.Text = raw.Texts[static_cast<std::size_t>(r.F[4])];
+            }
+          }
+          addSpecials(op);
+          for (; tone < t.ToneEnd; ++tone) tick.Tones.push_back(raw.Tones[tone]);
+          tick.Countdown = std::move(t.Countdown);
+          tick.Score = t.Score;
+          encoder.Encode(tick, payload);
+        }
+        if (!sink.Write(replay::FrameBlock(payload, raw.TickCount,
+                                           static_cast<std::uint32_t>(raw.First)))) {
+          failed = true;
+        }
+      }
+      lock.lock();
+    }
+  }
+
+  void Start() {
+    coder = std::thread([this] { Code(); });
+  }
+
+  void Stop() {
+    if (finished) return;
+    finished = true;
+    if (capturing) {
+      if (used) EndTickNow(std::nullopt);
+      HandOver();
+    }
+    capturing = false;
+    {
+      std::lock_guard lock(mu);
+      closing = true;
+      wake.notify_one();
+    }
+    // The coder only codes and hands over what is left (the sink never waits): a bounded end.
+    if (coder.joinable()) coder.join();
   }
 };
 
 ReplayRecorder::ReplayRecorder(const ReplayHeader& header, ICanvas& court, ITonePlayer* tones,
                                IReplaySink& sink, CanvasPens pens)
     : state_(std::make_unique<State>(court, tones, sink)) {
-  state_->Offer(replay::EncodeHeader(header));
+  State& s = *state_;
+  if (!sink.Write(replay::EncodeHeader(header))) {
+    s.failed = true;
+    s.capturing = false;
+    s.finished = true;
+    return;
+  }
   // The state the court's canvas is in, so that a replay starts from the same one.
-  state_->Record(OpKind::Brush, {State::Colour(pens.Brush)});
-  state_->Record(OpKind::Pen, {State::Colour(pens.Pen)});
-  state_->Record(OpKind::PenWidth, {pens.PenWidth});
-  TickRecord::Entry& size = state_->pending.Entries.emplace_back();
-  size.Is = TickRecord::Entry::What::Resize;
-  size.Width = header.Width;
-  size.Height = header.Height;
+  s.Add(OpKind::Brush, State::Colour(pens.Brush));
+  s.Add(OpKind::Pen, State::Colour(pens.Pen));
+  s.Add(OpKind::PenWidth, pens.PenWidth);
+  Resized(header.Width, header.Height);
+  s.Start();
 }
 
 ReplayRecorder::~ReplayRecorder() { Finish(); }
@@ -195,68 +358,59 @@ ICanvas& ReplayRecorder::Canvas() { return *state_; }
 ITonePlayer& ReplayRecorder::Tones() { return *state_; }
 
 void ReplayRecorder::Resized(int width, int height) {
-  State& s = *state_;
-  if (!s.Recording()) return;
-  TickRecord::Entry& e = s.pending.Entries.emplace_back();
-  e.Is = TickRecord::Entry::What::Resize;
-  e.Width = width;
-  e.Height = height;
-  s.pendingUsed = true;
+  Special s;
+  s.Width = width;
+  s.Height = height;
+  state_->AddSpecial(std::move(s));
 }
 
 void ReplayRecorder::Picture(int width, int height, std::span<const std::uint32_t> rgb) {
-  State& s = *state_;
-  if (!s.Recording() || width < 1 || height < 1 || width > kMaxCourtSide ||
-      height > kMaxCourtSide ||
+  if (width < 1 || height < 1 || width > kMaxCourtSide || height > kMaxCourtSide ||
       rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     return;
   }
-  TickRecord::Entry& e = s.pending.Entries.emplace_back();
-  e.Is = TickRecord::Entry::What::Picture;
-  e.Width = width;
-  e.Height = height;
-  e.Rows =
-      std::make_shared<const std::vector<std::uint8_t>>(replay::EncodePicture(width, height, rgb));
-  s.pendingUsed = true;
+  Special s;
+  s.IsPicture = true;
+  s.Width = width;
+  s.Height = height;
+  s.Pixels.assign(rgb.begin(),
+                  rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(width) *
+                                                            static_cast<std::size_t>(height)));
+  state_->AddSpecial(std::move(s));
 }
 
 void ReplayRecorder::Countdown(const std::string& caption) {
   State& s = *state_;
-  if (!s.Recording()) return;
-  s.pending.Countdown = caption;
-  s.pendingUsed = true;
+  if (!s.capturing) return;
+  s.countdown = caption;
+  s.used = true;
 }
 
 void ReplayRecorder::EndTick(const Match& m) {
   State& s = *state_;
-  if (!s.Recording()) return;
+  if (!s.capturing) return;
+  std::optional<ReplayScore> changed;
   if (m.AISide && m.PlayerSide) {
     const ReplayScore now{m.AISide->Score, m.PlayerSide->Score};
     if (!s.score || *s.score != now) {
-      s.pending.Score = now;
+      changed = now;
       s.score = now;
     }
   }
-  s.EndPendingTick();
+  s.EndTickNow(changed);
 }
 
 void ReplayRecorder::Idle(std::int64_t ticks) { state_->IdleTicks(ticks); }
 
 void ReplayRecorder::Flush() {
   State& s = *state_;
-  if (s.Recording()) s.CloseBlock();
+  if (s.capturing) s.HandOver();
 }
 
-void ReplayRecorder::Finish() {
-  State& s = *state_;
-  if (!s.Recording()) return;
-  if (s.pendingUsed) s.EndPendingTick();
-  s.CloseBlock();
-  s.stopped = true;
-}
+void ReplayRecorder::Finish() { state_->Stop(); }
 
-bool ReplayRecorder::Stopped() const { return state_->stopped; }
-bool ReplayRecorder::Failed() const { return state_->failed; }
+bool ReplayRecorder::Stopped() const { return !state_->capturing || state_->failed.load(); }
+bool ReplayRecorder::Failed() const { return state_->failed.load(); }
 std::int64_t ReplayRecorder::TicksRecorded() const { return state_->ticks; }
 
 }  // namespace kivo

@@ -5,9 +5,11 @@
 // rules are never run again. docs/replay.md says why and how the ticks are coded.
 //
 // The game window paints through Canvas() and starts tones through Tones() while recording,
-// and calls EndTick once a tick's frame is complete. The recorder never writes to disk: it
-// hands the file's bytes to a sink (the header, then one block per second of ticks), and a sink
-// that refuses them stops the recording; the match goes on, painting straight through.
+// and calls EndTick once a tick's frame is complete. A tick only captures its operations as
+// plain numbers; a thread of the recorder's own codes each second of them and hands the block
+// to a sink (the header first, on the caller's thread). The recorder never writes to disk, and
+// a sink that refuses bytes (or a coder that falls behind) stops the recording; the match goes
+// on, painting straight through.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,8 @@
 
 namespace kivo {
 
-// Takes the file's bytes in order: the header, then whole blocks.
+// Takes the file's bytes in order: the header (on the recorder's creator's thread), then whole
+// blocks (on the recorder's coding thread; one call at a time).
 class IReplaySink {
  public:
   virtual ~IReplaySink() = default;
