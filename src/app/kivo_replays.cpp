@@ -59,9 +59,9 @@ void ReplayCourtView::Resize(int width, int height) {
 }
 
 bool ReplayCourtView::Keep(std::int64_t key) {
-  const qsizetype bytes = court_.Image().sizeInBytes() * static_cast<qsizetype>(kept_.size() + 1);
+  const qsizetype bytes = court_.Image().sizeInBytes() * static_cast<qsizetype>(kept_ + 1);
   if (bytes > kKeptBytes || !court_.Keep(key)) return false;
-  kept_.insert(key);
+  ++kept_;
   return true;
 }
 
@@ -73,13 +73,9 @@ bool ReplayCourtView::Restore(std::int64_t key) {
 }
 
 void ReplayCourtView::Forget(std::int64_t key) {
+  const std::size_t before = court_.KeptCount();
   court_.Forget(key);
-  kept_.erase(key);
-}
-
-std::int64_t ReplayCourtView::KeptAtOrBefore(std::int64_t tick) const {
-  auto it = kept_.upper_bound(tick);
-  return it == kept_.begin() ? -1 : *std::prev(it);
+  kept_ -= static_cast<int>(before - court_.KeptCount());
 }
 
 void ReplayCourtView::ShowChanges() {
@@ -197,12 +193,11 @@ void ReplayPlayer::Show(std::int64_t tick) {
 }
 
 void ReplayPlayer::PaintTowards() {
-  // Far on from what the court holds, a slice now and the next ones on the next turns of the
-  // event loop: a seek over an hour of match never holds the window. Back, the painter starts
-  // from a whole repaint or a copy it kept on the way, which the way there has bounded.
-  // The painter starts from the court as it is, or from a copy it kept (its keys are ticks).
-  const std::int64_t from = std::max(painter_->Shown(), court_->KeptAtOrBefore(tick_));
-  const std::int64_t step = from >= 0 && tick_ > from + kSliceTicks ? from + kSliceTicks : tick_;
+  // Far from where the painter can start (the court as it is, a whole repaint, a copy), a
+  // slice now and the next ones on the next turns of the event loop: a seek over an hour of
+  // match never holds the window.
+  const std::int64_t first = painter_->FirstPainted(tick_);
+  const std::int64_t step = tick_ - first >= kSliceTicks ? first + kSliceTicks - 1 : tick_;
   // The painter also gives the court the size it had at that tick.
   painter_->Show(step);
   court_->ShowChanges();

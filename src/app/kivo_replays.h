@@ -26,7 +26,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "match.h"
@@ -47,8 +46,6 @@ class ReplayCourtView final : public QWidget, public kivo::IReplayCourt {
   bool Restore(std::int64_t key) override;
   void Forget(std::int64_t key) override;
   const QImage& Image() const { return court_.Image(); }
-  // The greatest key of a kept copy at most `tick`, or -1.
-  std::int64_t KeptAtOrBefore(std::int64_t tick) const;
   // Asks for a repaint of what the canvas changed since the last call.
   void ShowChanges();
 
@@ -57,7 +54,7 @@ class ReplayCourtView final : public QWidget, public kivo::IReplayCourt {
 
  private:
   kivo::QtReplayCourt court_;
-  std::set<std::int64_t> kept_;
+  int kept_ = 0;           // copies
   bool restored_ = false;  // the whole court changed behind the canvas's back
 };
 

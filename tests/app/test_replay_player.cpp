@@ -28,15 +28,17 @@ const std::vector<std::uint8_t>& MatchBytes() {
   return bytes;
 }
 
-// The court as the replay leaves it at the end of `tick`, painted alone from the start.
-QImage FrameAt(std::int64_t tick) {
+// The court as the replay in `bytes` leaves it at the end of `tick`, painted from the start.
+QImage FrameOf(const std::vector<std::uint8_t>& bytes, std::int64_t tick) {
   std::string error;
-  const std::unique_ptr<ReplayReader> replay = ReplayReader::Open(MatchBytes(), error);
+  const std::unique_ptr<ReplayReader> replay = ReplayReader::Open(bytes, error);
   QtReplayCourt court;
   ReplayPainter painter(*replay, court);
   for (std::int64_t t = 0; t <= tick; ++t) painter.Show(t);
   return court.Image();
 }
+
+QImage FrameAt(std::int64_t tick) { return FrameOf(MatchBytes(), tick); }
 
 // What the player's court widget shows on the screen.
 QImage OnScreen(const ReplayPlayer& player) {
@@ -375,14 +377,29 @@ class TestReplayPlayer : public QObject {
     QCOMPARE(p.Replays->Table->topLevelItemCount(), rows + 1);
   }
 
-  // Seeking to the far end of a long match and back: the court catches up in slices, each a
-  // short turn of the event loop, and lands on the replay's own last frame. Also the times.
+  // Seeking to the far end of a long match and back: the court catches up in slices where it
+  // is far from any start (a long rally at the end, one picture of the court at its start),
+  // and lands on the replay's own last frame. Also the times, there and in a match as the game
+  // records one (points every few seconds, a picture every 20 s).
+  void seeksALongMatchInSlices_data() {
+    QTest::addColumn<qint64>("pictureTicks");
+    QTest::addColumn<bool>("longRallies");
+    QTest::newRow("points, a picture every 20 s") << qint64(2000) << false;
+    QTest::newRow("long rallies, one picture") << qint64(0) << true;
+  }
   void seeksALongMatchInSlices() {
+    QFETCH(qint64, pictureTicks);
+    QFETCH(bool, longRallies);
     constexpr std::int64_t kLong = 6000 * 5;  // five minutes
-    const std::vector<std::uint8_t> bytes = test::RecordMatch(kLong);
+    const std::vector<std::uint8_t> bytes =
+        test::RecordMatch(kLong, 640, 545, pictureTicks, longRallies);
     std::string error;
     auto replay = ReplayReader::Open(bytes, error);
     QVERIFY2(replay, error.c_str());
+    const bool farFromStarts =
+        longRallies && (replay->Points().empty() ||
+                        replay->Points().back() < kLong - 10 * ReplayPlayer::kSliceTicks);
+    QVERIFY(farFromStarts || !longRallies);
     ReplayPlayer player(std::move(replay), "long", nullptr, false);
     player.show();
     player.TogglePlay();
@@ -392,9 +409,12 @@ class TestReplayPlayer : public QObject {
     const qint64 firstTurn = clock.elapsed();
     QCOMPARE(player.Tick(), kLong - 1);
     QCOMPARE(player.TimeLabel->text(), QString("5:00 / 5:00"));
-    QVERIFY(!player.CourtCaughtUp());  // the window's thread was given back on the way
+    // The window's thread was given back on the way.
+    if (farFromStarts) QVERIFY(!player.CourtCaughtUp());
     QTRY_VERIFY_WITH_TIMEOUT(player.CourtCaughtUp(), 60000);
     const qint64 toEnd = clock.restart();
+    QCOMPARE(OnScreen(player), FrameOf(bytes, kLong - 1));
+    clock.restart();
     QTest::keyClick(&player, Qt::Key_Home);
     QVERIFY(player.CourtCaughtUp());
     const qint64 toStart = clock.restart();
@@ -402,9 +422,10 @@ class TestReplayPlayer : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(player.CourtCaughtUp(), 60000);
     const qint64 again = clock.restart();
     qInfo(
-        "MEASURE replay seek over 5 minutes (%lld bytes): to the end %lld ms (first turn "
-        "%lld ms), back to the start %lld ms, to the end again %lld ms",
-        static_cast<long long>(bytes.size()), toEnd, firstTurn, toStart, again);
+        "MEASURE replay seek over 5 minutes, %s (%lld bytes): to the end %lld ms (first "
+        "turn %lld ms), back to the start %lld ms, to the end again %lld ms",
+        QTest::currentDataTag(), static_cast<long long>(bytes.size()), toEnd, firstTurn, toStart,
+        again);
   }
 };
 

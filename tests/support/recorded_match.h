@@ -14,10 +14,13 @@
 
 namespace kivo::test {
 
-// The file's bytes of `ticks` ticks of a match at Legendary on a court of `width` x `height`.
-inline std::vector<std::uint8_t> RecordMatch(std::int64_t ticks, int width = 640,
-                                             int height = 545) {
-  constexpr std::int64_t kPictureTicks = 2000;  // as MatchRecording takes them
+// The file's bytes of `ticks` ticks of a match at Legendary on a court of `width` x `height`,
+// with a picture of the court every `pictureTicks` (as MatchRecording takes them; 0: at the
+// start only). With `longRallies` the player never looks away: a point only when the computer
+// misses, and between points the court is never painted whole.
+inline std::vector<std::uint8_t> RecordMatch(std::int64_t ticks, int width = 640, int height = 545,
+                                             std::int64_t pictureTicks = 2000,
+                                             bool longRallies = false) {
   CourtFixture f(width, height);
   Match& m = f.match;
   m.WinScore = 1000;  // a long match never ends in the middle of a recording
@@ -33,9 +36,9 @@ inline std::vector<std::uint8_t> RecordMatch(std::int64_t ticks, int width = 640
   for (std::int64_t t = 0; t < ticks; ++t) {
     if (!m.Ball->Running) m.FormKeyPress('\r');  // the next serve at once
     const int ballCentre = static_cast<int>(m.Ball->Y) + m.Ball->Bitmap.Height / 2;
-    const int away = t % 500 >= 350 ? height / 2 : 0;
+    const int away = !longRallies && t % 500 >= 350 ? height / 2 : 0;
     f.window.cursorY = f.window.Top() + f.window.Height() / 2 + ballCentre - height / 2 + away;
-    if (t > 0 && t % kPictureTicks == 0) recording.Picture();  // joins the coming tick
+    if (pictureTicks > 0 && t > 0 && t % pictureTicks == 0) recording.Picture();  // next tick's
     recording.Tick();
   }
   recording.Finish();
