@@ -5,7 +5,7 @@
 // window does after each tick: turning the recorded changes into the region to copy.
 // RunningTickRecorded is RunningTick with the match recorded as the game window records it (the
 // canvas operations coded every tick, a block handed over each second, a picture of the court
-// every 2000 ticks); the goal is within 2 % of RunningTick. It prints the replay's bytes per
+// every 6000 ticks); the goal is within 2 % of RunningTick. It prints the replay's bytes per
 // minute of play as a MEASURE line.
 #include <benchmark/benchmark.h>
 
@@ -60,7 +60,7 @@ void Ticks(benchmark::State& state, bool region, bool record = false) {
     m.Timer1Timer();
     if (record) {
       recorder->EndTick(m);
-      if (recorder->TicksRecorded() % 2000 == 0) picture();
+      if (recorder->TicksRecorded() % 6000 == 0) picture();
     }
     if (region) rects += f.window.Image().TakeChanges().rectCount();
     ++ticks;

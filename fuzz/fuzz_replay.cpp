@@ -64,11 +64,14 @@ std::vector<std::uint8_t> Framed(const std::uint8_t* data, std::size_t size) {
   std::size_t at = 5;
   std::uint32_t first = 0;
   while (at + 3 <= size) {
-    const std::uint32_t ticks = std::max<std::uint32_t>(1, data[at]);
+    // The top bit: the block continues the one before.
+    const std::uint32_t ticks = std::max<std::uint32_t>(1, data[at] & 0x7F);
+    const std::uint32_t continues = (data[at] & 0x80) != 0 ? kivo::replay::kBlockContinues : 0;
     const std::size_t length = std::min<std::size_t>(
         static_cast<std::size_t>(data[at + 1] | (data[at + 2] << 8)), size - at - 3);
     at += 3;
-    const auto block = kivo::replay::FrameBlock(std::span(data + at, length), ticks, first);
+    const auto block =
+        kivo::replay::FrameBlock(std::span(data + at, length), ticks | continues, first);
     file.insert(file.end(), block.begin(), block.end());
     first += ticks;
     at += length;

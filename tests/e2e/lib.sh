@@ -103,7 +103,7 @@ start_x() {
   fail "Xvfb did not start on any of 20 free displays"
 }
 
-# Starts the game with a private settings location, listening on a free port unless KIVO_PORT
+# Starts the game with a private settings and replay location, listening on a free port unless KIVO_PORT
 # says otherwise, and without asking the machine's router for the port unless
 # KIVO_NO_PORT_MAPPING=0 is set; extra arguments go to the game.
 start_kivo() {
@@ -111,6 +111,7 @@ start_kivo() {
   # Nothing looks for hosts beyond this machine unless a test asks for it.
   export KIVO_DISCOVERY_PORT="${KIVO_DISCOVERY_PORT:-0}"
   export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  export XDG_DATA_HOME="$E2E_TMP/data"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   "$KIVO" "$@" >"$E2E_TMP/kivo.log" 2>&1 &

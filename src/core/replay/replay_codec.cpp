@@ -403,6 +403,11 @@ bool TickHistory::Candidate(std::size_t i, std::uint8_t how, CanvasOp& out) cons
     out = Prev1[i - 2];
     return true;
   }
+  if (how == kTwoAgo) {
+    if (i >= Prev2.size()) return false;
+    out = Prev2[i];
+    return true;
+  }
   return Predict(Prev1, Prev2, i, out);
 }
 
@@ -493,6 +498,11 @@ void TickEncoder::Encode(const TickRecord& tick, std::vector<std::uint8_t>& out)
     if (knownAs(TickHistory::kShifted)) {
       w.U8(static_cast<std::uint8_t>(Code::Shifted));
       known.push_back(TickHistory::kShifted);
+      continue;
+    }
+    if (knownAs(TickHistory::kTwoAgo)) {
+      w.U8(static_cast<std::uint8_t>(Code::TwoAgo));
+      known.push_back(TickHistory::kTwoAgo);
       continue;
     }
     known.push_back(TickHistory::kPredicted);
@@ -628,9 +638,12 @@ bool TickDecoder::Next(TickVisitor& visitor) {
         continue;
       }
       case Code::Shifted:
+      case Code::TwoAgo:
       case Code::Predicted: {
-        const std::uint8_t how = static_cast<Code>(code) == Code::Shifted ? TickHistory::kShifted
-                                                                          : TickHistory::kPredicted;
+        const auto c = static_cast<Code>(code);
+        const std::uint8_t how = c == Code::Shifted  ? TickHistory::kShifted
+                                 : c == Code::TwoAgo ? TickHistory::kTwoAgo
+                                                     : TickHistory::kPredicted;
         if (!history_.Candidate(cur_.size(), how, predicted)) {
           return Fail("a repeat beyond the previous tick");
         }

@@ -101,6 +101,9 @@ class ByteReader {
 // File header and block framing.
 inline constexpr std::array<std::uint8_t, 8> kReplayMagic{'K', 'i', 'v', 'o', 'R', 'p', 'l', 'y'};
 inline constexpr std::size_t kBlockFrameBytes = 4 + 4 + 4 + 4;  // length, ticks, first tick, CRC
+// Set in a block's tick count: the block's first tick is coded against the previous block's
+// last ticks. A block without it starts afresh (one in ten); a reader starts there.
+inline constexpr std::uint32_t kBlockContinues = 0x80000000u;
 
 std::vector<std::uint8_t> EncodeHeader(const ReplayHeader& header);
 // Reads the header at the start of `bytes`; on success the header's length in `used`.
@@ -119,6 +122,7 @@ enum class Code : std::uint8_t {
   Same = 0x03,       // the tick repeats the previous tick's operations exactly, and ends
   Shifted = 0x05,    // the operation is the previous tick's two places before (a trail)
   Predicted = 0x06,  // the operation is as its numbers' motion predicts
+  TwoAgo = 0x07,     // the operation is the same place's two ticks before (a paddle that jitters)
   Idle = 0x04,       // Var n: n ticks that painted nothing (ends the current, empty, tick first)
   Tone = 0x20,       // SignedVar frequency, SignedVar duration
   Countdown = 0x21,  // ShortText, empty when hidden
@@ -160,6 +164,7 @@ struct TickRecord {
 struct TickHistory {
   static constexpr std::uint8_t kPredicted = 0;
   static constexpr std::uint8_t kShifted = 1;
+  static constexpr std::uint8_t kTwoAgo = 2;
   std::vector<CanvasOp> Prev1;
   std::vector<CanvasOp> Prev2;
   std::vector<std::uint8_t> Known1;  // how each of Prev1 was known
@@ -174,7 +179,7 @@ struct TickHistory {
 // Codes ticks one after another into a block's payload.
 class TickEncoder {
  public:
-  // Forgets the history: the next tick is coded alone (the first of a block).
+  // Forgets the history: the next tick is coded alone (the first of a fresh block).
   void StartBlock();
   void Encode(const TickRecord& tick, std::vector<std::uint8_t>& out);
   // `n` ticks that painted nothing and changed nothing.
@@ -206,6 +211,11 @@ class TickVisitor {
 class TickDecoder {
  public:
   explicit TickDecoder(std::span<const std::uint8_t> payload) : in_(payload) {}
+  // Goes on with the next block's payload, which continues this one's coding.
+  void Continue(std::span<const std::uint8_t> payload) {
+    in_ = ByteReader(payload);
+    lastTicks_ = 0;
+  }
   // Decodes the next tick for `visitor`. Returns false at the end of the payload (nothing
   // visited) or on bad data (then Error() says what).
   bool Next(TickVisitor& visitor);

@@ -201,6 +201,7 @@ struct ReplayReader::Index {
     std::int64_t First = 0;
     std::int64_t Ticks = 0;
     PaintState Start;
+    std::size_t Chain = 0;  // the fresh block this one's coding goes on from (itself if fresh)
   };
   std::vector<Block> Blocks;
   std::vector<std::pair<std::int64_t, ReplayScore>> Scores;
@@ -282,6 +283,7 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
   bool cut = false;
 
   const std::span<const std::uint8_t> all(ix.Bytes);
+  std::optional<replay::TickDecoder> chain;  // decodes a fresh block and those that continue it
   while (pos < all.size()) {
     const std::size_t left = all.size() - pos;
     if (left < replay::kBlockFrameBytes) {
@@ -290,8 +292,10 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
     }
     replay::ByteReader frame(all.subspan(pos, 12));
     const std::uint32_t length = frame.U32();
-    const std::uint32_t ticks = frame.U32();
+    const std::uint32_t ticksField = frame.U32();
     const std::uint32_t first = frame.U32();
+    const bool continues = (ticksField & replay::kBlockContinues) != 0;
+    const std::uint32_t ticks = ticksField & ~replay::kBlockContinues;
     if (length > kMaxBlockPayload) {
       damage = "a block is too long";
       break;
@@ -309,15 +313,27 @@ std::unique_ptr<ReplayReader> ReplayReader::Open(std::vector<std::uint8_t> bytes
       damage = "a block is out of order";
       break;
     }
-    Index::Block block{pos + 12, length, ix.Ticks, ticks, state};
+    if (continues && ix.Blocks.empty()) {
+      damage = "the first block continues nothing";
+      break;
+    }
+    Index::Block block{pos + 12, length, ix.Ticks,
+                       ticks,    state,  continues ? ix.Blocks.back().Chain : ix.Blocks.size()};
     BlockScan scan;
     scan.State = state;
     scan.Tick = ix.Ticks;
     scan.Cover.Size(state.Size);
-    replay::TickDecoder decoder(ix.Payload(block));
+    if (continues) {
+      chain->Continue(ix.Payload(block));
+    } else {
+      chain.emplace(ix.Payload(block));
+    }
+    replay::TickDecoder& decoder = *chain;
+    const std::uint64_t workBefore = decoder.Work();
     int checks = 0;
     std::uint64_t decoded = 0;
-    const std::uint64_t budget = kMaxReplayWorkPerByte * length + kMaxReplayWorkPerBlock;
+    const std::uint64_t budget =
+        workBefore + kMaxReplayWorkPerByte * length + kMaxReplayWorkPerBlock;
     while (decoder.Next(scan)) {
       decoded += decoder.LastTicks();
       if (decoded > ticks) break;
@@ -505,7 +521,12 @@ struct ReplayPainter::State final : replay::TickVisitor {
         decoder.reset();
         return false;
       }
-      OpenBlock(block + 1);
+      if (ix.Blocks[block + 1].Chain == block + 1) {
+        OpenBlock(block + 1);
+      } else {
+        ++block;
+        decoder->Continue(ix.Payload(ix.Blocks[block]));
+      }
     }
     next += static_cast<std::int64_t>(decoder->LastTicks());
     return true;
@@ -515,7 +536,7 @@ struct ReplayPainter::State final : replay::TickVisitor {
   // holds `tick`: such ticks paint nothing).
   void SeekQuietly(std::int64_t tick) {
     painting = false;
-    OpenBlock(ix.BlockOf(tick));
+    OpenBlock(ix.Blocks[ix.BlockOf(tick)].Chain);
     while (next < tick && Step()) {
     }
   }

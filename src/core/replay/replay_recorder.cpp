@@ -39,6 +39,9 @@ namespace {
 
 // A block is handed over after this many ticks: a second of play, the most a crash can lose.
 constexpr std::uint32_t kTicksPerBlock = 100;
+// One block in this many is coded afresh; the others go on from the block before (a block's
+// first tick coded alone costs as much as a second of play).
+constexpr std::uint64_t kBlocksPerStart = 10;
 // Blocks waiting for the coder; more means it cannot keep up, and the recording stops.
 constexpr std::size_t kMaxWaitingBlocks = 8;
 
@@ -252,6 +255,7 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   void Code() {
     replay::TickEncoder encoder;
     TickRecord tick;
+    std::uint64_t blocks = 0;
     std::unique_lock lock(mu);
     while (true) {
       wake.wait(lock, [&] { return closing || !waiting.empty(); });
@@ -261,7 +265,8 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
       lock.unlock();
       if (!failed.load()) {
         std::vector<std::uint8_t> payload;
-        encoder.StartBlock();
+        const bool fresh = blocks++ % kBlocksPerStart == 0;
+        if (fresh) encoder.StartBlock();
         std::size_t op = 0;
         std::size_t special = 0;
         std::size_t tone = 0;
@@ -303,8 +308,9 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
           tick.Score = t.Score;
           encoder.Encode(tick, payload);
         }
-        if (!sink.Write(replay::FrameBlock(payload, raw.TickCount,
-                                           static_cast<std::uint32_t>(raw.First)))) {
+        const std::uint32_t ticksField = raw.TickCount | (fresh ? 0 : replay::kBlockContinues);
+        if (!sink.Write(
+                replay::FrameBlock(payload, ticksField, static_cast<std::uint32_t>(raw.First)))) {
           failed = true;
         }
       }

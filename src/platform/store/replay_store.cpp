@@ -81,6 +81,7 @@ struct ReplayFileWriter::Shared {
   bool closing = false;
   bool done = false;
   bool failed = false;
+  bool busy = false;  // a write is under way
   QString error;
   QFile file;
   std::thread thread;
@@ -94,11 +95,14 @@ struct ReplayFileWriter::Shared {
       queue.pop_front();
       queued -= bytes.size();
       if (failed) continue;
+      busy = true;
       lock.unlock();
       const auto size = static_cast<qint64>(bytes.size());
       const bool ok =
           file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush();
       lock.lock();
+      busy = false;
+      wake.notify_all();
       if (!ok) {
         failed = true;
         error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
@@ -140,6 +144,12 @@ ReplayFileWriter::~ReplayFileWriter() {
   } else {
     shared_->thread.detach();
   }
+}
+
+bool ReplayFileWriter::Drain(int ms) {
+  std::unique_lock lock(shared_->mu);
+  return shared_->wake.wait_for(lock, std::chrono::milliseconds(ms),
+                                [&] { return shared_->queue.empty() && !shared_->busy; });
 }
 
 bool ReplayFileWriter::Write(std::vector<std::uint8_t> bytes) {
@@ -217,6 +227,7 @@ std::unique_ptr<MatchRecording> MatchRecording::Start(Match& m, QtCanvas& court,
 MatchRecording::~MatchRecording() {
   if (match_ != nullptr && match_->Tones == &recorder_->Tones()) match_->Tones = tones_;
   recorder_->Finish();
+  writer_->Drain(ReplayFileWriter::kCloseWaitMs);
   ReportIfStopped();
   recorder_.reset();
   writer_.reset();
@@ -224,8 +235,9 @@ MatchRecording::~MatchRecording() {
 
 void MatchRecording::EndTick(const Match& m) {
   recorder_->EndTick(m);
-  if (recorder_->TicksRecorded() % kPictureTicks == 0) Picture();
-  ReportIfStopped();
+  const std::int64_t ticks = recorder_->TicksRecorded();
+  if (ticks % kPictureTicks == 0) Picture();
+  if (ticks % 100 == 0) ReportIfStopped();
 }
 
 void MatchRecording::Picture() {
@@ -238,10 +250,12 @@ void MatchRecording::Picture() {
 }
 
 void MatchRecording::ReportIfStopped() {
-  if (reported_ || !recorder_->Failed()) return;
+  if (reported_) return;
+  // The disk's failure reaches the recorder only with its next block: the writer says it first.
+  const QString error = writer_->Error();
+  if (error.isEmpty() && !recorder_->Failed()) return;
   reported_ = true;
-  Complain(
-      QStringLiteral("the replay stopped recording (%1); the match goes on").arg(writer_->Error()));
+  Complain(QStringLiteral("the replay stopped recording (%1); the match goes on").arg(error));
 }
 
 }  // namespace kivo

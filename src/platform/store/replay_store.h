@@ -57,9 +57,11 @@ class ReplayFileWriter final : public IReplaySink {
   static std::unique_ptr<ReplayFileWriter> Create(const QString& path, QString& error);
   // Writes what is queued, waiting for the disk at most kCloseWaitMs, and closes the file.
   ~ReplayFileWriter() override;
-  static constexpr int kCloseWaitMs = 500;
+  static constexpr int kCloseWaitMs = 300;
 
   bool Write(std::vector<std::uint8_t> bytes) override;
+  // Waits at most `ms` for what is queued to be written; true when it was.
+  bool Drain(int ms);
   // Why the writer refused bytes (empty while it has not).
   QString Error() const;
 
@@ -81,8 +83,10 @@ class MatchRecording {
   // standard error) when no file can be made.
   static std::unique_ptr<MatchRecording> Start(Match& m, QtCanvas& court, const QString& folder,
                                                const std::string& programVersion);
-  // Twenty seconds of play: a replay seeks from a picture at most this far back.
-  static constexpr std::int64_t kPictureTicks = 2000;
+  // A minute of play: a replay seeks from a picture at most this far back (a court that is
+  // never painted whole, as a network client's is, has no other place to seek from); a
+  // picture is a few dozen kilobytes at most.
+  static constexpr std::int64_t kPictureTicks = 6000;
   // Finishes the file (waiting for the disk at most ReplayFileWriter::kCloseWaitMs).
   ~MatchRecording();
 
