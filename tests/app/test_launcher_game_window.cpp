@@ -136,7 +136,7 @@ class TestWindows : public QObject {
     QStringList captions;
     for (QAction* a : frm.menuBar()->actions()) captions << a->text();
     QCOMPARE(captions.size(), 8);  // the seven commands and "Replays"
-    link.Connected = false;  // the match is over: the figures go
+    link.Connected = false;        // the match is over: the figures go
     QTRY_VERIFY_WITH_TIMEOUT(!frm.LinkLabel->isVisible(), 3000);
     QCOMPARE(frm.Court->size(), court);
     m.Networked = false;

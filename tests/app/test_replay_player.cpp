@@ -319,8 +319,8 @@ class TestReplayPlayer : public QObject {
   void listsTheKeptReplays() {
     const QString folder = ReplayFolder();
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(test::WriteFile(folder + "/20260101T000000Z.kivoreplay", MatchBytes()));
-    QVERIFY(test::WriteFile(folder + "/20260102T000000Z.kivoreplay", {1, 2, 3}));
+    QVERIFY(test::WriteFile(folder + "/kivo-20260101-000000-000.kivoreplay", MatchBytes()));
+    QVERIFY(test::WriteFile(folder + "/kivo-20260102-000000-000.kivoreplay", {1, 2, 3}));
     ReplayList list(nullptr, [] { return false; });
     list.show();
     QCOMPARE(list.Table->topLevelItemCount(), 2);
@@ -372,7 +372,7 @@ class TestReplayPlayer : public QObject {
     p.frm->Replays1->trigger();
     QVERIFY(p.Replays->isVisible());
     const int rows = p.Replays->Table->topLevelItemCount();
-    QVERIFY(test::WriteFile(ReplayFolder() + "/20270101T000000Z.kivoreplay", MatchBytes()));
+    QVERIFY(test::WriteFile(ReplayFolder() + "/kivo-20270101-000000-000.kivoreplay", MatchBytes()));
     p.Form1->ReplaysButton->click();
     QCOMPARE(p.Replays->Table->topLevelItemCount(), rows + 1);
   }
