@@ -83,9 +83,9 @@ class TForm1 : public QWidget {
   // clipboard; its tooltip names that address and who can use it.
   QPushButton* CopyButton = nullptr;
   QPushButton* Button4 = nullptr;  // "Connect" to the address in Edit1
+  QLabel* Label1 = nullptr;        // "Current IP Address: ..."
   // "Replays": the list of kept matches (wired by the program), below everything else.
   QPushButton* ReplaysButton = nullptr;
-  QLabel* Label1 = nullptr;  // "Current IP Address: ..."
   // Below the address, one line, hidden while there is nothing to say: where this side hosts
   // when that is not its port ("Hosting on port 2323: port 23 needs a privilege."), or why it
   // does not host; after Copy, what was copied and who can use it.

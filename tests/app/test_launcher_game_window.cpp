@@ -135,8 +135,9 @@ class TestWindows : public QObject {
     QVERIFY(!label.intersects(frm.Court->geometry()));
     QStringList captions;
     for (QAction* a : frm.menuBar()->actions()) captions << a->text();
-    QCOMPARE(captions.size(), 8);  // the seven commands and "Replays"
-    link.Connected = false;        // the match is over: the figures go
+    // The seven commands and "Replays".
+    QCOMPARE(captions.size(), 8);
+    link.Connected = false;  // the match is over: the figures go
     QTRY_VERIFY_WITH_TIMEOUT(!frm.LinkLabel->isVisible(), 3000);
     QCOMPARE(frm.Court->size(), court);
     m.Networked = false;
