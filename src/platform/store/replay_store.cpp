@@ -229,8 +229,11 @@ MatchRecording::~MatchRecording() {
   recorder_->Finish();
   writer_->Drain(ReplayFileWriter::kCloseWaitMs);
   ReportIfStopped();
+  const bool tooShort = recorder_->TicksRecorded() < kMinTicks;
   recorder_.reset();
   writer_.reset();
+  // A window shown and hidden again at once played no match: nothing worth keeping.
+  if (tooShort) QFile::remove(path_);
 }
 
 void MatchRecording::EndTick(const Match& m) {

@@ -87,6 +87,8 @@ class MatchRecording {
   // never painted whole, as a network client's is, has no other place to seek from); a
   // picture is a few dozen kilobytes at most.
   static constexpr std::int64_t kPictureTicks = 6000;
+  // A recording shorter than this (a second of play) is not kept.
+  static constexpr std::int64_t kMinTicks = 100;
   // Finishes the file (waiting for the disk at most ReplayFileWriter::kCloseWaitMs).
   ~MatchRecording();
 

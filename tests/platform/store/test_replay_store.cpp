@@ -180,6 +180,17 @@ class TestReplayStore : public QObject {
     QVERIFY(replay->TickCount() >= 100 && replay->TickCount() < 9000);
   }
 
+  // A window shown and hidden again within a second leaves no replay behind.
+  void aMomentIsNotKept() {
+    QTemporaryDir dir;
+    CourtFixture f;
+    auto rec = MatchRecording::Start(f.match, f.window.Image(), dir.path(), "5.2");
+    QVERIFY(rec);
+    for (int t = 0; t < MatchRecording::kMinTicks - 1; ++t) rec->EndTick(f.match);
+    rec.reset();
+    QVERIFY(ListReplays(dir.path()).empty());
+  }
+
   void openReplayFileSaysWhy() {
     QTemporaryDir dir;
     QString error;
