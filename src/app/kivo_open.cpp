@@ -112,14 +112,16 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   SettingsButton->setToolTip(
       QStringLiteral("The settings window: whether Kivo asks the router to open its port, "
                      "whether players on this network find this game, and the game's settings"));
-  DetailsButton = new QPushButton(QStringLiteral("Details..."), this);
-  DetailsButton->setGeometry(8 + half + 5, kKivoRowTop, AddressBox->width() - half - 5,
+  // "Replays": the list of kept matches (wired by the program).
+  ReplaysButton = new QPushButton(QStringLiteral("Replays"), this);
+  ReplaysButton->setGeometry(8 + half + 5, kKivoRowTop, AddressBox->width() - half - 5,
                              Button4->height());
+  ReplaysButton->setToolTip(QStringLiteral("The matches played on this computer, to watch again"));
   // Their captions read whole; the style's wider preferred minimum would not leave the row
   // room for three.
   kivo::FitButtonCaption(SettingsButton);
-  DetailsButton->move(SettingsButton->geometry().right() + 1 + 5, kKivoRowTop);
-  kivo::FitButtonCaption(DetailsButton);
+  ReplaysButton->move(SettingsButton->geometry().right() + 1 + 5, kKivoRowTop);
+  kivo::FitButtonCaption(ReplaysButton);
   kivo::FitButtonCaption(CopyButton);
   NetworkLine = new QLabel(this);
   NetworkLine->setTextFormat(Qt::PlainText);
@@ -129,8 +131,16 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   // the second line's descenders in two line spacings.
   const QFontMetrics lineMetrics = NetworkLine->fontMetrics();
   const int lineHeight = std::max(lineMetrics.lineSpacing(), lineMetrics.height());
-  NetworkLine->setGeometry(8, CopyButton->geometry().bottom() + 1 + kRowGap,
-                           Button4->geometry().right() + 1 - 8, 2 * lineHeight + 2);
+  // "Details...", as a small button at the lines' right end: the whole story a click or a key
+  // away, in the room the lines leave.
+  const int linesTop = CopyButton->geometry().bottom() + 1 + kRowGap;
+  const int linesHeight = 2 * lineHeight + 2;
+  DetailsButton = new QPushButton(QStringLiteral("?"), this);
+  DetailsButton->setAccessibleName(QStringLiteral("Details..."));
+  const int detailsSide = std::min(linesHeight, Button4->height());
+  DetailsButton->setGeometry(Button4->geometry().right() + 1 - detailsSide, linesTop, detailsSide,
+                             detailsSide);
+  NetworkLine->setGeometry(8, linesTop, DetailsButton->x() - 4 - 8, linesHeight);
   copyNote_ = new QTimer(this);
   copyNote_->setSingleShot(true);
   copyNote_->setInterval(kCopyNoteMs);
@@ -147,8 +157,9 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   setTabOrder(Button3, AddressBox);
   setTabOrder(AddressBox, Button4);
   setTabOrder(Button4, SettingsButton);
-  setTabOrder(SettingsButton, DetailsButton);
-  setTabOrder(DetailsButton, CopyButton);
+  setTabOrder(SettingsButton, ReplaysButton);
+  setTabOrder(ReplaysButton, CopyButton);
+  setTabOrder(CopyButton, DetailsButton);
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);

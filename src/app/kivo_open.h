@@ -83,17 +83,20 @@ class TForm1 : public QWidget {
   QPushButton* Button4 = nullptr;  // "Connect" to the address in Edit1
   QLabel* Label1 = nullptr;        // "Current IP Address: ..."
   // Kivo's row below the address, each as tall as "Connect": "Settings..." opens the settings
-  // window (the router's and this network's choices among the others), "Details..." tells the
-  // whole story behind NetworkLine, and Copy, under "Connect" and as large, copies the first of
-  // the presence's ShareableAddresses to the clipboard; its tooltip names that address and who
-  // can use it.
+  // window (the router's and this network's choices among the others), "Replays" the list of
+  // kept matches (wired by the program), and Copy, under "Connect" and as large, copies the first
+  // of the presence's ShareableAddresses to the clipboard; its tooltip names that address and who
+  // can use it. "Details..." (a small "?" at the right of NetworkLine) tells the whole story
+  // behind NetworkLine.
   QPushButton* SettingsButton = nullptr;
-  QPushButton* DetailsButton = nullptr;
+  QPushButton* ReplaysButton = nullptr;
   QPushButton* CopyButton = nullptr;
+  QPushButton* DetailsButton = nullptr;
   // The bottom two lines: who can reach this side over the internet and on this network, in
   // short words (NetworkPresence::ReachLines); for a few seconds after Copy, what was copied and
-  // who can use it. Words wrap at spaces into the two lines and are cut short beyond them. Its tooltip and "Details..." give
-  // the whole story. Plain text; its room never changes, so the window keeps its size.
+  // who can use it. Words wrap at spaces into the two lines and are cut short beyond them.
+  // Its tooltip and "Details..." give the whole story. Plain text; its room never changes, so the
+  // window keeps its size.
   QLabel* NetworkLine = nullptr;
   // The whole story: where this side hosts, the router's answer, this network's answering, as
   // paragraphs of plain text.
@@ -172,8 +175,8 @@ class TForm1 : public QWidget {
   QTimer* connectWait_ = nullptr;
   bool connectWaitOver_ = true;
   bool refocusAddress_ = false;  // the address box had the focus when "Connect" began
-  QString invalid_;             // why the address cannot be connected to; empty while it may
-  QString routerWords_;         // what the router answered; empty while it is not asked
-  QTimer* copyNote_ = nullptr;  // running while Copy's words show
+  QString invalid_;              // why the address cannot be connected to; empty while it may
+  QString routerWords_;          // what the router answered; empty while it is not asked
+  QTimer* copyNote_ = nullptr;   // running while Copy's words show
   std::unique_ptr<kivo::ILinkSide> linkSide_;
 };

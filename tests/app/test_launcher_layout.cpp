@@ -99,13 +99,15 @@ class TestLauncherLayout : public QObject {
     QCOMPARE(f.Button3->geometry().topLeft(), QPoint(8, 112));
     QCOMPARE(f.AddressBox->geometry(), QRect(8, 151, 145, 21));
     QCOMPARE(f.Label1->pos(), QPoint(8, 172));
-    VerifyApart(f, {f.SettingsButton, f.DetailsButton, f.CopyButton, f.NetworkLine});
+    VerifyApart(f,
+                {f.SettingsButton, f.ReplaysButton, f.CopyButton, f.DetailsButton, f.NetworkLine});
     if (QTest::currentTestFailed()) return;
     QVERIFY2(f.height() <= 245, qPrintable(QString::number(f.height())));
     // The spec's buttons take their whole preferred size, Kivo's their caption's room.
     for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
       const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-      const bool kivo = b == f.SettingsButton || b == f.DetailsButton || b == f.CopyButton;
+      const bool kivo = b == f.SettingsButton || b == f.ReplaysButton || b == f.CopyButton ||
+                        b == f.DetailsButton;
       const int room =
           kivo ? b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame : b->sizeHint().width();
       QVERIFY2(room <= b->width(), qPrintable(b->text()));
@@ -116,10 +118,14 @@ class TestLauncherLayout : public QObject {
     QCOMPARE(f.CopyButton->x(), f.Button4->x());
     QVERIFY(f.CopyButton->y() > f.Button4->geometry().bottom() + 1);
     // Kivo's row below the spec's controls, the words below the row, two lines of room.
-    for (QPushButton* w : {f.SettingsButton, f.DetailsButton}) {
+    for (QPushButton* w : {f.SettingsButton, f.ReplaysButton}) {
       QCOMPARE(w->y(), f.CopyButton->y());
       QCOMPARE(w->height(), f.CopyButton->height());
     }
+    // "Details..." at the lines' right end, beside them, within the window.
+    QCOMPARE(f.DetailsButton->y(), f.NetworkLine->y());
+    QVERIFY(f.DetailsButton->x() > f.NetworkLine->geometry().right() + 1);
+    QVERIFY(f.DetailsButton->geometry().right() < f.width());
     QVERIFY(f.CopyButton->y() > f.Label1->geometry().bottom());
     QVERIFY(f.NetworkLine->y() > f.CopyButton->geometry().bottom());
     const QFontMetrics metrics = f.NetworkLine->fontMetrics();
@@ -224,12 +230,13 @@ class TestLauncherLayout : public QObject {
 
     QList<QWidget*> order;
     QWidget* w = f.Button4;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
       w = w->nextInFocusChain();
       while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&f)) w = w->nextInFocusChain();
       order << w;
     }
-    QCOMPARE(order, (QList<QWidget*>{f.SettingsButton, f.DetailsButton, f.CopyButton}));
+    QCOMPARE(order,
+             (QList<QWidget*>{f.SettingsButton, f.ReplaysButton, f.CopyButton, f.DetailsButton}));
     f.SettingsButton->setFocus();
     QTest::keyClick(f.SettingsButton, Qt::Key_Space);
     QVERIFY(p.p.Form17->isVisible());

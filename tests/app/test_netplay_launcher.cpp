@@ -18,6 +18,7 @@
 #include "mapping_outcome.h"
 #include "message_box.h"
 #include "name_lookup.h"
+#include "recorded_boxes.h"
 #include "recorded_errors.h"
 #include "system_words.h"
 #include "wire.h"
@@ -26,16 +27,8 @@ using namespace kivo;
 
 namespace {
 
-struct Boxes {
-  QStringList texts;
-  Boxes() {
-    SetMessageBoxResponder([this](BoxKind, const QString& text) {
-      texts << text;
-      return true;  // Yes to the quit question
-    });
-  }
-  ~Boxes() { SetMessageBoxResponder({}); }
-};
+// Yes to the quit question.
+using Boxes = kivo::test::RecordedBoxes;
 
 using Errors = kivo::test::RecordedErrors;
 
@@ -309,7 +302,7 @@ class TestNetplayLauncher : public QObject {
     QVERIFY(!p.link().Listening());
     QVERIFY(p.launcher().Button4->isEnabled());
     // The launcher's line says it too, and Copy offers no address where nothing listens.
-    QCOMPARE(p.launcher().NetworkLine->text(),
+    QCOMPARE(p.launcher().NetworkLine->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
              QStringLiteral("Not hosting: another program uses port %1").arg(taken.serverPort()));
     QCOMPARE(p.launcher().NetworkDetails().value(0),
              QStringLiteral("Not hosting: another program uses port %1.").arg(taken.serverPort()));

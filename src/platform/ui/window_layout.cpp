@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
@@ -71,6 +72,18 @@ QPoint ProgramCascade() {
     return CascadePlace(folder, platform + QLatin1Char('/') + display);
   }();
   return place.Offset();
+}
+
+void DressAsCountdown(QLabel* label) {
+  label->setAlignment(Qt::AlignCenter);
+  label->setAutoFillBackground(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, Qt::black);
+  p.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(p);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(53);
+  label->setFont(f);
 }
 
 }  // namespace kivo

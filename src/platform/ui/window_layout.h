@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class QLabel;
 class QLockFile;
 class QPushButton;
 class QWidget;
@@ -19,6 +20,9 @@ void FitButtonCaption(QPushButton* button);
 // Places a top-level window at the centre of its screen, shifted by this program's cascade
 // offset (ProgramCascade) and kept wholly inside the screen's available area.
 void CentreOnScreen(QWidget* window);
+// Dresses `label` as the network countdown over the court: white 53-pixel Arial, centred, on
+// black. The game window and the replay player show it alike.
+void DressAsCountdown(QLabel* label);
 
 // A program's place among the Kivo programs of one user on one display, so that a second
 // program opens its windows beside the first's instead of exactly on them. Taking one takes
