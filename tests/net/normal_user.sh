@@ -117,7 +117,6 @@ no_report() {
 
 case_host() {
   start_x
-  sleep 1
   run home home nobody --lan-name home
   local host=$PID
   await_line home 'kivo: Hosting on port 2323: port 23 needs a privilege.' 20
@@ -188,7 +187,7 @@ case_host() {
 }
 
 case_chosen() {
-  [ -n "${DISPLAY:-}" ] || { start_x; sleep 1; }
+  [ -n "${DISPLAY:-}" ] || start_x
   run low home nobody --port 80 --no-discovery
   await_line low 'kivo: Not hosting: port 80 needs a privilege. Without a chosen port Kivo hosts on 2323.' 20
   sleep 0.5
@@ -213,7 +212,6 @@ s = socket.socket(); s.bind(("0.0.0.0", 4023)); s.listen(); time.sleep(60)' &
 case_dns() {
   # A display of its own: the windows it counts are this case's.
   start_x
-  sleep 1
   # A DNS server that reads every question and answers none, on the peer's loopback.
   ip -n "$(ns peer)" addr add 127.0.0.53/8 dev lo 2>/dev/null || true
   ip netns exec "$(ns peer)" "$PYTHON" -c 'import socket

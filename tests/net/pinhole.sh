@@ -106,7 +106,6 @@ run_home() {
   mkdir -p "$dir/config" "$dir/runtime"
   chmod 700 "$dir/runtime"
   start_x
-  sleep 1 # Qt may fail to reach a display that has only just come up
   DISPLAY=$DISPLAY openbox --sm-disable >"$E2E_TMP/openbox-$name.txt" 2>&1 &
   E2E_PIDS+=($!)
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done

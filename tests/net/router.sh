@@ -154,12 +154,8 @@ forwarded_to() { grep -q "dnat .*${1:-$HOME_IP}:23" <<<"$(router_rules)"; }
 not_forwarded() { ! grep -q "dnat" <<<"$(router_rules)"; }
 
 
-# A display of its own for the next program. Qt sometimes fails to connect to a display that has
-# just come up ("could not connect to display"); a second's wait after the start avoids it.
-fresh_display() {
-  start_x
-  sleep 1
-}
+# A display of its own for the next program (start_x returns once the display takes a client).
+fresh_display() { start_x; }
 
 # run_home NAME ARGS...: Kivo in the home namespace (or RUN_NS) on the current display, asking
 # the router for port 23 unless told otherwise; its standard error (where it says what the
