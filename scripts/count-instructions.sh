@@ -57,6 +57,8 @@ class SilentOut final : public kivo::IAudioOut {
   kivo::VoiceId last_ = 0;
 };
 
+// The match bench_tick's RunningTick drives, set up the same way: the driver is built into
+// past commits' trees too, so it cannot share that benchmark's code.
 void Ticks(int n) {
   kivo::test::CourtFixture f;
   kivo::Match& m = f.match;
