@@ -19,6 +19,8 @@ packages=(
   # lupdate and lrelease for the catalogues, and Qt's own catalogues for its buttons and dialogs
   qt6-l10n-tools qt6-translations-l10n
   librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils x11-xkb-utils g++-mingw-w64-x86-64
+  # the replay file type as the desktop reads it (tests/install/installed_files.sh)
+  shared-mime-info libglib2.0-bin
   # a real home router in network namespaces for the port-mapping test, tools to look at it,
   # and Python for the fake devices of that test
   miniupnpd miniupnpd-nftables nftables miniupnpc natpmpc iproute2 python3

@@ -7,8 +7,12 @@
 #
 # Everything happens in a scratch copy of the working tree (its tracked and new files) with its
 # own build directory; the working tree itself is never touched. The suite runs without the
-# e2e, install and audio labels, with short per-test limits so that a fault that makes a test
-# hang costs seconds rather than minutes.
+# e2e, install and audio labels, under each test's own CTest limit (a shorter one made loaded
+# machines fail tests that were merely slow). A fault's own tests run first (those named for
+# its file: test_ball for ball.cpp, test_savegame for kivo_savegame.cpp), then the rest; the run
+# stops at its first failing test, and that test is run again alone: a failure that does not come back alone is reported
+# "unsure" (it failed only beside other tests) and not counted as caught. A test that fails
+# without any fault gets one more try before the trial is given up.
 #
 #   scripts/mutants.sh [--list FILE] [--only TEXT] [--check] [--keep]
 #     --list FILE   the faults to plant (default scripts/mutants.txt)
@@ -17,8 +21,8 @@
 #     --keep        leave the scratch copy in place and print where it is
 #   JOBS (default 2) sets the build's parallel jobs.
 #
-# Prints one line per fault (caught by which tests / MISSED / stale / build failed) and the
-# figure "caught N of M", M counting the faults that were planted and built. It exits 0 whatever
+# Prints one line per fault (caught by which tests / unsure / MISSED / stale / build failed) and
+# the figure "caught N of M", M counting the faults that were planted and built. It exits 0 whatever
 # the figure: the trial informs, it does not gate. It exits 1 only when the suite fails before
 # any fault is planted.
 set -euo pipefail
@@ -65,19 +69,49 @@ skip_labels='e2e|install|audio'
 
 build_all() { cmake --build "$build" -j"$jobs" >"$scratch/build.log" 2>&1; }
 
-# Runs the suite; prints the names of the failed tests on one line (empty when all pass).
-run_suite() {
-  local out="$scratch/ctest.log"
-  if QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -LE "$skip_labels" -j"$jobs" >"$out" 2>&1; then
-    return 0
-  fi
-  # ctest failing without naming a test (it could not run at all) still counts as caught.
-  if grep -q 'The following tests FAILED:' "$out"; then
-    sed -n '/The following tests FAILED:/,$p' "$out" |
+# The names of the failed tests in a ctest log, on one line; "(ctest itself)" when ctest failed
+# without naming a test (it could not run at all).
+failed_tests() {
+  if grep -q 'The following tests FAILED:' "$1"; then
+    sed -n '/The following tests FAILED:/,$p' "$1" |
       sed -nE 's/^[[:space:]]*[0-9]+ - ([A-Za-z0-9_]+) .*/\1/p' | sort -u | paste -sd' ' -
   else
     echo "(ctest itself)"
   fi
+}
+
+# Runs the suite ($@: more ctest options); prints the names of the failed tests on one line
+# (empty when all pass).
+run_suite() {
+  local out="$scratch/ctest.log"
+  if QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -LE "$skip_labels" -j"$jobs" "$@" \
+    >"$out" 2>&1; then
+    return 0
+  fi
+  failed_tests "$out"
+}
+
+# The tests named for the file $where, as a ctest regular expression: its name, its name
+# without "kivo_", or its name's first word, whichever names a test first; empty for none.
+own_tests() {
+  local stem candidate
+  stem=$(basename "${where%.*}")
+  for candidate in "$stem" "${stem#kivo_}" "${stem%%_*}"; do
+    if ctest --test-dir "$build" -N -R "^test_$candidate" | grep -q '^ *Test *#'; then
+      echo "^test_$candidate"
+      return
+    fi
+  done
+}
+
+# Runs the named tests again, one at a time; prints those that fail again.
+run_alone() {
+  local out="$scratch/ctest-alone.log" regex
+  regex="^($(printf '%s' "$*" | tr ' ' '|'))\$"
+  if QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -R "$regex" -j1 >"$out" 2>&1; then
+    return 0
+  fi
+  failed_tests "$out"
 }
 
 if [ "$check" = 0 ]; then
@@ -89,13 +123,13 @@ if [ "$check" = 0 ]; then
   echo "Building the scratch copy and running the suite without faults..."
   # Warnings stay warnings: a planted fault may well leave a variable unused.
   cmake -S "$scratch" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=OFF \
-    -DKIVO_BUILD_BENCH=OFF -DKIVO_TEST_TIMEOUT=40 -DKIVO_TEST_FUNCTION_TIMEOUT=15000 >/dev/null
+    -DKIVO_BUILD_BENCH=OFF >/dev/null
   if ! build_all; then
     tail -20 "$scratch/build.log"
     echo "the unchanged code does not build; no trial" >&2
     exit 1
   fi
-  failed=$(run_suite)
+  failed=$(run_suite --repeat until-pass:2)
   if [ -n "$failed" ]; then
     echo "the suite fails without any fault planted ($failed); no trial" >&2
     exit 1
@@ -139,6 +173,7 @@ plant() {
 restore() { printf '%s' "$original" >"$scratch/$where"; }
 
 caught=0
+unsure=0
 planted=0
 stale_count=0
 broken=0
@@ -170,12 +205,22 @@ try_fault() {
     return 0
   fi
   planted=$((planted + 1))
-  local by
-  by=$(run_suite)
+  local by own again=""
+  own=$(own_tests)
+  by=""
+  [ -z "$own" ] || by=$(run_suite --stop-on-failure -R "$own")
+  if [ -z "$by" ]; then
+    if [ -n "$own" ]; then by=$(run_suite --stop-on-failure -E "$own"); else by=$(run_suite --stop-on-failure); fi
+  fi
+  if [ -n "$by" ] && [ "$by" != "(ctest itself)" ]; then again=$(run_alone "$by"); fi
   restore
-  if [ -n "$by" ]; then
+  if [ "$by" = "(ctest itself)" ] || [ -n "$again" ]; then
     caught=$((caught + 1))
-    printf 'caught        %s (%s) by %s\n' "$description" "$where" "$by"
+    printf 'caught        %s (%s) by %s\n' "$description" "$where" "${again:-$by}"
+  elif [ -n "$by" ]; then
+    unsure=$((unsure + 1))
+    printf 'unsure        %s (%s): %s failed beside other tests, passed alone\n' \
+      "$description" "$where" "$by"
   else
     printf 'MISSED        %s (%s)\n' "$description" "$where"
     missed_list+=("$description")
@@ -218,7 +263,7 @@ if [ "$check" = 1 ]; then
   echo "$stale_count stale"
   exit 0
 fi
-echo "caught $caught of $planted ($stale_count stale, $broken did not build)"
+echo "caught $caught of $planted ($unsure unsure, $stale_count stale, $broken did not build)"
 if [ ${#missed_list[@]} -gt 0 ]; then
   echo "missed:"
   printf '  %s\n' "${missed_list[@]}"

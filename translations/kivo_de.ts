@@ -86,49 +86,6 @@
     </message>
 </context>
 <context>
-    <name>NetworkPresence</name>
-    <message>
-        <source>the outside address, for players anywhere</source>
-        <translation>die Adresse nach außen, für Spieler überall</translation>
-    </message>
-    <message>
-        <source>this machine&apos;s address, for players on this network</source>
-        <translation>die Adresse dieses Rechners, für Spieler in diesem Netz</translation>
-    </message>
-    <message>
-        <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation>die IPv6-Adresse, für Spieler überall mit IPv6</translation>
-    </message>
-    <message>
-        <source>port %1 needs a privilege</source>
-        <translation>Port %1 braucht besondere Rechte</translation>
-    </message>
-    <message>
-        <source>another program uses port %1</source>
-        <translation>ein anderes Programm belegt Port %1</translation>
-    </message>
-    <message>
-        <source>port %1 cannot be listened on</source>
-        <translation>auf Port %1 kann nicht gelauscht werden</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation>Kein Hosten: %1. Ohne gewählten Port hostet Kivo auf %2.</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1.</source>
-        <translation>Kein Hosten: %1.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2, and %3.</source>
-        <translation>Hostet auf Port %1: %2, und %3.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2.</source>
-        <translation>Hostet auf Port %1: %2.</translation>
-    </message>
-</context>
-<context>
     <name>RegistryKey</name>
     <message>
         <source>Failed to get data for &apos;%1&apos;</source>
@@ -300,18 +257,6 @@
         <translation>Kopieren</translation>
     </message>
     <message>
-        <source>Copy the address another player connects to</source>
-        <translation>Die Adresse kopieren, mit der sich ein anderer Spieler verbindet</translation>
-    </message>
-    <message>
-        <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation>Nichts zu kopieren: Kivo hostet nicht.</translation>
-    </message>
-    <message>
-        <source>Copied %1: %2.</source>
-        <translation>Kopiert: %1, %2.</translation>
-    </message>
-    <message>
         <source>Nothing to copy: Kivo is not hosting</source>
         <translation>Nichts zu kopieren: Kivo hostet nicht</translation>
     </message>
@@ -330,6 +275,34 @@
     <message>
         <source>Go!</source>
         <translation>Los!</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <source>The settings window: whether Kivo asks the router to open its port, whether players on this network find this game, and the game&apos;s settings</source>
+        <translation>Das Einstellungsfenster: ob Kivo den Router bittet, seinen Port zu öffnen, ob Spieler in diesem Netz dieses Spiel finden, und die Einstellungen des Spiels</translation>
+    </message>
+    <message>
+        <source>Replays</source>
+        <translation>Wiederholungen</translation>
+    </message>
+    <message>
+        <source>The matches played on this computer, to watch again</source>
+        <translation>Die auf diesem Rechner gespielten Spiele, zum erneuten Ansehen</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>Details...</translation>
+    </message>
+    <message>
+        <source>Games on this network</source>
+        <translation>Spiele in diesem Netz</translation>
+    </message>
+    <message>
+        <source>Recent addresses</source>
+        <translation>Letzte Adressen</translation>
     </message>
 </context>
 <context>
@@ -436,6 +409,10 @@
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
         <translation>Kivo wurde mit --no-discovery (oder KIVO_NO_DISCOVERY=1) gestartet: es antwortet niemandem, der nach Spielen sucht.</translation>
+    </message>
+    <message>
+        <source>Network and gamepads</source>
+        <translation>Netzwerk und Gamepads</translation>
     </message>
 </context>
 <context>

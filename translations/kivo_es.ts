@@ -86,49 +86,6 @@
     </message>
 </context>
 <context>
-    <name>NetworkPresence</name>
-    <message>
-        <source>the outside address, for players anywhere</source>
-        <translation>la dirección exterior, para jugadores de cualquier lugar</translation>
-    </message>
-    <message>
-        <source>this machine&apos;s address, for players on this network</source>
-        <translation>la dirección de este equipo, para jugadores de esta red</translation>
-    </message>
-    <message>
-        <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation>la dirección IPv6, para jugadores de cualquier lugar con IPv6</translation>
-    </message>
-    <message>
-        <source>port %1 needs a privilege</source>
-        <translation>el puerto %1 requiere privilegios</translation>
-    </message>
-    <message>
-        <source>another program uses port %1</source>
-        <translation>otro programa usa el puerto %1</translation>
-    </message>
-    <message>
-        <source>port %1 cannot be listened on</source>
-        <translation>no se puede escuchar en el puerto %1</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation>Sin alojar: %1. Sin un puerto elegido, Kivo aloja en el %2.</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1.</source>
-        <translation>Sin alojar: %1.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2, and %3.</source>
-        <translation>Alojando en el puerto %1: %2, y %3.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2.</source>
-        <translation>Alojando en el puerto %1: %2.</translation>
-    </message>
-</context>
-<context>
     <name>RegistryKey</name>
     <message>
         <source>Failed to get data for &apos;%1&apos;</source>
@@ -300,18 +257,6 @@
         <translation>Copiar</translation>
     </message>
     <message>
-        <source>Copy the address another player connects to</source>
-        <translation>Copiar la dirección a la que se conecta otro jugador</translation>
-    </message>
-    <message>
-        <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation>Nada que copiar: Kivo no está alojando.</translation>
-    </message>
-    <message>
-        <source>Copied %1: %2.</source>
-        <translation>Copiado %1: %2.</translation>
-    </message>
-    <message>
         <source>Nothing to copy: Kivo is not hosting</source>
         <translation>Nada que copiar: Kivo no está alojando</translation>
     </message>
@@ -330,6 +275,34 @@
     <message>
         <source>Go!</source>
         <translation>¡Ya!</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Ajustes...</translation>
+    </message>
+    <message>
+        <source>The settings window: whether Kivo asks the router to open its port, whether players on this network find this game, and the game&apos;s settings</source>
+        <translation>La ventana de ajustes: si Kivo pide al router que abra su puerto, si los jugadores de esta red encuentran esta partida, y los ajustes del juego</translation>
+    </message>
+    <message>
+        <source>Replays</source>
+        <translation>Repeticiones</translation>
+    </message>
+    <message>
+        <source>The matches played on this computer, to watch again</source>
+        <translation>Las partidas jugadas en este equipo, para volver a verlas</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>Detalles...</translation>
+    </message>
+    <message>
+        <source>Games on this network</source>
+        <translation>Partidas en esta red</translation>
+    </message>
+    <message>
+        <source>Recent addresses</source>
+        <translation>Direcciones recientes</translation>
     </message>
 </context>
 <context>
@@ -436,6 +409,10 @@
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
         <translation>Kivo se inició con --no-discovery (o KIVO_NO_DISCOVERY=1): no responde a nadie que busque partidas.</translation>
+    </message>
+    <message>
+        <source>Network and gamepads</source>
+        <translation>Red y mandos</translation>
     </message>
 </context>
 <context>

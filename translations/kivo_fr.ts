@@ -86,49 +86,6 @@
     </message>
 </context>
 <context>
-    <name>NetworkPresence</name>
-    <message>
-        <source>the outside address, for players anywhere</source>
-        <translation>l&apos;adresse extérieure, pour les joueurs de partout</translation>
-    </message>
-    <message>
-        <source>this machine&apos;s address, for players on this network</source>
-        <translation>l&apos;adresse de cette machine, pour les joueurs de ce réseau</translation>
-    </message>
-    <message>
-        <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation>l&apos;adresse IPv6, pour les joueurs de partout en IPv6</translation>
-    </message>
-    <message>
-        <source>port %1 needs a privilege</source>
-        <translation>le port %1 demande des droits particuliers</translation>
-    </message>
-    <message>
-        <source>another program uses port %1</source>
-        <translation>un autre programme utilise le port %1</translation>
-    </message>
-    <message>
-        <source>port %1 cannot be listened on</source>
-        <translation>impossible d&apos;écouter sur le port %1</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation>Pas d&apos;hébergement : %1. Sans port choisi, Kivo héberge sur le %2.</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1.</source>
-        <translation>Pas d&apos;hébergement : %1.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2, and %3.</source>
-        <translation>Hébergement sur le port %1 : %2, et %3.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2.</source>
-        <translation>Hébergement sur le port %1 : %2.</translation>
-    </message>
-</context>
-<context>
     <name>RegistryKey</name>
     <message>
         <source>Failed to get data for &apos;%1&apos;</source>
@@ -300,18 +257,6 @@
         <translation>Copier</translation>
     </message>
     <message>
-        <source>Copy the address another player connects to</source>
-        <translation>Copier l&apos;adresse à laquelle un autre joueur se connecte</translation>
-    </message>
-    <message>
-        <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation>Rien à copier : Kivo n&apos;héberge pas.</translation>
-    </message>
-    <message>
-        <source>Copied %1: %2.</source>
-        <translation>Copié %1 : %2.</translation>
-    </message>
-    <message>
         <source>Nothing to copy: Kivo is not hosting</source>
         <translation>Rien à copier : Kivo n&apos;héberge pas</translation>
     </message>
@@ -330,6 +275,34 @@
     <message>
         <source>Go!</source>
         <translation>Partez !</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Réglages...</translation>
+    </message>
+    <message>
+        <source>The settings window: whether Kivo asks the router to open its port, whether players on this network find this game, and the game&apos;s settings</source>
+        <translation>La fenêtre des réglages : si Kivo demande au routeur d&apos;ouvrir son port, si les joueurs de ce réseau trouvent cette partie, et les réglages du jeu</translation>
+    </message>
+    <message>
+        <source>Replays</source>
+        <translation>Replays</translation>
+    </message>
+    <message>
+        <source>The matches played on this computer, to watch again</source>
+        <translation>Les parties jouées sur cet ordinateur, à revoir</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>Détails...</translation>
+    </message>
+    <message>
+        <source>Games on this network</source>
+        <translation>Parties sur ce réseau</translation>
+    </message>
+    <message>
+        <source>Recent addresses</source>
+        <translation>Adresses récentes</translation>
     </message>
 </context>
 <context>
@@ -436,6 +409,10 @@
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
         <translation>Kivo a été lancé avec --no-discovery (ou KIVO_NO_DISCOVERY=1) : il ne répond à personne qui cherche des parties.</translation>
+    </message>
+    <message>
+        <source>Network and gamepads</source>
+        <translation>Réseau et manettes</translation>
     </message>
 </context>
 <context>

@@ -86,49 +86,6 @@
     </message>
 </context>
 <context>
-    <name>NetworkPresence</name>
-    <message>
-        <source>the outside address, for players anywhere</source>
-        <translation>הכתובת החיצונית, לשחקנים מכל מקום</translation>
-    </message>
-    <message>
-        <source>this machine&apos;s address, for players on this network</source>
-        <translation>הכתובת של המחשב הזה, לשחקנים ברשת הזאת</translation>
-    </message>
-    <message>
-        <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation>כתובת ה-IPv6, לשחקנים מכל מקום ב-IPv6</translation>
-    </message>
-    <message>
-        <source>port %1 needs a privilege</source>
-        <translation>פורט %1 דורש הרשאה</translation>
-    </message>
-    <message>
-        <source>another program uses port %1</source>
-        <translation>תוכנה אחרת משתמשת בפורט %1</translation>
-    </message>
-    <message>
-        <source>port %1 cannot be listened on</source>
-        <translation>אי אפשר להאזין בפורט %1</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation>לא מארח: %1. בלי פורט שנבחר Kivo מארח בפורט %2.</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1.</source>
-        <translation>לא מארח: %1.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2, and %3.</source>
-        <translation>מארח בפורט %1: %2, וגם %3.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2.</source>
-        <translation>מארח בפורט %1: %2.</translation>
-    </message>
-</context>
-<context>
     <name>RegistryKey</name>
     <message>
         <source>Failed to get data for &apos;%1&apos;</source>
@@ -300,18 +257,6 @@
         <translation>העתק</translation>
     </message>
     <message>
-        <source>Copy the address another player connects to</source>
-        <translation>העתק את הכתובת ששחקן אחר מתחבר אליה</translation>
-    </message>
-    <message>
-        <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation>אין מה להעתיק: Kivo לא מארח.</translation>
-    </message>
-    <message>
-        <source>Copied %1: %2.</source>
-        <translation>הועתק %1: %2.</translation>
-    </message>
-    <message>
         <source>Nothing to copy: Kivo is not hosting</source>
         <translation>אין מה להעתיק: Kivo לא מארח</translation>
     </message>
@@ -330,6 +275,34 @@
     <message>
         <source>Go!</source>
         <translation>קדימה!</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>הגדרות...</translation>
+    </message>
+    <message>
+        <source>The settings window: whether Kivo asks the router to open its port, whether players on this network find this game, and the game&apos;s settings</source>
+        <translation>חלון ההגדרות: האם Kivo מבקש מהנתב לפתוח את הפורט שלו, האם שחקנים ברשת הזאת מוצאים את המשחק, והגדרות המשחק</translation>
+    </message>
+    <message>
+        <source>Replays</source>
+        <translation>שידורים חוזרים</translation>
+    </message>
+    <message>
+        <source>The matches played on this computer, to watch again</source>
+        <translation>המשחקים ששוחקו במחשב הזה, לצפייה חוזרת</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>פרטים...</translation>
+    </message>
+    <message>
+        <source>Games on this network</source>
+        <translation>משחקים ברשת הזאת</translation>
+    </message>
+    <message>
+        <source>Recent addresses</source>
+        <translation>כתובות אחרונות</translation>
     </message>
 </context>
 <context>
@@ -436,6 +409,10 @@
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
         <translation>Kivo הופעל עם --no-discovery (או KIVO_NO_DISCOVERY=1): הוא לא עונה לאף אחד שמחפש משחקים.</translation>
+    </message>
+    <message>
+        <source>Network and gamepads</source>
+        <translation>רשת ובקרי משחק</translation>
     </message>
 </context>
 <context>

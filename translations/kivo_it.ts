@@ -86,49 +86,6 @@
     </message>
 </context>
 <context>
-    <name>NetworkPresence</name>
-    <message>
-        <source>the outside address, for players anywhere</source>
-        <translation>l&apos;indirizzo esterno, per giocatori ovunque</translation>
-    </message>
-    <message>
-        <source>this machine&apos;s address, for players on this network</source>
-        <translation>l&apos;indirizzo di questo computer, per giocatori di questa rete</translation>
-    </message>
-    <message>
-        <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation>l&apos;indirizzo IPv6, per giocatori ovunque su IPv6</translation>
-    </message>
-    <message>
-        <source>port %1 needs a privilege</source>
-        <translation>la porta %1 richiede privilegi</translation>
-    </message>
-    <message>
-        <source>another program uses port %1</source>
-        <translation>un altro programma usa la porta %1</translation>
-    </message>
-    <message>
-        <source>port %1 cannot be listened on</source>
-        <translation>impossibile restare in ascolto sulla porta %1</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation>Nessun hosting: %1. Senza una porta scelta Kivo ospita sulla %2.</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1.</source>
-        <translation>Nessun hosting: %1.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2, and %3.</source>
-        <translation>Hosting sulla porta %1: %2, e %3.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2.</source>
-        <translation>Hosting sulla porta %1: %2.</translation>
-    </message>
-</context>
-<context>
     <name>RegistryKey</name>
     <message>
         <source>Failed to get data for &apos;%1&apos;</source>
@@ -300,18 +257,6 @@
         <translation>Copia</translation>
     </message>
     <message>
-        <source>Copy the address another player connects to</source>
-        <translation>Copia l&apos;indirizzo a cui si connette un altro giocatore</translation>
-    </message>
-    <message>
-        <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation>Niente da copiare: Kivo non sta ospitando.</translation>
-    </message>
-    <message>
-        <source>Copied %1: %2.</source>
-        <translation>Copiato %1: %2.</translation>
-    </message>
-    <message>
         <source>Nothing to copy: Kivo is not hosting</source>
         <translation>Niente da copiare: Kivo non sta ospitando</translation>
     </message>
@@ -330,6 +275,34 @@
     <message>
         <source>Go!</source>
         <translation>Via!</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Impostazioni...</translation>
+    </message>
+    <message>
+        <source>The settings window: whether Kivo asks the router to open its port, whether players on this network find this game, and the game&apos;s settings</source>
+        <translation>La finestra delle impostazioni: se Kivo chiede al router di aprire la sua porta, se i giocatori di questa rete trovano questa partita, e le impostazioni del gioco</translation>
+    </message>
+    <message>
+        <source>Replays</source>
+        <translation>Replay</translation>
+    </message>
+    <message>
+        <source>The matches played on this computer, to watch again</source>
+        <translation>Le partite giocate su questo computer, da rivedere</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>Dettagli...</translation>
+    </message>
+    <message>
+        <source>Games on this network</source>
+        <translation>Partite in questa rete</translation>
+    </message>
+    <message>
+        <source>Recent addresses</source>
+        <translation>Indirizzi recenti</translation>
     </message>
 </context>
 <context>
@@ -436,6 +409,10 @@
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
         <translation>Kivo è stato avviato con --no-discovery (o KIVO_NO_DISCOVERY=1): non risponde a nessuno che cerchi partite.</translation>
+    </message>
+    <message>
+        <source>Network and gamepads</source>
+        <translation>Rete e gamepad</translation>
     </message>
 </context>
 <context>

@@ -86,49 +86,6 @@
     </message>
 </context>
 <context>
-    <name>NetworkPresence</name>
-    <message>
-        <source>the outside address, for players anywhere</source>
-        <translation>adres zewnętrzny, dla graczy z dowolnego miejsca</translation>
-    </message>
-    <message>
-        <source>this machine&apos;s address, for players on this network</source>
-        <translation>adres tego komputera, dla graczy w tej sieci</translation>
-    </message>
-    <message>
-        <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation>adres IPv6, dla graczy z dowolnego miejsca przez IPv6</translation>
-    </message>
-    <message>
-        <source>port %1 needs a privilege</source>
-        <translation>port %1 wymaga uprawnień</translation>
-    </message>
-    <message>
-        <source>another program uses port %1</source>
-        <translation>inny program używa portu %1</translation>
-    </message>
-    <message>
-        <source>port %1 cannot be listened on</source>
-        <translation>nie można nasłuchiwać na porcie %1</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation>Brak hostowania: %1. Bez wybranego portu Kivo hostuje na %2.</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1.</source>
-        <translation>Brak hostowania: %1.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2, and %3.</source>
-        <translation>Hostowanie na porcie %1: %2, a %3.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2.</source>
-        <translation>Hostowanie na porcie %1: %2.</translation>
-    </message>
-</context>
-<context>
     <name>RegistryKey</name>
     <message>
         <source>Failed to get data for &apos;%1&apos;</source>
@@ -300,18 +257,6 @@
         <translation>Kopiuj</translation>
     </message>
     <message>
-        <source>Copy the address another player connects to</source>
-        <translation>Skopiuj adres, z którym łączy się drugi gracz</translation>
-    </message>
-    <message>
-        <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation>Nie ma czego kopiować: Kivo nie hostuje.</translation>
-    </message>
-    <message>
-        <source>Copied %1: %2.</source>
-        <translation>Skopiowano %1: %2.</translation>
-    </message>
-    <message>
         <source>Nothing to copy: Kivo is not hosting</source>
         <translation>Nie ma czego kopiować: Kivo nie hostuje</translation>
     </message>
@@ -330,6 +275,34 @@
     <message>
         <source>Go!</source>
         <translation>Start!</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Ustawienia...</translation>
+    </message>
+    <message>
+        <source>The settings window: whether Kivo asks the router to open its port, whether players on this network find this game, and the game&apos;s settings</source>
+        <translation>Okno ustawień: czy Kivo prosi router o otwarcie swojego portu, czy gracze w tej sieci znajdą tę grę, oraz ustawienia gry</translation>
+    </message>
+    <message>
+        <source>Replays</source>
+        <translation>Powtórki</translation>
+    </message>
+    <message>
+        <source>The matches played on this computer, to watch again</source>
+        <translation>Mecze rozegrane na tym komputerze, do ponownego obejrzenia</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>Szczegóły...</translation>
+    </message>
+    <message>
+        <source>Games on this network</source>
+        <translation>Gry w tej sieci</translation>
+    </message>
+    <message>
+        <source>Recent addresses</source>
+        <translation>Ostatnie adresy</translation>
     </message>
 </context>
 <context>
@@ -437,6 +410,10 @@
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
         <translation>Kivo uruchomiono z --no-discovery (lub KIVO_NO_DISCOVERY=1): nie odpowiada nikomu, kto szuka gier.</translation>
+    </message>
+    <message>
+        <source>Network and gamepads</source>
+        <translation>Sieć i pady</translation>
     </message>
 </context>
 <context>

@@ -86,49 +86,6 @@
     </message>
 </context>
 <context>
-    <name>NetworkPresence</name>
-    <message>
-        <source>the outside address, for players anywhere</source>
-        <translation>o endereço externo, para jogadores de qualquer lugar</translation>
-    </message>
-    <message>
-        <source>this machine&apos;s address, for players on this network</source>
-        <translation>o endereço desta máquina, para jogadores desta rede</translation>
-    </message>
-    <message>
-        <source>the IPv6 address, for players anywhere on IPv6</source>
-        <translation>o endereço IPv6, para jogadores de qualquer lugar com IPv6</translation>
-    </message>
-    <message>
-        <source>port %1 needs a privilege</source>
-        <translation>a porta %1 exige privilégios</translation>
-    </message>
-    <message>
-        <source>another program uses port %1</source>
-        <translation>outro programa usa a porta %1</translation>
-    </message>
-    <message>
-        <source>port %1 cannot be listened on</source>
-        <translation>não é possível escutar na porta %1</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
-        <translation>Sem hospedar: %1. Sem uma porta escolhida, o Kivo hospeda na %2.</translation>
-    </message>
-    <message>
-        <source>Not hosting: %1.</source>
-        <translation>Sem hospedar: %1.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2, and %3.</source>
-        <translation>Hospedando na porta %1: %2, e %3.</translation>
-    </message>
-    <message>
-        <source>Hosting on port %1: %2.</source>
-        <translation>Hospedando na porta %1: %2.</translation>
-    </message>
-</context>
-<context>
     <name>RegistryKey</name>
     <message>
         <source>Failed to get data for &apos;%1&apos;</source>
@@ -300,18 +257,6 @@
         <translation>Copiar</translation>
     </message>
     <message>
-        <source>Copy the address another player connects to</source>
-        <translation>Copiar o endereço ao qual outro jogador se conecta</translation>
-    </message>
-    <message>
-        <source>Nothing to copy: Kivo is not hosting.</source>
-        <translation>Nada para copiar: o Kivo não está hospedando.</translation>
-    </message>
-    <message>
-        <source>Copied %1: %2.</source>
-        <translation>Copiado %1: %2.</translation>
-    </message>
-    <message>
         <source>Nothing to copy: Kivo is not hosting</source>
         <translation>Nada para copiar: o Kivo não está hospedando</translation>
     </message>
@@ -330,6 +275,34 @@
     <message>
         <source>Go!</source>
         <translation>Já!</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Configurações...</translation>
+    </message>
+    <message>
+        <source>The settings window: whether Kivo asks the router to open its port, whether players on this network find this game, and the game&apos;s settings</source>
+        <translation>A janela de configurações: se o Kivo pede ao roteador para abrir a porta dele, se jogadores desta rede encontram este jogo, e as configurações do jogo</translation>
+    </message>
+    <message>
+        <source>Replays</source>
+        <translation>Replays</translation>
+    </message>
+    <message>
+        <source>The matches played on this computer, to watch again</source>
+        <translation>As partidas jogadas neste computador, para assistir de novo</translation>
+    </message>
+    <message>
+        <source>Details...</source>
+        <translation>Detalhes...</translation>
+    </message>
+    <message>
+        <source>Games on this network</source>
+        <translation>Jogos nesta rede</translation>
+    </message>
+    <message>
+        <source>Recent addresses</source>
+        <translation>Endereços recentes</translation>
     </message>
 </context>
 <context>
@@ -436,6 +409,10 @@
     <message>
         <source>Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers nobody looking for games.</source>
         <translation>O Kivo foi iniciado com --no-discovery (ou KIVO_NO_DISCOVERY=1): ele não responde a ninguém que procure jogos.</translation>
+    </message>
+    <message>
+        <source>Network and gamepads</source>
+        <translation>Rede e controles</translation>
     </message>
 </context>
 <context>

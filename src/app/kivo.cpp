@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
   // Before any window exists: every caption is made in the chosen language.
   kivo::LoadTranslations(commandLine.Options.Language);
   kivo::LoadWindowFonts();
+  // A replay opened from the desktop or the command line is watched alone: no launcher and no
+  // network port, so that it opens beside a running game too.
+  if (!commandLine.Options.ReplayFile.isEmpty()) {
+    return WatchReplayAlone(commandLine.Options.ReplayFile, commandLine.Options.OldSpeaker);
+  }
 
   // The launcher shows first; the rest of the program is made once it has painted.
   KivoProgram program(commandLine.Options, KivoProgram::Start::AfterFirstPaint);

@@ -128,8 +128,14 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
       QStringLiteral("Show the windows in language <code> (a locale name such as de, fr or pt_BR; "
                      "also KIVO_LANGUAGE; default: the system's language)."),
       QStringLiteral("code"));
+
+  const QCommandLineOption replay(
+      QStringLiteral("replay"),
+      QStringLiteral("Watch the replay in <file>, alone (a file named without an option opens "
+                     "the same way, as a double-click on a replay does)."),
+      QStringLiteral("file"));
   parser.addOptions(
-      {help, version, oldSpeaker, port, noPortMapping, noDiscovery, lanName, language});
+      {help, version, oldSpeaker, port, noPortMapping, noDiscovery, lanName, language, replay});
   for (const QtOption& qt : kQtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.name));
     if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -157,13 +163,21 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
     result.Output = QStringLiteral("Kivo %1\n").arg(QStringLiteral(KIVO_VERSION));
     return result;
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    return Refuse(
-        QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()),
-        usage);
-  }
-
   KivoCommandLine result;
+  // The desktop passes the file a player double-clicked as the only argument. Anything else
+  // there (an address typed where --port or the launcher was meant) is refused as before.
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() == 1 && !parser.isSet(replay) && QFileInfo(positional[0]).isFile()) {
+    result.Options.ReplayFile = positional[0];
+  } else if (!positional.isEmpty()) {
+    return Refuse(QStringLiteral("Unexpected argument '%1'.").arg(positional.constFirst()), usage);
+  }
+  if (parser.isSet(replay)) {
+    result.Options.ReplayFile = parser.value(replay);
+    if (result.Options.ReplayFile.isEmpty()) {
+      return Refuse(QStringLiteral("Missing file for --replay."), usage);
+    }
+  }
   result.Options.OldSpeaker =
       parser.isSet(oldSpeaker) ||
       environment.value(QStringLiteral("KIVO_OLD_SPEAKER")).toInt(nullptr, 0) == 1;
@@ -320,6 +334,8 @@ void KivoProgram::Complete() {
   frm->match.Link = Form1->Link;
   Form1->AttachLink();
   frm->match.Tones = Tones.get();
+  Replays = std::make_unique<ReplayList>(Tones.get(), [this] { return frm->match.SoundOn; });
+  QObject::connect(Form1->ReplaysButton, &QPushButton::clicked, [this] { ShowReplays(); });
 
   // The router is asked once the windows stand; the stored choice counts unless the command
   // line said no for this run.
@@ -336,10 +352,19 @@ void KivoProgram::Complete() {
   Presence->SetDiscovery(options.Discovery && Form17->DiscoveryChosen());
 }
 
+void KivoProgram::ShowReplays() {
+  // Already open, it reads the folder again: a match may have ended since.
+  if (Replays->isVisible()) Replays->Refill();
+  Replays->show();
+  Replays->raise();
+  Replays->activateWindow();
+}
+
 KivoProgram::~KivoProgram() {
   EndInOrder();
   // The game window's timers reach the other windows; stop them before anything goes.
   if (frm) frm->StopTicks();
+  Replays.reset();
   Form17.reset();
   frm.reset();
   Form1.reset();
@@ -361,6 +386,10 @@ void KivoProgram::EndOnRequest() {
   if (Form17) Form17->hide();
   if (frm) frm->hide();
   Form1->hide();
+  if (Replays) {
+    Replays->hide();
+    for (ReplayPlayer* player : Replays->Players()) player->hide();
+  }
   // Every event loop ends, a modal box's too, and none starts again; aboutToQuit follows.
   QCoreApplication::exit(0);
 }

@@ -14,6 +14,7 @@
 #include "keyboard_state.h"
 #include "kivo_main.h"
 #include "kivo_open.h"
+#include "kivo_replays.h"
 #include "kivo_settings.h"
 #include "kivo_soundengine.h"
 #include "network_presence.h"
@@ -41,6 +42,9 @@ struct KivoOptions {
   // The windows' language for this run (--language or KIVO_LANGUAGE, a locale name such as
   // "de" or "pt_BR"); empty: the system's.
   QString Language;
+  // A replay to watch (--replay, or a file named alone as the desktop's double-click passes
+  // it): the program then shows that replay's player alone, with no launcher and no network.
+  QString ReplayFile;
 };
 
 // What the command line asks of the program, decided before any window or display exists.
@@ -109,6 +113,9 @@ class KivoProgram {
   std::unique_ptr<TForm1> Form1;
   std::unique_ptr<Tfrm> frm;
   std::unique_ptr<TForm17> Form17;
+  // The kept matches, from the launcher's and the game window's "Replays".
+  std::unique_ptr<ReplayList> Replays;
+  void ShowReplays();
 
  private:
   KivoOptions options_;

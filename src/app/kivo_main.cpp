@@ -217,15 +217,7 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   Court->setPalette(pal);
 
   Label1 = new CountdownLabel(QStringLiteral("3"), Court);
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setAutoFillBackground(true);
-  QPalette lp = Label1->palette();
-  lp.setColor(QPalette::Window, Qt::black);
-  lp.setColor(QPalette::WindowText, Qt::white);
-  Label1->setPalette(lp);
-  QFont lf(QStringLiteral("Arial"));
-  lf.setPixelSize(53);
-  Label1->setFont(lf);
+  kivo::DressAsCountdown(Label1);
   Label1->hide();
 
   SetClientSize(kClientWidth, kClientHeight);
@@ -535,7 +527,7 @@ void Tfrm::PlaceLink() {
   QMenuBar* bar = menuBar();
   constexpr int kGap = 8;     // between the last command and the figures
   constexpr int kMargin = 4;  // after the figures, at the bar's right-hand end
-  const QRect last = bar->actionGeometry(About3);
+  const QRect last = bar->actionGeometry(bar->actions().constLast());
   // Right to left, the commands run from the right-hand end and the figures follow on the left.
   const bool mirrored = bar->isRightToLeft();
   const int left = mirrored ? kMargin : last.right() + 1 + kGap;

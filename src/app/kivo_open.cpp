@@ -6,26 +6,18 @@
 #include <QCursor>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QThread>
-#include <chrono>
 #include <cstdio>
 #include <utility>
 
-#include "device_text.h"
 #include "error_report.h"
 #include "kivo_application.h"
 #include "kivo_main.h"
 #include "kivo_savegame.h"
 #include "kivo_settings.h"
-#include "lan_discovery.h"
 #include "local_address.h"
-#include "mapping_outcome.h"
 #include "message_box.h"
-#include "pcp_wire.h"
-#include "port_mapper.h"
-#include "router_pinhole.h"
-#include "router_wire.h"
-#include "translation.h"
 #include "window_fonts.h"
 #include "window_layout.h"
 
@@ -36,10 +28,12 @@ QPushButton* MakeModeButton(QWidget* parent, const QString& caption, QRect geome
   b->setGeometry(geometry);
   b->setFont(kivo::WindowFont(13, true));
   QPalette p = b->palette();
-  // Red while it can be pressed; a disabled button's caption stays the style's grey, so that
-  // the network button shows when it is enabled.
+  // Red while it can be pressed. Disabled, the caption is the system's grey for a disabled
+  // button's text whatever the font's colour, so that the network button shows when it waits.
   p.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
   p.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
+  p.setColor(QPalette::Disabled, QPalette::ButtonText,
+             QApplication::palette(b).color(QPalette::Disabled, QPalette::ButtonText));
   b->setPalette(p);
   return b;
 }
@@ -50,17 +44,17 @@ QRadioButton* MakeRadio(QWidget* parent, const QString& caption, QRect geometry)
   return r;
 }
 
-// A line of words below the address: plain text (never markup), wrapped, selectable, hidden
-// until it has something to say.
-QLabel* MakeLine(QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  l->setGeometry(8, 187, 249, 13);
-  l->hide();
-  return l;
+// Kivo's row below the spec's controls (the address ends at 185), and the gap between the row
+// and the lines of words below it.
+constexpr int kKivoRowTop = 188;
+constexpr int kRowGap = 3;
+
+// Plain text as rich text that keeps it literal and wraps it: tooltips wrap only rich text, and
+// text a device on the network chose must never be read as markup.
+QString AsParagraphs(const QStringList& paragraphs) {
+  QString html;
+  for (const QString& p : paragraphs) html += QStringLiteral("<p>") + p.toHtmlEscaped() + "</p>";
+  return html;
 }
 
 }  // namespace
@@ -109,13 +103,53 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   }
   Label1->adjustSize();
   Label1->resize(std::max(Label1->width(), 143), 13);
+  // Kivo's row: Copy under "Connect" and as large; the other two share the address box's width.
   CopyButton = new QPushButton(tr("Copy"), this);
-  CopyButton->setToolTip(tr("Copy the address another player connects to"));
-  CopyButton->setGeometry(159, 170, 98, 17);
-  HostingLabel = MakeLine(this);
-  // The router's words may carry what a device of the home network chose to say: never markup.
-  PortMappingLabel = MakeLine(this);
-  PortMappingLabel->setFixedHeight(RoomForRouterWords(*PortMappingLabel));
+  CopyButton->setGeometry(Button4->x(), kKivoRowTop, Button4->width(), Button4->height());
+  const int half = (AddressBox->width() - 5) / 2;
+  SettingsButton = new QPushButton(tr("Settings..."), this);
+  SettingsButton->setGeometry(8, kKivoRowTop, half, Button4->height());
+  SettingsButton->setToolTip(
+      tr("The settings window: whether Kivo asks the router to open its port, "
+         "whether players on this network find this game, and the game's settings"));
+  // "Replays": the list of kept matches (wired by the program).
+  ReplaysButton = new QPushButton(tr("Replays"), this);
+  ReplaysButton->setGeometry(8 + half + 5, kKivoRowTop, AddressBox->width() - half - 5,
+                             Button4->height());
+  ReplaysButton->setToolTip(tr("The matches played on this computer, to watch again"));
+  // Their captions read whole; the style's wider preferred minimum would not leave the row
+  // room for three.
+  kivo::FitButtonCaption(SettingsButton);
+  ReplaysButton->move(SettingsButton->geometry().right() + 1 + 5, kKivoRowTop);
+  kivo::FitButtonCaption(ReplaysButton);
+  kivo::FitButtonCaption(CopyButton);
+  // A language whose captions outgrow the row pushes Copy along; the window grows to hold it.
+  if (const int overflow = ReplaysButton->geometry().right() + 1 + 5 - CopyButton->x();
+      overflow > 0) {
+    CopyButton->move(CopyButton->x() + overflow, CopyButton->y());
+  }
+  NetworkLine = new QLabel(this);
+  NetworkLine->setTextFormat(Qt::PlainText);
+  NetworkLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  NetworkLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Two lines; fonts whose line spacing is less than their height (Wine's Tahoma) would lose
+  // the second line's descenders in two line spacings.
+  const QFontMetrics lineMetrics = NetworkLine->fontMetrics();
+  const int lineHeight = std::max(lineMetrics.lineSpacing(), lineMetrics.height());
+  // "Details...", as a small button at the lines' right end: the whole story a click or a key
+  // away, in the room the lines leave.
+  const int linesTop = CopyButton->geometry().bottom() + 1 + kRowGap;
+  const int linesHeight = 2 * lineHeight + 2;
+  DetailsButton = new QPushButton(QStringLiteral("?"), this);
+  DetailsButton->setAccessibleName(tr("Details..."));
+  const int detailsSide = std::min(linesHeight, Button4->height());
+  DetailsButton->setGeometry(Button4->geometry().right() + 1 - detailsSide, linesTop, detailsSide,
+                             detailsSide);
+  NetworkLine->setGeometry(8, linesTop, DetailsButton->x() - 4 - 8, linesHeight);
+  copyNote_ = new QTimer(this);
+  copyNote_->setSingleShot(true);
+  copyNote_->setInterval(kCopyNoteMs);
+  connect(copyNote_, &QTimer::timeout, this, &TForm1::ShowReach);
   FitWindow();
   kivo::CentreOnScreen(this);
 
@@ -127,13 +161,26 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   setTabOrder(RadioButton4, Button3);
   setTabOrder(Button3, AddressBox);
   setTabOrder(AddressBox, Button4);
-  setTabOrder(Button4, CopyButton);
+  setTabOrder(Button4, SettingsButton);
+  setTabOrder(SettingsButton, ReplaysButton);
+  setTabOrder(ReplaysButton, CopyButton);
+  setTabOrder(CopyButton, DetailsButton);
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+  // Enter in the address box connects, as "Connect" does (while it may).
+  connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    if (Button4->isEnabled()) Button4Click();
+  });
+  connect(SettingsButton, &QPushButton::clicked, this, [this] {
+    Form17->show();
+    Form17->raise();
+    Form17->activateWindow();
+  });
+  connect(DetailsButton, &QPushButton::clicked, this, &TForm1::ShowDetails);
   Edit1->installEventFilter(this);
   connect(AddressBox, qOverload<int>(&QComboBox::activated), this, &TForm1::AddressChosen);
   AddressBox->OnPopup = [this] {
@@ -148,15 +195,17 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   };
   connect(CopyButton, &QPushButton::clicked, this, [this] {
     const auto addresses = presence_.ShareableAddresses();
+    QStringList note;
     if (addresses.isEmpty()) {
-      ShowHostingLine(tr("Nothing to copy: Kivo is not hosting."),
-                      QStringLiteral("Nothing to copy: Kivo is not hosting."));
-      return;
+      note << QStringLiteral("Nothing to copy: Kivo is not hosting.");
+    } else {
+      CopyAddress(addresses.front().second);
+      note << QStringLiteral("Copied %1: %2.")
+                  .arg(addresses.front().second, addresses.front().first);
     }
-    const auto& [who, address] = addresses.front();
-    CopyAddress(address);
-    ShowHostingLine(tr("Copied %1: %2.").arg(address, NetworkPresence::Shown(who)),
-                    QStringLiteral("Copied %1: %2.").arg(address, who));
+    std::fprintf(stderr, "kivo: %s\n", qPrintable(note.front()));
+    ShowLines(note);
+    copyNote_->start();
   });
   connectWait_ = new QTimer(this);
   connectWait_->setSingleShot(true);
@@ -164,28 +213,17 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
 
   connect(&presence_, &NetworkPresence::HostsChanged, this, &TForm1::FillAddressList);
   connect(&presence_, &NetworkPresence::RouterWordsChanged, this, &TForm1::ShowRouterWords);
+  connect(&presence_, &NetworkPresence::AnsweringChanged, this, &TForm1::ShowReach);
   // Nothing started from this window waits on once the program ends.
   connect(&presence_, &NetworkPresence::Finishing, this, [this] { connectWait_->stop(); });
 
   FormCreate();
-  // The copy button follows the local address, whose length is known now.
-  CopyButton->move(std::max(159, Label1->geometry().right() + 5), 170);
-  // Room for the longest line it can say, so that a Copy never moves what is below.
-  const QString longest = QStringLiteral("255.255.255.255:65535");
-  QStringList hostingWords{presence_.HostingWords(true)};
-  for (const QString& address :
-       {longest, QStringLiteral("[ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535")}) {
-    for (const char* who :
-         {QT_TRANSLATE_NOOP("NetworkPresence", "the outside address, for players anywhere"),
-          QT_TRANSLATE_NOOP("NetworkPresence",
-                            "this machine's address, for players on this network"),
-          QT_TRANSLATE_NOOP("NetworkPresence", "the IPv6 address, for players anywhere on IPv6")}) {
-      hostingWords
-          << tr("Copied %1: %2.").arg(address, NetworkPresence::Shown(QString::fromLatin1(who)));
-    }
+  // Where this side hosts, when that is not its own port, for a player who started Kivo from a
+  // terminal and for scripts.
+  if (const QString hosting = presence_.HostingWords(); !hosting.isEmpty()) {
+    std::fprintf(stderr, "kivo: %s\n", hosting.toLocal8Bit().constData());
   }
-  HostingLabel->setFixedHeight(RoomForWords(*HostingLabel, hostingWords));
-  ShowHostingLine(presence_.HostingWords(true), presence_.HostingWords());
+  ShowReach();
   ShowShareable();
   presence_.LoadAddresses();
 }
@@ -228,13 +266,12 @@ void TForm1::FillAddressList() {
   const int cursor = Edit1->cursorPosition();
   const QSignalBlocker blockEdit(Edit1);
   AddressBox->clear();
+  if (!rows.empty()) AddHeaderRow(tr("Games on this network"));
   for (const NetworkPresence::HostRow& r : rows) {
     AddressBox->addItem(r.text, r.address);
     AddressBox->setItemData(AddressBox->count() - 1, r.key, kHostRole);
   }
-  if (AddressBox->count() > 0 && !presence_.Recent().Addresses().empty()) {
-    AddressBox->insertSeparator(AddressBox->count());
-  }
+  if (!presence_.Recent().Addresses().empty()) AddHeaderRow(tr("Recent addresses"));
   for (const std::string& a : presence_.Recent().Addresses()) {
     const QString address = QString::fromStdString(a);
     AddressBox->addItem(address, address);
@@ -244,22 +281,22 @@ void TForm1::FillAddressList() {
   Edit1->setCursorPosition(cursor);
 }
 
+void TForm1::AddHeaderRow(const QString& text) {
+  AddressBox->addItem(text);
+  // Neither selectable nor enabled: the keys and the pointer pass over it, and it is drawn as
+  // a caption rather than a choice.
+  if (auto* model = qobject_cast<QStandardItemModel*>(AddressBox->model())) {
+    QStandardItem* item = model->item(AddressBox->count() - 1);
+    item->setFlags(Qt::NoItemFlags);
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+  }
+}
+
 void TForm1::AddressChosen(int index) {
   const QString address = AddressBox->itemData(index).toString();
   if (!address.isEmpty()) Edit1->setText(address);
-}
-
-void TForm1::ShowHostingLine(const QString& text, const QString& english) {
-  if (text.isEmpty()) {
-    HostingLabel->hide();
-  } else {
-    HostingLabel->setText(text);
-    HostingLabel->setToolTip(text);
-    HostingLabel->show();
-    std::fprintf(stderr, "kivo: %s\n", english.toLocal8Bit().constData());
-  }
-  PlaceLines();
-  FitWindow();
 }
 
 void TForm1::ShowShareable() {
@@ -267,16 +304,7 @@ void TForm1::ShowShareable() {
   CopyButton->setToolTip(
       addresses.isEmpty()
           ? tr("Nothing to copy: Kivo is not hosting")
-          : tr("Copy %1, %2")
-                .arg(addresses.front().second, NetworkPresence::Shown(addresses.front().first)));
-}
-
-void TForm1::PlaceLines() {
-  int top = 187;
-  for (QLabel* line : {HostingLabel, PortMappingLabel}) {
-    line->move(8, top);
-    if (!line->isHidden()) top = line->geometry().bottom() + 1 + 2;
-  }
+          : tr("Copy %1, %2").arg(addresses.front().second, addresses.front().first));
 }
 
 void TForm1::CopyAddress(const QString& address) {
@@ -288,82 +316,73 @@ void TForm1::FitWindow() {
   int right = 268;
   int bottom = 190;
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (w->isHidden()) continue;
+    if (w->isWindow()) continue;
     right = std::max(right, w->geometry().right() + 1 + 8);
     bottom = std::max(bottom, w->geometry().bottom() + 1 + 4);
   }
   setFixedSize(right, bottom);
 }
 
-void TForm1::ShowRouterWords(const QString& text, const QString& shown) {
-  if (text.isEmpty()) {
-    PortMappingLabel->hide();
-    PlaceLines();
-    FitWindow();
-  } else {
-    ShowPortMappingStatus(text, shown);
+void TForm1::ShowRouterWords(const QString& text) {
+  if (text != routerWords_ && !text.isEmpty()) {
+    // Also on standard error, for a player who started Kivo from a terminal and for scripts.
+    std::fprintf(stderr, "kivo: %s\n", text.toLocal8Bit().constData());
   }
+  routerWords_ = text;
   ShowShareable();
+  ShowReach();
 }
 
-void TForm1::ShowPortMappingStatus(const QString& text, const QString& shown) {
-  if (!PortMappingLabel->isHidden() && PortMappingLabel->text() == shown) return;
-  PortMappingLabel->setText(shown);
-  PortMappingLabel->setToolTip(shown);
-  if (PortMappingLabel->isHidden()) {
-    PortMappingLabel->show();
-    PlaceLines();
-    FitWindow();
-  }
-  // Also on standard error, for a player who started Kivo from a terminal and for scripts.
-  std::fprintf(stderr, "kivo: %s\n", text.toLocal8Bit().constData());
+QStringList TForm1::NetworkDetails() const {
+  QStringList paragraphs;
+  if (const QString hosting = presence_.HostingWords(); !hosting.isEmpty()) paragraphs << hosting;
+  if (!Link->Listening()) return paragraphs;
+  paragraphs << (routerWords_.isEmpty()
+                     ? QStringLiteral("Kivo does not ask the home router to forward its port: "
+                                      "players outside this network reach this machine only if "
+                                      "the port is forwarded to it by hand.")
+                     : routerWords_);
+  paragraphs << (presence_.Answering()
+                     ? QStringLiteral("Kivo answers other Kivo programs on this machine's "
+                                      "networks that look for games: they list this game.")
+                     : QStringLiteral("Kivo answers nobody on this network who looks for games: "
+                                      "players here connect by typing this machine's address."));
+  return paragraphs;
 }
 
-int TForm1::RoomForRouterWords(const QLabel& label) {
-  // The longest words each answer can give: every text a router supplies at the length it is
-  // cut to, the longest port, and an IPv6 address offered beside.
-  const std::string longText(200, 'W');
-  const std::string ipv6 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
-  // The IPv6 address's sentence goes beside: its longest, a refusal with the longest reason.
-  std::string longestIPv6;
-  for (int code = 0; code <= 255; ++code) {
-    const std::string w = kivo::DescribeIPv6Pinhole(
-        {kivo::PinholeState::Refused, ipv6, 65535, code}, kivo::ShownPhrase);
-    if (w.size() > longestIPv6.size()) longestIPv6 = w;
-  }
-  QStringList words;
-  for (const kivo::MappingState state :
-       {kivo::MappingState::Asking, kivo::MappingState::Mapped, kivo::MappingState::NoRouter,
-        kivo::MappingState::Refused, kivo::MappingState::HeldByOther,
-        kivo::MappingState::RouterFault}) {
-    for (const char* outside : {"255.255.255.255", "100.64.255.255", "192.168.255.255", "x"}) {
-      kivo::PortMappingOutcome o;
-      o.state = state;
-      o.protocol = kivo::MappingProtocol::NatPmp;
-      o.port = 65535;
-      o.outsidePort = 65534;
-      o.outsideAddress = outside == std::string("x") ? longText : outside;
-      o.code = 65535;
-      o.reason = o.holder = o.device = longText;
-      words << QString::fromStdString(kivo::DescribePortMapping(o, false, kivo::ShownPhrase) + " " +
-                                      longestIPv6);
+void TForm1::ShowReach() {
+  const QString details = AsParagraphs(NetworkDetails());
+  NetworkLine->setToolTip(details);
+  DetailsButton->setToolTip(details);
+  if (!copyNote_->isActive()) ShowLines(presence_.ReachLines());
+}
+
+void TForm1::ShowLines(const QStringList& lines) {
+  // Each line wraps at its spaces; the lines beyond the second are given up and the last shown
+  // one is cut in the middle, so the room never grows.
+  const QFontMetrics metrics = NetworkLine->fontMetrics();
+  const int width = NetworkLine->width();
+  QStringList shown;
+  for (const QString& line : lines) {
+    QString current;
+    for (const QString& word : line.split(QLatin1Char(' '))) {
+      const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+      if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+        shown << current;
+        current = word;
+      } else {
+        current = longer;
+      }
     }
+    shown << current;
   }
-  return RoomForWords(label, words);
+  if (shown.size() > 2) shown[1] = shown.mid(1).join(QLatin1Char(' '));
+  shown = shown.mid(0, 2);
+  for (QString& line : shown) line = metrics.elidedText(line, Qt::ElideMiddle, width);
+  NetworkLine->setText(shown.join(QLatin1Char('\n')));
 }
 
-int TForm1::RoomForWords(const QLabel& label, const QStringList& words) {
-  int room = label.fontMetrics().height();
-  for (const QString& text : words) {
-    QLabel probe;
-    probe.setFont(label.font());
-    probe.setWordWrap(true);
-    probe.setTextFormat(Qt::PlainText);
-    probe.setText(text);
-    room = std::max(room, probe.heightForWidth(label.width()));
-  }
-  return room;
-}
+void TForm1::ShowDetails() { kivo::ShowMessageBox(this, AsParagraphs(NetworkDetails())); }
 
 void TForm1::FormCreate() {
   // Looked up once: the host name's lookup may wait for a DNS server, and the window must not
@@ -477,6 +496,9 @@ void TForm1::Button3Click() {
 
 void TForm1::Button4Click() {
   if (!connectWaitOver_) return;  // one "Connect" at a time
+  // Disabled while connecting, the address box loses the focus; it gets it back after, so that
+  // a player who pressed Enter there goes on from there.
+  refocusAddress_ = Edit1->hasFocus();
   Button4->setEnabled(false);
   Edit1->setEnabled(false);
   AddressBox->setEnabled(false);
@@ -518,6 +540,7 @@ void TForm1::ConnectWaitOver() {
   }
   Edit1->setEnabled(true);
   AddressBox->setEnabled(true);
+  if (std::exchange(refocusAddress_, false)) Edit1->setFocus();
 }
 
 void TForm1::Edit1Change() { NetworkReset(); }

@@ -75,23 +75,34 @@ class TForm1 : public QWidget {
   QPushButton* Button3 = nullptr;
   // The address box: typed into as ever (Edit1 is its line edit), and its list offers the hosts
   // found on this machine's networks ("name - address", "(in a match)" for a busy one), then
-  // the last addresses connected to, most recent first. Choosing one puts its address in
-  // Edit1. Everything shown is plain text.
+  // the last addresses connected to, most recent first, each part under a row that names it
+  // and cannot be chosen. Choosing a row puts its address in Edit1; Enter in Edit1 connects.
+  // Everything shown is plain text.
   AddressComboBox* AddressBox = nullptr;
   QLineEdit* Edit1 = nullptr;
-  // Beside the local address: copies the first of the presence's ShareableAddresses to the
-  // clipboard; its tooltip names that address and who can use it.
-  QPushButton* CopyButton = nullptr;
   QPushButton* Button4 = nullptr;  // "Connect" to the address in Edit1
   QLabel* Label1 = nullptr;        // "Current IP Address: ..."
-  // Below the address, one line, hidden while there is nothing to say: where this side hosts
-  // when that is not its port ("Hosting on port 2323: port 23 needs a privilege."), or why it
-  // does not host; after Copy, what was copied and who can use it.
-  QLabel* HostingLabel = nullptr;
-  // Below the address: what the home router answered, in the player's words (also its tooltip),
-  // as plain text. Hidden while the router is not asked; while it is asked the window has room
-  // for the longest answer, so that it never changes size when the answer comes.
-  QLabel* PortMappingLabel = nullptr;
+  // Kivo's row below the address, each as tall as "Connect": "Settings..." opens the settings
+  // window (the router's and this network's choices among the others), "Replays" the list of
+  // kept matches (wired by the program), and Copy, under "Connect" and as large, copies the first
+  // of the presence's ShareableAddresses to the clipboard; its tooltip names that address and who
+  // can use it. "Details..." (a small "?" at the right of NetworkLine) tells the whole story
+  // behind NetworkLine.
+  QPushButton* SettingsButton = nullptr;
+  QPushButton* ReplaysButton = nullptr;
+  QPushButton* CopyButton = nullptr;
+  QPushButton* DetailsButton = nullptr;
+  // The bottom two lines: who can reach this side over the internet and on this network, in
+  // short words (NetworkPresence::ReachLines); for a few seconds after Copy, what was copied and
+  // who can use it. Words wrap at spaces into the two lines and are cut short beyond them.
+  // Its tooltip and "Details..." give the whole story. Plain text; its room never changes, so the
+  // window keeps its size.
+  QLabel* NetworkLine = nullptr;
+  // The whole story: where this side hosts, the router's answer, this network's answering, as
+  // paragraphs of plain text.
+  QStringList NetworkDetails() const;
+  // How long Copy's words stay in NetworkLine before the short words come back.
+  static constexpr int kCopyNoteMs = 5000;
 
   // The difficulty the radio buttons choose: the first selected of Timid..Legendary gives 0..3,
   // none selected gives Normal (1).
@@ -132,26 +143,25 @@ class TForm1 : public QWidget {
   // pointer, a row's "(in a match)" follows its host, and new hosts join at the end; the list
   // is refilled once it has closed.
   void FillAddressList();
+  // A row that names the part of the list below it: "Games on this network" above the hosts
+  // found, "Recent addresses" above the last addresses; it cannot be chosen.
+  void AddHeaderRow(const QString& text);
   void AddressChosen(int index);
   void CopyAddress(const QString& address);
-  // Shows `text` as HostingLabel's one line and its `english` words on standard error; empty
-  // text hides it.
-  void ShowHostingLine(const QString& text, const QString& english);
   // Names in the copy button's tooltip what Copy gives now.
   void ShowShareable();
-  // Shows what the router answered below the address (`shown`, in the player's language) and
-  // on standard error (`text`, in English); the same words again change nothing. Empty words
-  // (the router is not asked) hide the line.
-  void ShowRouterWords(const QString& text, const QString& shown);
-  void ShowPortMappingStatus(const QString& text, const QString& shown);
-  // The height that holds the longest words any answer of the router can give, at `label`'s
-  // width and font.
-  static int RoomForRouterWords(const QLabel& label);
-  // The height that holds each of `words` at `label`'s width and font.
-  static int RoomForWords(const QLabel& label, const QStringList& words);
-  // Puts the lines below the address one under the other, the hidden ones taking no room.
-  void PlaceLines();
-  // Fixes the window's size to hold every control that is not hidden, with the margins.
+  // Shows the presence's short words in NetworkLine, unless Copy's note is showing, and the
+  // whole story in the tooltips.
+  void ShowReach();
+  // Keeps what the router answered for the details (empty: it is not asked) and writes it to
+  // standard error when it changes, then shows the reach again.
+  void ShowRouterWords(const QString& text);
+  // Shows `lines` in NetworkLine's two lines: each wrapped at its spaces, what does not fit cut
+  // out of the middle of the last.
+  void ShowLines(const QStringList& lines);
+  // The whole story in a box.
+  void ShowDetails();
+  // Fixes the window's size to hold every control, with the margins.
   void FitWindow();
 
   NetworkPresence& presence_;
@@ -164,6 +174,9 @@ class TForm1 : public QWidget {
   QString connecting_;
   QTimer* connectWait_ = nullptr;
   bool connectWaitOver_ = true;
-  QString invalid_;  // why the address cannot be connected to; empty while it may
+  bool refocusAddress_ = false;  // the address box had the focus when "Connect" began
+  QString invalid_;              // why the address cannot be connected to; empty while it may
+  QString routerWords_;          // what the router answered; empty while it is not asked
+  QTimer* copyNote_ = nullptr;   // running while Copy's words show
   std::unique_ptr<kivo::ILinkSide> linkSide_;
 };

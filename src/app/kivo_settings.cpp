@@ -47,13 +47,6 @@ QLineEdit* MakeKeyField(QWidget* parent, const QString& text, int top) {
   return e;
 }
 
-// A push button's caption reads whole when it fits inside the button's frame.
-void FitButtonCaption(QPushButton* b) {
-  const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-  const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame + 4;
-  if (needed > b->width()) b->resize(needed, b->height());
-}
-
 // Right and bottom edges (exclusive) of the widest and lowest direct child.
 QPoint ChildrenExtent(const QWidget* container) {
   QPoint extent(0, 0);
@@ -72,7 +65,8 @@ void SetSwatch(QFrame* panel, const QColor& colour) {
 }
 
 // Characters typed into a field: keys that produce text, except the ones a window uses for
-// itself (Tab moves the focus) and Delete, which edits without typing a character.
+// itself (Tab moves the focus) and Delete, which edits without typing a character. Escape is a
+// control character like Backspace; the field then passes it on and the window closes.
 bool TypesCharacter(const QKeyEvent& e) {
   if (e.text().isEmpty()) return false;
   switch (e.key()) {
@@ -144,24 +138,25 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   RadioButton3 = new MouseRadioButton(tr("Mouse not used"), GroupBox2);
   RadioButton3->setGeometry(118, 70, 95, 17);
 
-  PortMappingBox = new QCheckBox(tr("Open the network port on the router"), this);
-  PortMappingBox->setGeometry(8, kClientHeight, 217, 17);
+  // Kivo's own settings, in a group of their own below the spec's two and above "Ok".
+  GroupBox3 = new QGroupBox(tr("Network and gamepads"), this);
+  GroupBox3->setGeometry(8, 229, 217, 78);
+  PortMappingBox = new QCheckBox(tr("Open the network port on the router"), GroupBox3);
+  PortMappingBox->setGeometry(6, 17, 205, 17);
   PortMappingBox->setToolTip(
       tr("While Kivo listens for network games it asks the home router (NAT-PMP or "
          "UPnP) to forward its port to this machine, for an hour at a time, renewed "
          "while it runs and removed when it ends."));
-  DiscoveryBox = new QCheckBox(tr("Let players on this network find this game"), this);
-  DiscoveryBox->setGeometry(8, kClientHeight + 21, 217, 17);
+  DiscoveryBox = new QCheckBox(tr("Let players on this network find this game"), GroupBox3);
+  DiscoveryBox->setGeometry(6, 38, 205, 17);
   DiscoveryBox->setToolTip(
       tr("While Kivo listens for network games it answers other Kivo programs on "
          "this machine's own networks that look for games (UDP port 28023), with this "
          "machine's name and port and whether a match is on."));
-  // Under the window's own controls and the network boxes, which keep their places: the window
-  // grows to hold it.
   PadsLabel = MakeLabel(
-      this,
+      GroupBox3,
       frm_->Pads().Available() ? PadsText(frm_->Pads().Count()) : tr("Gamepads not available"),
-      {8, kClientHeight + 42, 150, 13});
+      {6, 61, 150, 13});
   connect(&frm_->Pads(), &kivo::GamePads::CountChanged, this,
           [this](int count) { PadsLabel->setText(PadsText(count)); });
 
@@ -236,12 +231,13 @@ void TForm17::LayOut() {
            RadioButton2, RadioButton3, PortMappingBox, DiscoveryBox, PadsLabel}) {
     kivo::FitCaption(w);
   }
-  FitButtonCaption(Button1);
-  FitButtonCaption(Button2);
-  // Key labels wider than their column push the key fields and the radio buttons along.
+  kivo::FitButtonCaption(Button1);
+  kivo::FitButtonCaption(Button2);
+  // Key labels wider than their column push the key fields and the radio buttons along,
+  // keeping a pixel between a label and its field.
   int labelsRight = 0;
   for (QLabel* l : {Label4, Label5, Label6, Label7}) {
-    labelsRight = std::max(labelsRight, l->geometry().right() + 1);
+    labelsRight = std::max(labelsRight, l->geometry().right() + 2);
   }
   if (const int overflow = labelsRight - Edit1->x(); overflow > 0) {
     for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Edit4, RadioButton1,
@@ -263,10 +259,22 @@ void TForm17::LayOut() {
         GroupBox1->height());
   }
   // Group boxes and then the window grow to hold what grew, keeping their margins.
-  for (QGroupBox* g : {GroupBox1, GroupBox2}) {
+  for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3}) {
     const QPoint extent = ChildrenExtent(g);
     g->resize(std::max(g->width(), extent.x() + 4), std::max(g->height(), extent.y() + 4));
   }
+  // A group that grew wider takes the others along, so that the three keep one right edge.
+  const int groupsRight = std::max({GroupBox1->geometry().right(), GroupBox2->geometry().right(),
+                                    GroupBox3->geometry().right()});
+  for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3}) {
+    g->resize(groupsRight + 1 - g->x(), g->height());
+  }
+  // The trail's length field stands over the Ball group, below the group's title as the style
+  // draws it (some styles draw the title above the frame, taller than the spec's place allows).
+  const int ballContentsTop = GroupBox1->y() + GroupBox1->contentsRect().top();
+  if (SpinEdit2->y() < ballContentsTop) SpinEdit2->move(SpinEdit2->x(), ballContentsTop);
+  // "Ok" keeps its distance below the last group, at its place in the middle of the spec's width.
+  Button1->move(Button1->x(), GroupBox3->geometry().bottom() + 1 + 4);
   const QPoint extent = ChildrenExtent(this);
   setFixedSize(std::max(kClientWidth, extent.x() + 8), std::max(kClientHeight, extent.y() + 4));
   kivo::CentreOnScreen(this);
@@ -313,7 +321,27 @@ void TForm17::LockDiscovery() {
 
 void TForm17::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  FormShow();
+  // The first control in tab order that can take the focus, as a dialog opens: the winning
+  // score while it may be changed, its text selected so that typing a number replaces it.
+  QWidget* first = SpinEdit1;
+  while (first != nullptr && !(first->isEnabled() && (first->focusPolicy() & Qt::TabFocus))) {
+    first = first->nextInFocusChain();
+    if (first == SpinEdit1) first = nullptr;
+  }
+  if (first != nullptr) first->setFocus(Qt::TabFocusReason);
+  if (first == SpinEdit1) SpinEdit1->selectAll();
+}
+
+void TForm17::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the window as its title bar's close button does: what the close applies,
+  // and what it leaves, is the same.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TForm17::FormShow() {

@@ -14,13 +14,17 @@
 //   GroupBox2   8,109 217x116 "Controls": Label4..7 at x 6, Edit1..4 80,15/40/65/90 32x21,
 //                                       RadioButton1..3 118,24/47/70 95x17
 //
-//   PortMappingBox 8,257 "Open the network port on the router", below everything else
-//   DiscoveryBox 8,278 "Let players on this network find this game", below the router's box
-//   PadsLabel 8,299 how many gamepads are connected, on a line of its own below that
+//   GroupBox3   8,229 217x78 "Network and gamepads": Kivo's own, between GroupBox2 and "Ok",
+//                                       which moves below it (the window grows to hold it):
+//                                       PortMappingBox 6,17 "Open the network port on the router"
+//                                       DiscoveryBox 6,38 "Let players on this network find..."
+//                                       PadsLabel 6,61 how many gamepads are connected
 //
 // Tab order: SpinEdit1, Button1, GroupBox1 (CheckBox1, Panel1, Button2), SpinEdit2, GroupBox2
-// (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3), PortMappingBox,
-// DiscoveryBox.
+// (Edit1, Edit2, RadioButton1, RadioButton2, Edit4, Edit3, RadioButton3), GroupBox3
+// (PortMappingBox, DiscoveryBox). The focus starts on SpinEdit1 (on the first control that takes
+// it while that one is disabled) each time the window opens; Escape closes it as the title
+// bar's close button does.
 #pragma once
 
 #include <QCheckBox>
@@ -99,6 +103,9 @@ class TForm17 : public QWidget {
   QRadioButton* RadioButton2 = nullptr;
   QRadioButton* RadioButton3 = nullptr;
   QColorDialog* ColorDialog1 = nullptr;
+  // Kivo's additions, in a group of their own: the router box, the network box and the
+  // gamepads' count.
+  QGroupBox* GroupBox3 = nullptr;
   // Whether Kivo asks the home router to forward the listening port. Stored ("portmapping") the
   // moment it changes, and applied then through OnPortMappingChanged.
   QCheckBox* PortMappingBox = nullptr;
@@ -149,6 +156,7 @@ class TForm17 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,6 +1,5 @@
 #include "network_presence.h"
 
-#include <QCoreApplication>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <chrono>
@@ -13,7 +12,6 @@
 #include "mapping_outcome.h"
 #include "router_pinhole.h"
 #include "router_wire.h"
-#include "translation.h"
 
 NetworkPresence::NetworkPresence(std::uint16_t port, bool portChosen, std::uint16_t fallbackPort,
                                  QObject* parent)
@@ -81,9 +79,11 @@ void NetworkPresence::SetDiscovery(bool on) {
                    b.v4 ? "IPv4" : "IPv6", unsigned{kivo::DiscoveryPort()}, b.v4 ? "IPv6" : "IPv4",
                    qPrintable(b.v4 ? b.v6Error : b.v4Error));
     }
+    emit AnsweringChanged();
     return;
   }
   if (responder_ != nullptr) responder_->Stop();
+  emit AnsweringChanged();
 }
 
 bool NetworkPresence::IsSelf(const kivo::LanHosts::Host& host) const {
@@ -105,10 +105,9 @@ std::vector<NetworkPresence::HostRow> NetworkPresence::HostRows() {
     if (IsSelf(h)) continue;
     const std::string address = kivo::HostAddressText(h.address, h.port, link_->Port());
     const std::string key = address + '\n' + h.name;
-    rows.push_back(
-        {QString::fromStdString(key),
-         QString::fromStdString(kivo::HostRowText(h.name, address, h.busy, kivo::ShownPhrase)),
-         QString::fromStdString(address)});
+    rows.push_back({QString::fromStdString(key),
+                    QString::fromStdString(kivo::HostRowText(h.name, address, h.busy)),
+                    QString::fromStdString(address)});
     // Quotes escaped besides what PlainDeviceText escapes, so that a name cannot end its own
     // quotes and pose as another line's address.
     std::string line = "\"";
@@ -213,67 +212,106 @@ QList<std::pair<QString, QString>> NetworkPresence::ShareableAddresses() const {
       mapper_->Outcome().state == kivo::MappingState::Mapped &&
       kivo::ClassifyIPv4(mapper_->Outcome().outsideAddress) == kivo::AddressKind::Public) {
     const kivo::PortMappingOutcome& o = mapper_->Outcome();
-    list.append({QString::fromLatin1(QT_TRANSLATE_NOOP(
-                     "NetworkPresence", "the outside address, for players anywhere")),
+    list.append({QStringLiteral("the outside address, for players anywhere"),
                  QString::fromStdString(kivo::HostAddressText(
                      o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
   }
   // Over IPv6 only through an open pinhole: home routers let nobody in otherwise.
   if (const kivo::PinholeOutcome p = Ipv6Outcome(); p.state == kivo::PinholeState::Open) {
-    list.append({QString::fromLatin1(QT_TRANSLATE_NOOP(
-                     "NetworkPresence", "the IPv6 address, for players anywhere on IPv6")),
+    list.append({QStringLiteral("the IPv6 address, for players anywhere on IPv6"),
                  QString::fromStdString(kivo::HostAddressText(p.address, p.port, 0))});
   }
   const std::string local = localAddress_.toStdString();
   if (!local.empty()) {
     list.append(
-        {QString::fromLatin1(QT_TRANSLATE_NOOP(
-             "NetworkPresence", "this machine's address, for players on this network")),
+        {QStringLiteral("this machine's address, for players on this network"),
          QString::fromStdString(kivo::HostAddressText(local, port, TKivoSocket::kDefaultPort))});
   }
   return list;
 }
 
-QString NetworkPresence::HostingWords(bool shown) const {
+namespace {
+
+QString RefusalWords(TKivoSocket::ListenRefusal refusal, std::uint16_t port) {
+  switch (refusal) {
+    case TKivoSocket::ListenRefusal::Privilege:
+      return QStringLiteral("port %1 needs a privilege").arg(port);
+    case TKivoSocket::ListenRefusal::InUse:
+      return QStringLiteral("another program uses port %1").arg(port);
+    default:
+      return QStringLiteral("port %1 cannot be listened on").arg(port);
+  }
+}
+
+}  // namespace
+
+QString NetworkPresence::HostingWords() const {
   using Refusal = TKivoSocket::ListenRefusal;
-  const auto say = [shown](const char* english) {
-    return shown ? QCoreApplication::translate("NetworkPresence", english)
-                 : QString::fromLatin1(english);
-  };
-  const auto why = [&say](Refusal refusal, std::uint16_t port) {
-    switch (refusal) {
-      case Refusal::Privilege:
-        return say(QT_TRANSLATE_NOOP("NetworkPresence", "port %1 needs a privilege")).arg(port);
-      case Refusal::InUse:
-        return say(QT_TRANSLATE_NOOP("NetworkPresence", "another program uses port %1")).arg(port);
-      default:
-        return say(QT_TRANSLATE_NOOP("NetworkPresence", "port %1 cannot be listened on")).arg(port);
-    }
-  };
   const std::uint16_t own = link_->Port();
   if (link_->Refusal() == Refusal::None) return {};
   if (!link_->Listening()) {
-    const QString reason = why(link_->Refusal(), own);
+    QString words = QStringLiteral("Not hosting: %1.").arg(RefusalWords(link_->Refusal(), own));
     if (!link_->MayFallBack && link_->Refusal() == Refusal::Privilege) {
-      return say(QT_TRANSLATE_NOOP("NetworkPresence",
-                                   "Not hosting: %1. Without a chosen port Kivo hosts on %2."))
-          .arg(reason)
-          .arg(fallbackPort_);
+      words += QStringLiteral(" Without a chosen port Kivo hosts on %1.").arg(fallbackPort_);
     }
-    return say(QT_TRANSLATE_NOOP("NetworkPresence", "Not hosting: %1.")).arg(reason);
+    return words;
   }
   const std::uint16_t port = link_->ListeningPort();
-  const QString reason = why(link_->Refusal(), own);
+  QString words =
+      QStringLiteral("Hosting on port %1: %2").arg(port).arg(RefusalWords(link_->Refusal(), own));
   if (port != fallbackPort_ && link_->FallbackRefusal() != Refusal::None) {
-    return say(QT_TRANSLATE_NOOP("NetworkPresence", "Hosting on port %1: %2, and %3."))
-        .arg(port)
-        .arg(reason, why(link_->FallbackRefusal(), fallbackPort_));
+    words += QStringLiteral(", and %1").arg(RefusalWords(link_->FallbackRefusal(), fallbackPort_));
   }
-  return say(QT_TRANSLATE_NOOP("NetworkPresence", "Hosting on port %1: %2.")).arg(port).arg(reason);
+  return words + QLatin1Char('.');
 }
 
-QString NetworkPresence::Shown(const QString& english) {
-  return QCoreApplication::translate("NetworkPresence", english.toLatin1().constData());
+bool NetworkPresence::Answering() const { return responder_ != nullptr && responder_->Active(); }
+
+QStringList NetworkPresence::ReachLines() const {
+  if (!link_->Listening()) {
+    return {QStringLiteral("Not hosting: %1").arg(RefusalWords(link_->Refusal(), link_->Port()))};
+  }
+  QString internet;
+  const bool ipv6Open = Ipv6Outcome().state == kivo::PinholeState::Open;
+  if (mapper_ == nullptr || !mapper_->Active()) {
+    internet = QStringLiteral("router not asked");
+  } else {
+    const kivo::PortMappingOutcome& o = mapper_->Outcome();
+    const bool publicOutside = kivo::ClassifyIPv4(o.outsideAddress) == kivo::AddressKind::Public;
+    if (o.state == kivo::MappingState::Mapped && publicOutside) {
+      internet = QStringLiteral("open");
+    } else if (ipv6Open) {
+      internet = QStringLiteral("open over IPv6");
+    } else {
+      switch (o.state) {
+        case kivo::MappingState::Asking:
+          internet = QStringLiteral("asking the router...");
+          break;
+        case kivo::MappingState::Mapped:
+          internet = QStringLiteral("closed, another router in front");
+          break;
+        case kivo::MappingState::NoRouter:
+          internet = QStringLiteral("closed, no router answered");
+          break;
+        case kivo::MappingState::Refused:
+          internet = QStringLiteral("closed, the router said no");
+          break;
+        case kivo::MappingState::HeldByOther:
+          internet = QStringLiteral("closed, port used by another machine");
+          break;
+        case kivo::MappingState::RouterFault:
+          internet = QStringLiteral("closed, the router failed");
+          break;
+      }
+    }
+  }
+  QString lan = Answering() ? QStringLiteral("visible") : QStringLiteral("hidden");
+  if (link_->ListeningPort() != link_->Port()) {
+    lan += QStringLiteral(", on port %1").arg(link_->ListeningPort());
+  } else {
+    lan += Answering() ? QStringLiteral(" to others") : QStringLiteral(" from others");
+  }
+  return {QStringLiteral("Internet: ") + internet, QStringLiteral("This network: ") + lan};
 }
 
 void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
@@ -284,14 +322,11 @@ void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
       // The IPv4 words, then the IPv6 address's sentence when this machine has one.
       const auto show = [this] {
         const kivo::PinholeOutcome pinhole = Ipv6Outcome();
-        const auto words = [&](kivo::Phrasebook book) {
-          const std::string ipv6 = kivo::DescribeIPv6Pinhole(pinhole, book);
-          return QString::fromStdString(
-              kivo::DescribePortMapping(mapper_->Outcome(),
-                                        pinhole.state == kivo::PinholeState::Open, book) +
-              (ipv6.empty() ? std::string() : " " + ipv6));
-        };
-        emit RouterWordsChanged(words(nullptr), words(kivo::ShownPhrase));
+        const std::string ipv6 = kivo::DescribeIPv6Pinhole(pinhole);
+        emit RouterWordsChanged(QString::fromStdString(
+            kivo::DescribePortMapping(mapper_->Outcome(),
+                                      pinhole.state == kivo::PinholeState::Open) +
+            (ipv6.empty() ? std::string() : " " + ipv6)));
       };
       connect(mapper_, &kivo::PortMapper::Changed, this, show);
       connect(pinhole_, &kivo::Ipv6Pinhole::Changed, this, show);
@@ -310,7 +345,7 @@ void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {
     pinhole_->Stop();
     std::fputs("kivo: port mapping off: the router is not asked\n", stderr);
   }
-  emit RouterWordsChanged(QString(), QString());
+  emit RouterWordsChanged(QString());
 }
 
 void NetworkPresence::Finish() {

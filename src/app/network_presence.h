@@ -91,14 +91,16 @@ class NetworkPresence : public QObject {
   // use it: the router's outside address and port when the router forwards the port and that
   // address is a public one, the IPv6 address while a pinhole lets players in to it, then this
   // machine's address on its network with the port listened on (left out when it is the
-  // default port, 23). Empty while this side does not listen. Who can use it is in English,
-  // as standard error says it; Shown gives the window's words.
+  // default port, 23). Empty while this side does not listen.
   QList<std::pair<QString, QString>> ShareableAddresses() const;
-  // Where this side hosts, in English for standard error, or in the player's language when
-  // `shown`; empty when it hosts on its own port.
-  QString HostingWords(bool shown = false) const;
-  // The window's words for one of this class's English texts (who can use an address).
-  static QString Shown(const QString& english);
+  // Where this side hosts, in the launcher's words; empty when it hosts on its own port.
+  QString HostingWords() const;
+  // Whether this side answers players on the local network who look for games.
+  bool Answering() const;
+  // Who can reach this side, in the launcher's short words: two lines, the internet's (what
+  // the router did for it) and this network's (whether players here find this game); one line
+  // while this side does not host. Each line is short enough for the launcher's width.
+  QStringList ReachLines() const;
 
   // The presence's part of the program's orderly end, run once; later calls do nothing. In this
   // order: Finishing is emitted (what acts on the link stops); the listening port is given up
@@ -115,9 +117,10 @@ class NetworkPresence : public QObject {
  signals:
   // The hosts found or the last addresses changed.
   void HostsChanged();
-  // What the router answered, in English (`words`, for standard error) and in the player's
-  // language (`shown`); both empty: the router is not asked.
-  void RouterWordsChanged(const QString& words, const QString& shown);
+  // What the router answered, in the player's words; empty: the router is not asked.
+  void RouterWordsChanged(const QString& words);
+  // Answering players on the local network started or stopped.
+  void AnsweringChanged();
   // The program's end has begun: nothing may act on the link any more.
   void Finishing();
 

@@ -18,6 +18,7 @@
 #include "kivo_app.h"
 #include "kivo_savegame.h"
 #include "lan_discovery.h"
+#include "lan_program.h"
 #include "launcher_access.h"
 #include "message_box.h"
 #include "private_settings.h"
@@ -29,26 +30,14 @@ using namespace kivo;
 
 namespace {
 
-struct Program {
-  explicit Program(KivoOptions options = EnvironmentKivoOptions()) : p(options) {
-    TForm1::TestAccess::SetWaits(*p.Form1, 5, 20);
-    p.Presence->Browser()->LoopbackOnly = true;
-    p.Presence->BrowseIntervalMs = 100;
-    p.Form1->show();
-    QTRY_VERIFY(p.frm->Timer1->isActive() && p.frm->match.Ball);
-  }
-  ~Program() {
-    p.frm->match.GameOver = true;
-    p.frm->close();
-  }
-  KivoProgram p;
-  TForm1& launcher() { return *p.Form1; }
-  NetworkPresence& presence() { return *p.Presence; }
-};
+using Program = kivo::test::LanProgram;
 
+// The rows that can be chosen (the rows naming the list's parts left out).
 QStringList Items(const TForm1& f) {
   QStringList items;
-  for (int i = 0; i < f.AddressBox->count(); ++i) items << f.AddressBox->itemText(i);
+  for (int i = 0; i < f.AddressBox->count(); ++i) {
+    if (!f.AddressBox->itemData(i).toString().isEmpty()) items << f.AddressBox->itemText(i);
+  }
   return items;
 }
 
@@ -66,11 +55,8 @@ class TestLanDiscovery : public QObject {
  private slots:
   void init() {
     kivo::test::UsePrivateSettings(dir_);
-    // A free UDP port for this test's discovery.
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    port_ = probe.localPort();
-    qputenv("KIVO_DISCOVERY_PORT", QByteArray::number(port_));
+    port_ = kivo::test::UseFreeDiscoveryPort();
+    QVERIFY(port_ != 0);
     SetMessageBoxResponder([](BoxKind, const QString&) { return true; });
   }
   void cleanup() {

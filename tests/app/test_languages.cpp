@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -32,7 +33,11 @@ QStringList Captions(KivoProgram& p) {
     out << window->windowTitle();
     for (QWidget* w : window->findChildren<QWidget*>()) {
       if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
-      if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+      // Each program listens on a port of its own: its number is not a word.
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        out << l->text().replace(QRegularExpression(QStringLiteral("port \\d+")),
+                                 QStringLiteral("port N"));
+      }
       if (auto* g = qobject_cast<QGroupBox*>(w)) out << g->title();
     }
   }

@@ -145,6 +145,28 @@ class TestNetplay : public QObject {
     QTRY_COMPARE(next.Received(), std::size_t(1));
   }
 
+  // The client's result box is opened by the handler reading its socket, and the link is ended
+  // from inside it (as the program's end does): the box's event loop runs deferred deletions,
+  // and the socket must outlive that handler (the sanitizer build checks the signal it is
+  // emitting); it goes once the handler has returned.
+  void linkEndedWhileTheClientsResultBoxShows() {
+    Pair p;
+    p.host.m().AISide->Score = 7;
+    p.host.m().PlayerSide->Score = 3;
+    const QPointer<QTcpSocket> clientSide = p.client.link.findChildren<QTcpSocket*>().value(0);
+    QVERIFY(clientSide);
+    bool alive = false;
+    p.client.f.window.onMessage = [&] {
+      p.client.link.Disconnect();
+      QTest::qWait(20);  // deferred deletions run here
+      alive = !clientSide.isNull();
+    };
+    QVERIFY(p.Exchange(1));
+    QTRY_COMPARE(p.client.f.window.messages.size(), std::size_t(1));
+    QVERIFY(alive);
+    QTRY_VERIFY(clientSide.isNull());
+  }
+
   // A resize of the host's window is answered with its outer size on the next packet.
   void resizeReplyReachesTheClient() {
     Pair p;

@@ -18,6 +18,7 @@
 #include "mapping_outcome.h"
 #include "message_box.h"
 #include "name_lookup.h"
+#include "recorded_boxes.h"
 #include "recorded_errors.h"
 #include "system_words.h"
 #include "wire.h"
@@ -26,16 +27,8 @@ using namespace kivo;
 
 namespace {
 
-struct Boxes {
-  QStringList texts;
-  Boxes() {
-    SetMessageBoxResponder([this](BoxKind, const QString& text) {
-      texts << text;
-      return true;  // Yes to the quit question
-    });
-  }
-  ~Boxes() { SetMessageBoxResponder({}); }
-};
+// Yes to the quit question.
+using Boxes = kivo::test::RecordedBoxes;
 
 using Errors = kivo::test::RecordedErrors;
 
@@ -309,11 +302,13 @@ class TestNetplayLauncher : public QObject {
     QVERIFY(!p.link().Listening());
     QVERIFY(p.launcher().Button4->isEnabled());
     // The launcher's line says it too, and Copy offers no address where nothing listens.
-    QCOMPARE(p.launcher().HostingLabel->text(),
+    QCOMPARE(p.launcher().NetworkLine->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+             QStringLiteral("Not hosting: another program uses port %1").arg(taken.serverPort()));
+    QCOMPARE(p.launcher().NetworkDetails().value(0),
              QStringLiteral("Not hosting: another program uses port %1.").arg(taken.serverPort()));
     QVERIFY(p.presence().ShareableAddresses().isEmpty());
     p.launcher().CopyButton->click();
-    QCOMPARE(p.launcher().HostingLabel->text(), QString("Nothing to copy: Kivo is not hosting."));
+    QCOMPARE(p.launcher().NetworkLine->text(), QString("Nothing to copy: Kivo is not hosting."));
   }
 
   // A player who did not choose the port and cannot have it hosts on the fallback port, or on
@@ -354,10 +349,10 @@ class TestNetplayLauncher : public QObject {
     } else {
       QCOMPARE(listening, fallbackPort);
     }
-    QCOMPARE(p.launcher().HostingLabel->text(), words + QLatin1Char('.'));
-    QVERIFY(!p.launcher().HostingLabel->isHidden());
-    QVERIFY(p.launcher().HostingLabel->geometry().top() > p.launcher().Label1->geometry().bottom());
-    QVERIFY(p.launcher().rect().contains(p.launcher().HostingLabel->geometry()));
+    QCOMPARE(p.launcher().NetworkDetails().value(0), words + QLatin1Char('.'));
+    QVERIFY2(
+        p.launcher().NetworkLine->text().endsWith(QStringLiteral(", on port %1").arg(listening)),
+        qPrintable(p.launcher().NetworkLine->text()));
     // A player on this network is given the port really used.
     const QString local = QString::fromStdString(kivo::LocalIP());
     if (!local.isEmpty()) {
@@ -439,7 +434,8 @@ class TestNetplayLauncher : public QObject {
     QCOMPARE(f.CopyButton->toolTip(), QStringLiteral("Copy %1, %2").arg(expected, who));
     f.CopyButton->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
-    QCOMPARE(f.HostingLabel->text(), QStringLiteral("Copied %1: %2.").arg(expected, who));
+    QCOMPARE(f.NetworkLine->text().replace('\n', ' '),
+             QStringLiteral("Copied %1: %2.").arg(expected, who));
     presence.SetPortMapping(false, 3600);
   }
 

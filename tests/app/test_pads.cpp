@@ -171,10 +171,10 @@ class TestGamePads : public QObject {
     QVERIFY(m.Ball->Running);
     QCOMPARE(line->text(), QString("2 gamepads connected"));
 
-    // The settings window's line sits below its other controls, which keep their places.
-    QCOMPARE(p.Form17->Button1->geometry().topLeft(), QPoint(79, 229));
-    QVERIFY(line->y() >= p.Form17->Button1->geometry().bottom());
-    QVERIFY(p.Form17->height() >= line->geometry().bottom());
+    // The settings window's line sits in Kivo's group, above "Ok", inside the window.
+    QCOMPARE(line->parentWidget(), p.Form17->GroupBox3);
+    QVERIFY(line->mapTo(p.Form17.get(), QPoint(0, line->height())).y() < p.Form17->Button1->y());
+    QVERIFY(p.Form17->rect().contains(p.Form17->GroupBox3->geometry()));
 
     // In a network match a pulled pad pauses nothing.
     m.Networked = true;

@@ -30,27 +30,16 @@ class TestPortMappingWindows : public QObject {
  private slots:
   void init() { test::ForgetStore(); }
 
-  // The answer goes below the address as plain text, and the room for the longest answer is
-  // there from the moment the router is asked: no control moves and the window keeps its size
-  // whatever the router says. Turning the request off takes the line away again.
-  void launcherShowsTheAnswerBelowTheAddress() {
+  // The router's answer, the longest each can be with every router-supplied text at its
+  // longest and markup in it, goes into the details as text: the window keeps its size, no
+  // control moves, and the short line below the address stays within its room. Turning the
+  // request off says so again.
+  void launcherShowsTheAnswerInItsDetails() {
     KivoProgram p;
     TForm1& f = *p.Form1;
-    QVERIFY(f.PortMappingLabel->isHidden());  // the tests' programs never ask
     const QSize before = f.size();
     const QList<QRect> controls = LauncherControls(f);
-
-    TForm1::TestAccess::ShowRouterWords(
-        f, QStringLiteral("Asking the router to forward port 23 to this machine..."));
-    const QSize asking = f.size();
-    QVERIFY(asking.height() > before.height());
-    QCOMPARE(asking.width(), before.width());
-    const QRect label = f.PortMappingLabel->geometry();
-    QVERIFY(label.top() > f.Label1->geometry().bottom());
-    QVERIFY(f.rect().contains(label));
-
-    // The longest words each answer gives, with every router-supplied text at its longest and
-    // markup in it: each fits the room, shown literally.
+    const QRect line = f.NetworkLine->geometry();
     const std::string longText = "<h1>" + std::string(300, 'W') + "</h1>\n";
     for (const MappingState state :
          {MappingState::Mapped, MappingState::NoRouter, MappingState::Refused,
@@ -61,26 +50,21 @@ class TestPortMappingWindows : public QObject {
       o.outsidePort = 1;
       o.code = 65535;
       o.outsideAddress = o.reason = o.holder = o.device = longText;
-      // The IPv6 address's sentence beside, at its longest.
       const PinholeOutcome ipv6{PinholeState::Refused, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
                                 65535, kPcpUserExceededQuota};
       const QString text =
           QString::fromStdString(DescribePortMapping(o) + " " + DescribeIPv6Pinhole(ipv6));
       TForm1::TestAccess::ShowRouterWords(f, text);
-      QCOMPARE(f.PortMappingLabel->text(), text);
-      QCOMPARE(f.PortMappingLabel->toolTip(), text);
-      QCOMPARE(f.PortMappingLabel->textFormat(), Qt::PlainText);
-      QVERIFY2(f.PortMappingLabel->heightForWidth(label.width()) <= label.height(),
-               qPrintable(text));
-      QCOMPARE(f.size(), asking);
-      QCOMPARE(f.PortMappingLabel->geometry(), label);
+      QVERIFY(f.NetworkDetails().contains(text));
+      QVERIFY(f.NetworkLine->toolTip().contains(text.toHtmlEscaped()));
+      QCOMPARE(f.NetworkLine->textFormat(), Qt::PlainText);
+      QCOMPARE(f.size(), before);
+      QCOMPARE(f.NetworkLine->geometry(), line);
       QCOMPARE(LauncherControls(f), controls);
     }
-
     p.Presence->SetPortMapping(false, 3600);
-    QVERIFY(f.PortMappingLabel->isHidden());
+    QVERIFY(f.NetworkLine->text().startsWith(QStringLiteral("Internet: router not asked")));
     QCOMPARE(f.size(), before);
-    QCOMPARE(LauncherControls(f), controls);
   }
 
   // On unless the player said no; the choice is stored at once and applied at once, and comes
@@ -92,7 +76,7 @@ class TestPortMappingWindows : public QObject {
       QCheckBox* box = p.Form17->PortMappingBox;
       QVERIFY(box->isChecked());
       QVERIFY(p.Form17->rect().contains(box->geometry()));
-      QVERIFY(box->geometry().top() > p.Form17->Button1->geometry().bottom());
+      QVERIFY(box->mapTo(p.Form17.get(), QPoint(0, 0)).y() < p.Form17->Button1->y());
       QList<bool> applied;
       p.Form17->OnPortMappingChanged = [&](bool on) { applied << on; };
       box->setEnabled(true);
@@ -123,7 +107,7 @@ class TestPortMappingWindows : public QObject {
     KivoProgram p(options);
     QVERIFY(p.Form17->PortMappingBox->isChecked());
     QVERIFY(!p.Form17->PortMappingBox->isEnabled());
-    QVERIFY(p.Form1->PortMappingLabel->isHidden());
+    QVERIFY(p.Form1->NetworkLine->text().startsWith(QStringLiteral("Internet: router not asked")));
   }
 
   // A stored value that is no number is reported, and the router is asked as by default.

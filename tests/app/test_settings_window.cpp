@@ -13,31 +13,13 @@
 #include "raw_key.h"
 #include "recorded_errors.h"
 #include "registry_key.h"
+#include "settings_windows.h"
 
 using kivo::Match;
 
 namespace {
 
-// The game window and the settings window, as the program creates them.
-struct Windows {
-  Windows() : frm(keys), form(&frm) {
-    frm.Form17 = &form;
-    QTRY_VERIFY(frm.match.Ball);  // the scene is built as soon as events run
-  }
-  ~Windows() { frm.Timer1->stop(); }
-
-  Match& m() { return frm.match; }
-
-  void ShowActive() {
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-  }
-
-  kivo::KeyboardStateTracker keys;
-  Tfrm frm;
-  TForm17 form;
-};
+using Windows = kivo::test::SettingsWindows;
 
 std::int32_t StoredWinScore() {
   kivo::RegistryKey key;
@@ -69,16 +51,20 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(QFontInfo(f.font()).pixelSize(), 11);
     QVERIFY(f.width() >= 233 && f.height() >= 257);
     QCOMPARE(f.SpinEdit1->geometry(), QRect(8, 8, 41, 22));
-    QCOMPARE(f.SpinEdit2->geometry(), QRect(168, 49, 41, 22));
+    // Over the Ball group at its place, or lower where the style's title reaches below it.
+    QCOMPARE(
+        f.SpinEdit2->geometry(),
+        QRect(168, std::max(49, f.GroupBox1->y() + f.GroupBox1->contentsRect().top()), 41, 22));
     QCOMPARE(f.Panel1->geometry(), QRect(52, 36, 59, 24));
-    QCOMPARE(f.Button1->pos(), QPoint(79, 229));
+    // "Ok" in its column, below Kivo's own group (test_settings_window_layout).
+    QCOMPARE(f.Button1->x(), 79);
     QCOMPARE(f.GroupBox2->pos(), QPoint(8, 109));
     QCOMPARE(f.Edit3->parentWidget(), f.GroupBox2);
-    // The key fields stand at x 80, or just right of the widest key label where the system's
-    // font makes one wider than its column (Wine's Tahoma: "Player 2 Down:" by a pixel).
+    // The key fields stand at x 80, or a pixel right of the widest key label where the
+    // system's font makes one wider than its column (Wine's Tahoma: "Player 2 Down:").
     int keyColumn = 80;
     for (QLabel* l : {f.Label4, f.Label5, f.Label6, f.Label7}) {
-      keyColumn = std::max(keyColumn, l->geometry().right() + 1);
+      keyColumn = std::max(keyColumn, l->geometry().right() + 2);
     }
     QCOMPARE(f.Edit3->geometry().topLeft(), QPoint(keyColumn, 65));
     QCOMPARE(f.Edit3->size(), QSize(32, 21));

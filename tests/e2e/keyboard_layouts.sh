@@ -44,7 +44,7 @@ in_settings() {
   settings=$(wait_window Settings)
   xdotool windowfocus --sync "$settings"
   "$@"
-  click_settings 116 241  # "Ok"
+  click_settings 116 323  # "Ok", below Kivo's own group
   closed() { ! xdotool search --onlyvisible --name '^Settings$' >/dev/null; }
   await "the settings window did not close" closed
 }

@@ -4,7 +4,7 @@
 # describes (appstreamcli), the manual page (groff's warnings).
 set -euo pipefail
 BUILD=$1
-for tool in desktop-file-validate appstreamcli groff identify; do
+for tool in desktop-file-validate appstreamcli groff identify update-mime-database gio; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
 done
 tmp=$(mktemp -d)
@@ -19,6 +19,7 @@ expected=(
   bin/kivo
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
+  share/mime/packages/$id.xml
   share/icons/hicolor/scalable/apps/$id.svg
   share/man/man6/kivo.6.gz
 )
@@ -40,7 +41,23 @@ done
 
 desktop=$prefix/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
-grep -qx 'Exec=kivo' "$desktop" || fail "the menu entry does not start kivo"
+grep -qx 'Exec=kivo %f' "$desktop" || fail "the menu entry does not start kivo with the file opened"
+grep -qx 'MimeType=application/x-kivo-replay;' "$desktop" || fail "the menu entry does not open replays"
+
+# The replay type as the desktop sees it once the package's trigger has run: by the name's
+# ending, and by the first bytes when a file was renamed (a replay sent by mail, say).
+mime=$tmp/mime
+mkdir -p "$mime/share/mime/packages"
+cp "$prefix/share/mime/packages/$id.xml" "$mime/share/mime/packages/"
+update-mime-database "$mime/share/mime" >"$tmp/mime.log" 2>&1 || { cat "$tmp/mime.log" >&2; fail "update-mime-database rejects $id.xml"; }
+grep -qxF 'application/x-kivo-replay' "$mime/share/mime/types" || fail "the replay type is not in the database"
+printf 'KivoRply\x01\x00' >"$tmp/match.kivoreplay"
+printf 'KivoRply\x01\x00' >"$tmp/renamed.bin"
+for file in "$tmp/match.kivoreplay" "$tmp/renamed.bin"; do
+  type=$(XDG_DATA_HOME="$mime/share" XDG_DATA_DIRS="$mime/share:/usr/share" \
+         gio info -a standard::content-type "$file" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = application/x-kivo-replay ] || fail "$(basename "$file") is taken for '$type'"
+done
 grep -qx "Icon=$id" "$desktop" || fail "the menu entry does not name the installed icon"
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "the menu entry's categories"
 

@@ -33,6 +33,7 @@ root=$E2E_TMP/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/kivo usr/share/applications/com.omtu.Kivo.desktop \
             usr/share/metainfo/com.omtu.Kivo.metainfo.xml usr/share/man/man6/kivo.6.gz \
+            usr/share/mime/packages/com.omtu.Kivo.xml \
             usr/share/icons/hicolor/scalable/apps/com.omtu.Kivo.svg \
             usr/share/icons/hicolor/48x48/apps/com.omtu.Kivo.png \
             usr/share/icons/hicolor/128x128/apps/com.omtu.Kivo.png; do

@@ -214,6 +214,48 @@ class TestCommandLine : public QObject {
     if (line.Run) QCOMPARE(line.Options.Language, language);
   }
 
+  // A replay to watch: named by --replay, or alone as the desktop's double-click passes it.
+  // An argument alone that is not a file stays refused (an address typed there, say); a missing
+  // or bad file named by --replay is the player's to report, in a box.
+  void replayFile_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("replay");  // empty: no replay; "!" + text: refused with text
+    const QStringList none;
+    const QString existing = QCoreApplication::applicationFilePath();
+    QTest::newRow("no replay") << QStringList{} << none << QString();
+    QTest::newRow("--replay FILE")
+        << QStringList{"--replay", "/no/such.kivoreplay"} << none << "/no/such.kivoreplay";
+    QTest::newRow("--replay=FILE")
+        << QStringList{"--replay=a b.kivoreplay"} << none << "a b.kivoreplay";
+    QTest::newRow("a file alone") << QStringList{existing} << none << existing;
+    QTest::newRow("a file alone with options")
+        << QStringList{"--port", "0", existing} << none << existing;
+    QTest::newRow("a missing file alone") << QStringList{"/no/such.kivoreplay"} << none
+                                          << "!kivo: Unexpected argument '/no/such.kivoreplay'.";
+    QTest::newRow("two files") << QStringList{existing, existing} << none
+                               << QStringLiteral("!kivo: Unexpected argument '%1'.").arg(existing);
+    QTest::newRow("--replay and a file")
+        << QStringList{"--replay", existing, existing} << none
+        << QStringLiteral("!kivo: Unexpected argument '%1'.").arg(existing);
+    QTest::newRow("--replay=") << QStringList{"--replay="} << none
+                               << "!kivo: Missing file for --replay.";
+    QTest::newRow("--replay without a value")
+        << QStringList{"--replay"} << none << "!kivo: Missing value after '--replay'.";
+  }
+  void replayFile() {
+    QFETCH(QString, replay);
+    const KivoCommandLine line = ParseRow();
+    if (replay.startsWith(QLatin1Char('!'))) {
+      QVERIFY(!line.Run);
+      QCOMPARE(line.ExitCode, 2);
+      QCOMPARE(FirstLine(line.Errors), replay.mid(1));
+      return;
+    }
+    QVERIFY2(line.Run, qPrintable(line.Errors));
+    QCOMPARE(line.Options.ReplayFile, replay);
+  }
+
   // The usage names the program by the name it was started with, whatever its folder.
   void usageNamesTheProgram() {
     const KivoCommandLine line = ParseKivoOptions({"/usr/bin/kivo", "--help"}, {});

@@ -22,29 +22,21 @@
 # Needs root (namespaces, setpriv); skipped with status 77 without it.
 # Every namespace it makes is deleted when it ends, failed or not.
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/lib.sh"
 KIVO=$1
 shift
 CASES=("$@")
 [ ${#CASES[@]} -gt 0 ] || CASES=(host chosen dns)
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
-export PATH="$PATH:/usr/sbin:/sbin"
-for tool in ip setpriv unshare xdotool xclip ss python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+net_require ip nsenter setpriv unshare xdotool xclip ss python3
 PYTHON=$(command -v python3)
 
-NAMESPACES=()
 P=kivo-user-$$
 export KIVO_DISCOVERY_PORT=28023 KIVO_NO_PORT_MAPPING=1
 unset KIVO_PORT
 
-user_cleanup() {
-  local ns
-  for ns in "${NAMESPACES[@]}"; do ip netns del "$ns" 2>/dev/null || true; done
-}
-trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; user_cleanup' EXIT
+trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; net_cleanup' EXIT
 
 ns() { echo "$P-$1"; }
 in_ns() {
@@ -55,11 +47,7 @@ in_ns() {
 
 make_lan() {
   local m
-  for m in home peer; do
-    ip netns add "$(ns $m)" 2>/dev/null || { echo "SKIP: cannot make network namespaces here"; exit 77; }
-    NAMESPACES+=("$(ns $m)")
-    ip -n "$(ns $m)" link set lo up
-  done
+  for m in home peer; do net_namespace "$(ns $m)"; done
   ip link add eth0 netns "$(ns home)" type veth peer name eth0 netns "$(ns peer)"
   ip -n "$(ns home)" addr add 192.0.2.11/24 dev eth0
   ip -n "$(ns peer)" addr add 192.0.2.22/24 dev eth0
@@ -129,7 +117,6 @@ no_report() {
 
 case_host() {
   start_x
-  sleep 1
   run home home nobody --lan-name home
   local host=$PID
   await_line home 'kivo: Hosting on port 2323: port 23 needs a privilege.' 20
@@ -142,11 +129,11 @@ case_host() {
   [ "$(kivo_windows)" -eq 1 ] || fail "the normal account's start shows more than its launcher"
   no_report home
 
-  # Copy, at the right of the address line (the button follows the local address's words).
+  # Copy, under "Connect" in the row below the address line.
   geometry "$launcher"
   local x copied=""
   for x in $(seq $((WW - 20)) -20 170); do
-    xdotool mousemove --window "$launcher" "$x" 178 click 1
+    xdotool mousemove --window "$launcher" "$x" 198 click 1
     sleep 0.2
     copied=$(grep -ao 'kivo: copied .*' "$E2E_TMP/home.log" | tail -n1 | sed 's/^kivo: copied //')
     [ -n "$copied" ] && break
@@ -200,7 +187,7 @@ case_host() {
 }
 
 case_chosen() {
-  [ -n "${DISPLAY:-}" ] || { start_x; sleep 1; }
+  [ -n "${DISPLAY:-}" ] || start_x
   run low home nobody --port 80 --no-discovery
   await_line low 'kivo: Not hosting: port 80 needs a privilege. Without a chosen port Kivo hosts on 2323.' 20
   sleep 0.5
@@ -225,7 +212,6 @@ s = socket.socket(); s.bind(("0.0.0.0", 4023)); s.listen(); time.sleep(60)' &
 case_dns() {
   # A display of its own: the windows it counts are this case's.
   start_x
-  sleep 1
   # A DNS server that reads every question and answers none, on the peer's loopback.
   ip -n "$(ns peer)" addr add 127.0.0.53/8 dev lo 2>/dev/null || true
   ip netns exec "$(ns peer)" "$PYTHON" -c 'import socket

@@ -22,58 +22,36 @@
 # (scripts/windows/test.sh, with the prefix's wineserver ended first so that it starts in the
 # home namespace); the cases Wine cannot serve are skipped there with the reason (wine_skips).
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/lib.sh"
 KIVO=$1
 shift
 CASES=("$@")
 [ ${#CASES[@]} -gt 0 ] || CASES=(open signal silent restart none)
 
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
-export PATH="$PATH:/usr/sbin:/sbin"
-for tool in ip nft nsenter miniupnpd openbox wmctrl; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
-done
+net_require ip nft nsenter miniupnpd openbox wmctrl
 
 # Namespaces named after this process, so that runs side by side never meet.
 H=kivo-p6home-$$
 R=kivo-p6router-$$
 O=kivo-p6outside-$$
-NAMESPACES=()
-DAEMON_PID=""
 HOST6=2001:db8:1::5
 # A signal ends the program within this, the router's removals included.
 END_BOUND_MS=${PINHOLE_END_BOUND_MS:-1000}
 WORDS_OPEN="Over IPv6, reachable from the internet at [$HOST6]:23."
 WORDS_LAN="Over IPv6 this machine is [$HOST6]:23, an address on the LAN side of the router"
 
-stop_daemon() {
-  [ -n "$DAEMON_PID" ] || return 0
-  kill "$DAEMON_PID" 2>/dev/null || true
-  wait "$DAEMON_PID" 2>/dev/null || true
-  DAEMON_PID=""
-}
-
-pinhole_cleanup() {
-  stop_daemon
-  local ns
-  for ns in "${NAMESPACES[@]}"; do ip netns del "$ns" 2>/dev/null || true; done
-}
 # The programs first (e2e_cleanup), while their namespaces are still there; then the router.
-trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; pinhole_cleanup' EXIT
+trap 'status=$?; command=$BASH_COMMAND; e2e_cleanup $status "$command"; net_cleanup' EXIT
 
-# Commands run in a namespace by entering its network alone: `ip netns exec` also remounts /sys
-# for each command, which the polls below would do ten times a second, and each unmount waits
-# for the kernel's RCU grace period, seconds or more on a busy machine.
-in_router() { nsenter --net="/run/netns/$R" "$@"; }
-in_outside() { nsenter --net="/run/netns/$O" "$@"; }
+in_router() { net_in "$R" "$@"; }
+in_outside() { net_in "$O" "$@"; }
 
 make_namespaces() {
   local ns
   for ns in "$H" "$R" "$O"; do
-    ip netns add "$ns" 2>/dev/null || { echo "SKIP: cannot make network namespaces here"; exit 77; }
-    NAMESPACES+=("$ns")
-    ip -n "$ns" link set lo up
+    net_namespace "$ns"
     # Addresses usable at once: no duplicate detection to wait for.
-    nsenter --net="/run/netns/$ns" sysctl -qw net.ipv6.conf.default.accept_dad=0 net.ipv6.conf.all.accept_dad=0
+    net_in "$ns" sysctl -qw net.ipv6.conf.default.accept_dad=0 net.ipv6.conf.all.accept_dad=0
   done
   ip link add hr0 netns "$H" type veth peer name rh0 netns "$R"
   ip link add ro0 netns "$R" type veth peer name or0 netns "$O"
@@ -95,72 +73,18 @@ make_namespaces() {
   ip -n "$O" addr add 2001:db8:2::7/64 dev or0 nodad
   ip -n "$O" link set or0 up
   ip -n "$O" -6 route add 2001:db8:1::/64 via 2001:db8:2::1
-  # The home router's rules: home may go out, nothing comes in unless miniupnpd puts a pinhole
-  # (or an IPv4 forwarding) into its chains.
-  in_router nft -f - <<'EOF'
-    table inet filter {
-      chain miniupnpd {
-      }
-      chain forward {
-        type filter hook forward priority 0; policy drop;
-        ct state established,related accept
-        iifname "rh0" oifname "ro0" accept
-        jump miniupnpd
-      }
-    }
-    table inet nat {
-      chain prerouting_miniupnpd {
-      }
-      chain postrouting_miniupnpd {
-      }
-      chain prerouting {
-        type nat hook prerouting priority -100; policy accept;
-        jump prerouting_miniupnpd
-      }
-      chain postrouting {
-        type nat hook postrouting priority 100; policy accept;
-        jump postrouting_miniupnpd
-        oifname "ro0" ip version 4 masquerade
-      }
-    }
-EOF
+  # The home router's rules: home may go out (IPv4 masqueraded), nothing comes in unless
+  # miniupnpd puts a pinhole (or an IPv4 forwarding) into its chains.
+  net_router_rules "$R" rh0 "ip version 4"
 }
 
-# start_daemon LINES...: miniupnpd in the router namespace, in the foreground, serving PCP and
-# NAT-PMP (and UPnP) on the home side; extra config LINES after the common ones. Waits until it
-# serves.
+# start_daemon LINES...: miniupnpd in the router namespace serving PCP and NAT-PMP (and UPnP)
+# on the home side; extra config LINES after the common ones.
 start_daemon() {
-  stop_daemon
-  in_router nft flush chain inet filter miniupnpd
-  {
-    echo "ext_ifname=ro0"
-    echo "ext_ifname6=ro0"
-    echo "ext_ip=100.63.0.7"
-    echo "listening_ip=rh0"
-    echo "port=5000"
-    echo "enable_natpmp=yes"
-    echo "enable_upnp=yes"
-    echo "secure_mode=yes"
-    echo "system_uptime=no"
-    echo "uuid=3d3cec3a-8cf0-11e0-98ee-001a6bd2d07c"
-    echo "upnp_table_name=filter"
-    echo "upnp_nat_table_name=nat"
-    echo "upnp_forward_chain=miniupnpd"
-    echo "upnp_nat_chain=prerouting_miniupnpd"
-    echo "upnp_nat_postrouting_chain=postrouting_miniupnpd"
-    echo "allow 1-65535 198.51.100.0/24 1-65535"
-    echo "deny 0-65535 0.0.0.0/0 0-65535"
-    printf '%s\n' "$@"
-  } >"$E2E_TMP/miniupnpd.conf"
-  : >"$E2E_TMP/miniupnpd.log"
-  ip netns exec "$R" miniupnpd -d -f "$E2E_TMP/miniupnpd.conf" -P "$E2E_TMP/miniupnpd.pid" \
-    >>"$E2E_TMP/miniupnpd.log" 2>&1 &
-  DAEMON_PID=$!
-  serving() {
-    kill -0 "$DAEMON_PID" 2>/dev/null || fail "miniupnpd ended: $(tail -n 5 "$E2E_TMP/miniupnpd.log")"
-    grep -E ':5351\b' <<<"$(in_router ss -lnu)" >/dev/null
-  }
-  await "miniupnpd does not serve" serving
+  start_miniupnpd "$R" 5351 "ext_ifname6=ro0" "ext_ip=100.63.0.7" "listening_ip=rh0" \
+    "port=5000" "enable_natpmp=yes" "enable_upnp=yes" \
+    "uuid=3d3cec3a-8cf0-11e0-98ee-001a6bd2d07c" \
+    "allow 1-65535 198.51.100.0/24 1-65535" "deny 0-65535 0.0.0.0/0 0-65535" "$@"
 }
 
 # The router's pinhole for the host's port 23, as its rules show: miniupnpd matches the
@@ -182,7 +106,6 @@ run_home() {
   mkdir -p "$dir/config" "$dir/runtime"
   chmod 700 "$dir/runtime"
   start_x
-  sleep 1 # Qt may fail to reach a display that has only just come up
   DISPLAY=$DISPLAY openbox --sm-disable >"$E2E_TMP/openbox-$name.txt" 2>&1 &
   E2E_PIDS+=($!)
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done

@@ -34,6 +34,7 @@
 # failed or not. ROUTER_CLIENT_KIVO names the outside player's program in the matches (KIVO
 # unless set: the Windows checks put kivo.exe under Wine at home and the Linux build outside).
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/lib.sh"
 KIVO=$1
 CLIENT_KIVO=${ROUTER_CLIENT_KIVO:-$1}
 shift
@@ -45,30 +46,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 PORT_BOUND_MS=${ROUTER_PORT_BOUND_MS:-100}
 END_BOUND_MS=${ROUTER_END_BOUND_MS:-1000}
 
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
-export PATH="$PATH:/usr/sbin:/sbin"
-for tool in ip nft miniupnpd upnpc openbox wmctrl xwininfo python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh)"; exit 77; }
-done
+net_require ip nft nsenter miniupnpd upnpc openbox wmctrl xwininfo python3
 
 # Namespaces named after this process, so that runs side by side never meet.
 H=kivo-home-$$
 R=kivo-router-$$
 O=kivo-outside-$$
 N=kivo-other-$$
-NAMESPACES=()
-DAEMON_PID=""
 HOME_IP=198.51.100.5
 ROUTER_OUTSIDE=203.0.113.1
 REPORTED=100.63.0.7
-
-# gone PID: the process has ended (a zombie not yet waited for counts).
-gone() {
-  local stat
-  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
-  stat=${stat##*) }
-  [ "${stat:0:1}" = Z ]
-}
 
 # reaped PID: PID has been waited for; it leaves the list of what the ending stops, for the
 # number may soon be another program's.
@@ -103,23 +90,14 @@ router_reap() {
   for pid in "${E2E_PIDS[@]}"; do gone "$pid" || kill -9 "$pid" 2>/dev/null || true; done
 }
 
-router_cleanup() {
-  stop_daemon
-  local ns
-  for ns in "${NAMESPACES[@]}"; do ip netns del "$ns" 2>/dev/null || true; done
-}
-trap 'status=$?; command=$BASH_COMMAND; router_reap; e2e_cleanup $status "$command"; router_cleanup' EXIT
+trap 'status=$?; command=$BASH_COMMAND; router_reap; e2e_cleanup $status "$command"; net_cleanup' EXIT
 
 in_router() { ip netns exec "$R" "$@"; }
 in_outside() { ip netns exec "$O" "$@"; }
 
 make_namespaces() {
   local ns
-  for ns in "$H" "$R" "$O" "$N"; do
-    ip netns add "$ns" 2>/dev/null || { echo "SKIP: cannot make network namespaces here"; exit 77; }
-    NAMESPACES+=("$ns")
-    ip -n "$ns" link set lo up
-  done
+  for ns in "$H" "$R" "$O" "$N"; do net_namespace "$ns"; done
   # The home network: a bridge in the router, the host and the other machine on it.
   ip -n "$R" link add br0 type bridge
   ip link add hr0 netns "$H" type veth peer name rh0 netns "$R"
@@ -150,84 +128,19 @@ make_namespaces() {
   ip -n "$O" link set or0 up
   # The home router's rules: home may go out (masqueraded), nothing comes in unless miniupnpd
   # puts a forwarding into its chains.
-  in_router nft -f - <<'EOF'
-    table inet filter {
-      chain miniupnpd {
-      }
-      chain forward {
-        type filter hook forward priority 0; policy drop;
-        ct state established,related accept
-        iifname "br0" oifname "ro0" accept
-        jump miniupnpd
-      }
-    }
-    table inet nat {
-      chain prerouting_miniupnpd {
-      }
-      chain postrouting_miniupnpd {
-      }
-      chain prerouting {
-        type nat hook prerouting priority -100; policy accept;
-        jump prerouting_miniupnpd
-      }
-      chain postrouting {
-        type nat hook postrouting priority 100; policy accept;
-        jump postrouting_miniupnpd
-        oifname "ro0" masquerade
-      }
-    }
-EOF
+  net_router_rules "$R" br0 ""
 }
 
-# start_daemon NATPMP UPNP LINES...: miniupnpd in the router namespace, in the foreground, in
-# secure mode (a machine maps ports to itself only), its log in $E2E_TMP/miniupnpd.log; waits
-# until it serves. LINES are more lines of its configuration (rules, options); its HTTP port is
-# HTTP_PORT (5000 unless set; 0 picks another at each start, as the daemon's own default).
+# start_daemon NATPMP UPNP LINES...: miniupnpd in the router namespace serving NATPMP and UPNP
+# (yes or no) on the home side; LINES are more lines of its configuration (rules, options). Its
+# HTTP port is HTTP_PORT (5000 unless set; 0 picks another at each start, as the daemon's own
+# default).
 start_daemon() {
   local natpmp=$1 upnp=$2
   shift 2
-  stop_daemon
-  in_router nft flush chain inet filter miniupnpd
-  in_router nft flush chain inet nat prerouting_miniupnpd
-  in_router nft flush chain inet nat postrouting_miniupnpd
-  {
-    echo "ext_ifname=ro0"
-    echo "ext_ip=$REPORTED"
-    echo "listening_ip=br0"
-    echo "port=${HTTP_PORT:-5000}"
-    echo "enable_natpmp=$natpmp"
-    echo "enable_upnp=$upnp"
-    echo "secure_mode=yes"
-    echo "system_uptime=no"
-    echo "uuid=3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b"
-    echo "upnp_table_name=filter"
-    echo "upnp_nat_table_name=nat"
-    echo "upnp_forward_chain=miniupnpd"
-    echo "upnp_nat_chain=prerouting_miniupnpd"
-    echo "upnp_nat_postrouting_chain=postrouting_miniupnpd"
-    printf '%s\n' "$@"
-  } >"$E2E_TMP/miniupnpd.conf"
-  : >"$E2E_TMP/miniupnpd.log"
-  # ip execs the daemon: the process started here is the daemon itself.
-  ip netns exec "$R" miniupnpd -d -f "$E2E_TMP/miniupnpd.conf" -P "$E2E_TMP/miniupnpd.pid" \
-    >>"$E2E_TMP/miniupnpd.log" 2>&1 &
-  DAEMON_PID=$!
-  serving() {
-    kill -0 "$DAEMON_PID" 2>/dev/null || fail "miniupnpd ended: $(tail -n 5 "$E2E_TMP/miniupnpd.log")"
-    grep -E ':(1900|5351)\b' <<<"$(in_router ss -lnu)" >/dev/null
-  }
-  await "miniupnpd does not serve" serving
-}
-
-# A daemon busy searching ports for NAT-PMP reads no signal until it is done (minutes): after
-# 2 s it is killed.
-stop_daemon() {
-  [ -n "$DAEMON_PID" ] || return 0
-  kill "$DAEMON_PID" 2>/dev/null || true
-  for _ in $(seq 40); do gone "$DAEMON_PID" && break; sleep 0.05; done
-  kill -9 "$DAEMON_PID" 2>/dev/null || true
-  wait "$DAEMON_PID" 2>/dev/null || true
-  DAEMON_PID=""
+  start_miniupnpd "$R" "1900|5351" "ext_ip=$REPORTED" "listening_ip=br0" \
+    "port=${HTTP_PORT:-5000}" "enable_natpmp=$natpmp" "enable_upnp=$upnp" \
+    "uuid=3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b" "$@"
 }
 
 ALLOW_HOME=("allow 1024-65535 198.51.100.0/24 1024-65535" "allow 23 198.51.100.0/24 23"
@@ -241,12 +154,8 @@ forwarded_to() { grep -q "dnat .*${1:-$HOME_IP}:23" <<<"$(router_rules)"; }
 not_forwarded() { ! grep -q "dnat" <<<"$(router_rules)"; }
 
 
-# A display of its own for the next program. Qt sometimes fails to connect to a display that has
-# just come up ("could not connect to display"); a second's wait after the start avoids it.
-fresh_display() {
-  start_x
-  sleep 1
-}
+# A display of its own for the next program (start_x returns once the display takes a client).
+fresh_display() { start_x; }
 
 # run_home NAME ARGS...: Kivo in the home namespace (or RUN_NS) on the current display, asking
 # the router for port 23 unless told otherwise; its standard error (where it says what the

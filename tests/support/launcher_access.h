@@ -11,5 +11,5 @@ struct TForm1::TestAccess {
     f.connectWaitMs_ = connectWaitMs;
   }
   static void ChooseAddress(TForm1& f, int index) { f.AddressChosen(index); }
-  static void ShowRouterWords(TForm1& f, const QString& text) { f.ShowRouterWords(text, text); }
+  static void ShowRouterWords(TForm1& f, const QString& text) { f.ShowRouterWords(text); }
 };

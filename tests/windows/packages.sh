@@ -92,6 +92,12 @@ for r in HKLM HKCU; do
   wine_reg query "$r\\$INSTALLER_KEY" >/dev/null 2>&1 && root=$r
 done
 [ -n "$root" ] || fail "the installer kept no records in $INSTALLER_KEY"
+# The replay file type, in the same root: .kivoreplay names it, and it opens the file in kivo.exe.
+REPLAY_TYPE_KEY="$root\\Software\\Classes\\Omtu.Kivo.Replay"
+grep -q 'Omtu.Kivo.Replay' <<<"$(wine_reg query "$root\\Software\\Classes\\.kivoreplay" /ve)" ||
+  fail "the installer did not register .kivoreplay"
+grep -qi 'kivo\.exe" --replay "%1"' <<<"$(wine_reg query "$REPLAY_TYPE_KEY\\shell\\open\\command" /ve)" ||
+  fail "a replay's double-click does not open it in kivo.exe"
 saved=(x 315 y 267 speed 75 slope 3 AIpos 40 Playerpos 60 AIScore 3 PlayerScore 4 difficulty 2
        fromplayer 1 winscore 12)
 # holds_saved ROOT: fails unless ROOT\GAME_KEY holds every value of saved, saying which is missing.
@@ -147,6 +153,7 @@ for _ in $(seq 300); do gone && break; sleep 0.1; done
 [ ! -e "$installed" ] || fail "the uninstaller left $installed: $(ls -A "$installed")"
 ! wine_reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the Apps & features entry is still there"
 ! wine_reg query "$root\\$INSTALLER_KEY" >/dev/null 2>&1 || fail "the installer's records are still there"
+! wine_reg query "$REPLAY_TYPE_KEY" >/dev/null 2>&1 || fail "the replay file type is still registered"
 for r in HKCU "$root"; do
   why=$(holds_saved "$r") || fail "the uninstaller took the saved match: $why"
 done

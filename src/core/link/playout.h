@@ -121,8 +121,8 @@ class Playout {
     std::int64_t first = 0;
     double tick = 0;
     std::int16_t tone = 0;  // the hit tone this state carried (the packet's Sound)
-    int direction = 0;    // the ball's horizontal direction from the state before (0: unknown)
-    bool turned = false;  // the ball turned at a paddle, in column `turn`, since the state before
+    int direction = 0;      // the ball's horizontal direction from the state before (0: unknown)
+    bool turned = false;    // the ball turned at a paddle, in column `turn`, since the state before
     double turn = 0;
   };
   void Arrived(const KivoDataPacket* reply, std::int64_t nowUs);
@@ -135,7 +135,7 @@ class Playout {
   std::deque<double> steps_;        // the ball's last steps between states, pixels
   std::deque<double> leads_;        // the newest state's lead on the court, per tick that had one
   bool started_ = false;
-  double position_ = 0;          // the host tick the court showed last (fractional between states)
+  double position_ = 0;         // the host tick the court showed last (fractional between states)
   std::int64_t toneUpTo_ = -1;  // states whose tone has been played (by number)
   std::int64_t holds_ = 0;
   std::int64_t skips_ = 0;

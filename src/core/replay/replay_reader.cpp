@@ -180,7 +180,12 @@ constexpr int kCoverChecksPerBlock = 4;
 
 std::string Clock(std::int64_t ms) {
   const std::int64_t s = ms / 1000;
-  return std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
+  // Appended piece by piece: GCC 12 at -O3 takes `string + ":0" + string` for an overlapping
+  // copy (-Wrestrict) and fails the release build.
+  std::string text = std::to_string(s / 60);
+  text += s % 60 < 10 ? ":0" : ":";
+  text += std::to_string(s % 60);
+  return text;
 }
 
 }  // namespace
@@ -566,22 +571,31 @@ struct ReplayPainter::State final : replay::TickVisitor {
     if (court.Keep(tick)) kept.push_back({tick, paint});
   }
 
-  void Show(std::int64_t tick) {
-    tick = std::clamp<std::int64_t>(tick, 0, ix.Ticks - 1);
-    if (tick == shown) return;
-    // The latest start at or before `tick`: a whole repaint (painted from its own tick on) or
-    // a kept copy (painted from the tick after it).
-    std::int64_t reset = 0;
+  // The latest start at or before `tick`: a whole repaint (painted from its own tick on, and
+  // returned in `reset`) or a kept copy (painted from the tick after it, returned in `copy`).
+  std::int64_t StartOf(std::int64_t tick, std::int64_t& reset, const Kept*& copy) const {
+    reset = 0;
     {
       const auto it = std::upper_bound(ix.Resets.begin(), ix.Resets.end(), tick);
       if (it != ix.Resets.begin()) reset = *std::prev(it);
     }
-    const Kept* copy = nullptr;
+    copy = nullptr;
     for (const Kept& k : kept) {
       if (k.Tick <= tick && k.Tick >= reset) copy = &k;
     }
-    const std::int64_t start = copy != nullptr ? copy->Tick + 1 : reset;
-    if (shown >= 0 && tick > shown && start <= shown + 1 && decoder) {
+    return copy != nullptr ? copy->Tick + 1 : reset;
+  }
+  bool PaintsOn(std::int64_t tick, std::int64_t start) const {
+    return shown >= 0 && tick > shown && start <= shown + 1 && decoder;
+  }
+
+  void Show(std::int64_t tick) {
+    tick = std::clamp<std::int64_t>(tick, 0, ix.Ticks - 1);
+    if (tick == shown) return;
+    std::int64_t reset = 0;
+    const Kept* copy = nullptr;
+    const std::int64_t start = StartOf(tick, reset, copy);
+    if (PaintsOn(tick, start)) {
       PaintUpTo(tick);
       return;
     }
@@ -609,6 +623,14 @@ ReplayPainter::~ReplayPainter() {
   for (const State::Kept& k : state_->kept) state_->court.Forget(k.Tick);
 }
 void ReplayPainter::Show(std::int64_t tick) { state_->Show(tick); }
+std::int64_t ReplayPainter::FirstPainted(std::int64_t tick) const {
+  tick = std::clamp<std::int64_t>(tick, 0, state_->ix.Ticks - 1);
+  if (tick == state_->shown) return tick + 1;
+  std::int64_t reset = 0;
+  const State::Kept* copy = nullptr;
+  const std::int64_t start = state_->StartOf(tick, reset, copy);
+  return state_->PaintsOn(tick, start) ? state_->shown + 1 : start;
+}
 std::int64_t ReplayPainter::Shown() const { return state_->shown; }
 void ReplayPainter::Invalidate() {
   state_->shown = -1;

@@ -83,6 +83,9 @@ class ReplayPainter {
   ~ReplayPainter();
   // `tick` is clamped into 0..TickCount()-1.
   void Show(std::int64_t tick);
+  // The first tick that Show(tick) would paint (Show then paints up to `tick`): its cost. After
+  // Shown() when it paints on; past `tick` when there is nothing to paint.
+  std::int64_t FirstPainted(std::int64_t tick) const;
   // The tick last shown, -1 before the first Show.
   std::int64_t Shown() const;
   // Forgets what the court holds: the next Show paints from a whole repaint (another owner

@@ -1,29 +1,21 @@
-// One NAT-PMP request to the default gateway (RFC 6886) and its answer, without blocking: the
-// request is sent at once and again after 250 ms, 500 ms, 1 s, ... (the RFC's schedule, nine
-// sends at most: the last one 63.75 s after the first) until an answer to it comes or the
-// deadline passes. Only the gateway's answers count (the socket is
-// connected to it), and only a well-formed answer to this request's opcode: a late answer to an
-// earlier request is passed over. A gateway that serves no NAT-PMP usually says so at once with
-// an ICMP message, which ends the request as Unserved (where the system reports it).
+// One NAT-PMP request to the default gateway (RFC 6886) and its answer, over a GatewayExchange:
+// the request is sent at once and again after 250 ms, 500 ms, 1 s, ... (the RFC's schedule,
+// nine sends at most: the last one 63.75 s after the first) until an answer to it comes or the
+// deadline passes. Only a well-formed answer to this request's opcode counts.
 #pragma once
 
-#include <QHostAddress>
-#include <QObject>
-#include <QTimer>
-#include <QUdpSocket>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "gateway_exchange.h"
 #include "router_wire.h"
 
 namespace kivo {
 
-class NatPmpExchange : public QObject {
+class NatPmpExchange final : public GatewayExchange {
   Q_OBJECT
  public:
-  enum class End { Answered, Unserved, TimedOut };
   static constexpr int kMaxSends = 9;
   using Done = std::function<void(End, const std::optional<NatPmpAnswer>&)>;
 
@@ -31,24 +23,14 @@ class NatPmpExchange : public QObject {
   // loop, unless Cancel() comes first.
   NatPmpExchange(const QHostAddress& gateway, quint16 port, std::string request,
                  std::uint8_t opcode, RouterClock::time_point deadline, Done done, QObject* parent);
-  // No `done` after this, and nothing more is sent.
-  void Cancel();
 
  private:
-  void Quiet();
-  void Send();
-  void Read();
-  void Finish(End end, const std::optional<NatPmpAnswer>& answer);
+  std::optional<std::chrono::milliseconds> NextWait(int sent) override;
+  bool Answers(std::string_view datagram) override;
+  void Report(End end) override;
 
-  QUdpSocket socket_;
-  QTimer resend_;
-  QTimer deadline_;
-  std::string request_;
   std::uint8_t opcode_;
-  int interval_ = 250;
-  int sent_ = 0;
-  bool finished_ = false;
-  bool cancelled_ = false;
+  std::optional<NatPmpAnswer> answer_;
   Done done_;
 };
 

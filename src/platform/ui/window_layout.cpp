@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,6 +24,12 @@ void FitCaption(QWidget* widget) {
     height = std::max({height, hint.height(), text.height()});
   }
   widget->resize(std::max(hint.width(), widget->width()), height);
+}
+
+void FitButtonCaption(QPushButton* button) {
+  const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+  const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 2 * frame + 4;
+  if (needed > button->width()) button->resize(needed, button->height());
 }
 
 void CentreOnScreen(QWidget* window) {
@@ -72,6 +80,18 @@ QPoint ProgramCascade() {
     return CascadePlace(folder, platform + QLatin1Char('/') + display);
   }();
   return place.Offset();
+}
+
+void DressAsCountdown(QLabel* label) {
+  label->setAlignment(Qt::AlignCenter);
+  label->setAutoFillBackground(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, Qt::black);
+  p.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(p);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(53);
+  label->setFont(f);
 }
 
 }  // namespace kivo

@@ -5,7 +5,9 @@
 #include <QString>
 #include <memory>
 
+class QLabel;
 class QLockFile;
+class QPushButton;
 class QWidget;
 
 namespace kivo {
@@ -13,9 +15,15 @@ namespace kivo {
 // Grows `widget` to the right until its caption reads whole (a label also downwards); never
 // shrinks it.
 void FitCaption(QWidget* widget);
+// The same for a push button whose width is laid out smaller than the style's preferred
+// minimum: it grows only as far as its caption needs inside its frame.
+void FitButtonCaption(QPushButton* button);
 // Places a top-level window at the centre of its screen, shifted by this program's cascade
 // offset (ProgramCascade) and kept wholly inside the screen's available area.
 void CentreOnScreen(QWidget* window);
+// Dresses `label` as the network countdown over the court: white 53-pixel Arial, centred, on
+// black. The game window and the replay player show it alike.
+void DressAsCountdown(QLabel* label);
 
 // A program's place among the Kivo programs of one user on one display, so that a second
 // program opens its windows beside the first's instead of exactly on them. Taking one takes
