@@ -101,6 +101,108 @@
     </message>
 </context>
 <context>
+    <name>ReplayList</name>
+    <message>
+        <source>Kivo Replays</source>
+        <translation>Kivo-Wiederholungen</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Punkte</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Ansehen</translation>
+    </message>
+    <message>
+        <source>Open File...</source>
+        <translation>Datei öffnen...</translation>
+    </message>
+    <message>
+        <source>Open Replay</source>
+        <translation>Wiederholung öffnen</translation>
+    </message>
+    <message>
+        <source>Kivo replays (*%1);;All files (*)</source>
+        <translation>Kivo-Wiederholungen (*%1);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Kept in %1 (the last %2). To share a replay, send its file.</source>
+        <translation>Aufbewahrt in %1 (die letzten %2). Um eine Wiederholung zu teilen, schick ihre Datei.</translation>
+    </message>
+    <message>
+        <source>(cannot be played)</source>
+        <translation>(nicht abspielbar)</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayPlayer</name>
+    <message>
+        <source>Kivo Replay - %1</source>
+        <translation>Kivo-Wiederholung - %1</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Previous Point</source>
+        <translation>Voriger Punkt</translation>
+    </message>
+    <message>
+        <source>Next Point</source>
+        <translation>Nächster Punkt</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Langsamer</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Schneller</translation>
+    </message>
+    <message>
+        <source>Sound Off</source>
+        <translation>Ton aus</translation>
+    </message>
+    <message>
+        <source>Sound On</source>
+        <translation>Ton an</translation>
+    </message>
+    <message>
+        <source>This replay ends early: %1.</source>
+        <translation>Diese Wiederholung endet vorzeitig: %1.</translation>
+    </message>
+    <message>
+        <source>Score: %1</source>
+        <translation>Punkte: %1</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Cannot play %1: %2</source>
+        <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

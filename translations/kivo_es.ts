@@ -101,6 +101,108 @@
     </message>
 </context>
 <context>
+    <name>ReplayList</name>
+    <message>
+        <source>Kivo Replays</source>
+        <translation>Repeticiones de Kivo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modo</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Nivel</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Marcador</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Duración</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>Open File...</source>
+        <translation>Abrir archivo...</translation>
+    </message>
+    <message>
+        <source>Open Replay</source>
+        <translation>Abrir repetición</translation>
+    </message>
+    <message>
+        <source>Kivo replays (*%1);;All files (*)</source>
+        <translation>Repeticiones de Kivo (*%1);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Kept in %1 (the last %2). To share a replay, send its file.</source>
+        <translation>Guardadas en %1 (las últimas %2). Para compartir una repetición, envía su archivo.</translation>
+    </message>
+    <message>
+        <source>(cannot be played)</source>
+        <translation>(no se puede reproducir)</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayPlayer</name>
+    <message>
+        <source>Kivo Replay - %1</source>
+        <translation>Repetición de Kivo - %1</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Previous Point</source>
+        <translation>Punto anterior</translation>
+    </message>
+    <message>
+        <source>Next Point</source>
+        <translation>Punto siguiente</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Más lento</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Más rápido</translation>
+    </message>
+    <message>
+        <source>Sound Off</source>
+        <translation>Sonido no</translation>
+    </message>
+    <message>
+        <source>Sound On</source>
+        <translation>Sonido sí</translation>
+    </message>
+    <message>
+        <source>This replay ends early: %1.</source>
+        <translation>Esta repetición termina antes de tiempo: %1.</translation>
+    </message>
+    <message>
+        <source>Score: %1</source>
+        <translation>Marcador: %1</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Cannot play %1: %2</source>
+        <translation>No se puede reproducir %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

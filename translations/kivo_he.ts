@@ -101,6 +101,108 @@
     </message>
 </context>
 <context>
+    <name>ReplayList</name>
+    <message>
+        <source>Kivo Replays</source>
+        <translation>שידורים חוזרים של Kivo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>תאריך</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>מצב</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>רמה</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>תוצאה</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>משך</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>צפה</translation>
+    </message>
+    <message>
+        <source>Open File...</source>
+        <translation>פתח קובץ...</translation>
+    </message>
+    <message>
+        <source>Open Replay</source>
+        <translation>פתח שידור חוזר</translation>
+    </message>
+    <message>
+        <source>Kivo replays (*%1);;All files (*)</source>
+        <translation>שידורים חוזרים של Kivo (*%1);;כל הקבצים (*)</translation>
+    </message>
+    <message>
+        <source>Kept in %1 (the last %2). To share a replay, send its file.</source>
+        <translation>נשמרים ב-%1 (%2 האחרונים). כדי לשתף שידור חוזר, שלח את הקובץ שלו.</translation>
+    </message>
+    <message>
+        <source>(cannot be played)</source>
+        <translation>(לא ניתן לנגן)</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayPlayer</name>
+    <message>
+        <source>Kivo Replay - %1</source>
+        <translation>שידור חוזר של Kivo - %1</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>השהיה</translation>
+    </message>
+    <message>
+        <source>Previous Point</source>
+        <translation>הנקודה הקודמת</translation>
+    </message>
+    <message>
+        <source>Next Point</source>
+        <translation>הנקודה הבאה</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>לאט יותר</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>מהר יותר</translation>
+    </message>
+    <message>
+        <source>Sound Off</source>
+        <translation>כיבוי צליל</translation>
+    </message>
+    <message>
+        <source>Sound On</source>
+        <translation>הפעלת צליל</translation>
+    </message>
+    <message>
+        <source>This replay ends early: %1.</source>
+        <translation>השידור החוזר הזה נגמר מוקדם: %1.</translation>
+    </message>
+    <message>
+        <source>Score: %1</source>
+        <translation>תוצאה: %1</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>נגן</translation>
+    </message>
+    <message>
+        <source>Cannot play %1: %2</source>
+        <translation>לא ניתן לנגן את %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

@@ -101,6 +101,108 @@
     </message>
 </context>
 <context>
+    <name>ReplayList</name>
+    <message>
+        <source>Kivo Replays</source>
+        <translation>Replay di Kivo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modalità</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Livello</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Punteggio</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Durata</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Guarda</translation>
+    </message>
+    <message>
+        <source>Open File...</source>
+        <translation>Apri file...</translation>
+    </message>
+    <message>
+        <source>Open Replay</source>
+        <translation>Apri replay</translation>
+    </message>
+    <message>
+        <source>Kivo replays (*%1);;All files (*)</source>
+        <translation>Replay di Kivo (*%1);;Tutti i file (*)</translation>
+    </message>
+    <message>
+        <source>Kept in %1 (the last %2). To share a replay, send its file.</source>
+        <translation>Conservati in %1 (gli ultimi %2). Per condividere un replay, invia il suo file.</translation>
+    </message>
+    <message>
+        <source>(cannot be played)</source>
+        <translation>(non riproducibile)</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayPlayer</name>
+    <message>
+        <source>Kivo Replay - %1</source>
+        <translation>Replay di Kivo - %1</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Previous Point</source>
+        <translation>Punto precedente</translation>
+    </message>
+    <message>
+        <source>Next Point</source>
+        <translation>Punto successivo</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Più lento</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Più veloce</translation>
+    </message>
+    <message>
+        <source>Sound Off</source>
+        <translation>Audio no</translation>
+    </message>
+    <message>
+        <source>Sound On</source>
+        <translation>Audio sì</translation>
+    </message>
+    <message>
+        <source>This replay ends early: %1.</source>
+        <translation>Questo replay finisce prima: %1.</translation>
+    </message>
+    <message>
+        <source>Score: %1</source>
+        <translation>Punteggio: %1</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Riproduci</translation>
+    </message>
+    <message>
+        <source>Cannot play %1: %2</source>
+        <translation>Impossibile riprodurre %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

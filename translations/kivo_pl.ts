@@ -101,6 +101,108 @@
     </message>
 </context>
 <context>
+    <name>ReplayList</name>
+    <message>
+        <source>Kivo Replays</source>
+        <translation>Powtórki Kivo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Tryb</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Poziom</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Wynik</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Czas</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Oglądaj</translation>
+    </message>
+    <message>
+        <source>Open File...</source>
+        <translation>Otwórz plik...</translation>
+    </message>
+    <message>
+        <source>Open Replay</source>
+        <translation>Otwórz powtórkę</translation>
+    </message>
+    <message>
+        <source>Kivo replays (*%1);;All files (*)</source>
+        <translation>Powtórki Kivo (*%1);;Wszystkie pliki (*)</translation>
+    </message>
+    <message>
+        <source>Kept in %1 (the last %2). To share a replay, send its file.</source>
+        <translation>Przechowywane w %1 (ostatnie %2). Aby udostępnić powtórkę, wyślij jej plik.</translation>
+    </message>
+    <message>
+        <source>(cannot be played)</source>
+        <translation>(nie da się odtworzyć)</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayPlayer</name>
+    <message>
+        <source>Kivo Replay - %1</source>
+        <translation>Powtórka Kivo - %1</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pauza</translation>
+    </message>
+    <message>
+        <source>Previous Point</source>
+        <translation>Poprzedni punkt</translation>
+    </message>
+    <message>
+        <source>Next Point</source>
+        <translation>Następny punkt</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Wolniej</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Szybciej</translation>
+    </message>
+    <message>
+        <source>Sound Off</source>
+        <translation>Dźwięk wył.</translation>
+    </message>
+    <message>
+        <source>Sound On</source>
+        <translation>Dźwięk wł.</translation>
+    </message>
+    <message>
+        <source>This replay ends early: %1.</source>
+        <translation>Ta powtórka kończy się wcześniej: %1.</translation>
+    </message>
+    <message>
+        <source>Score: %1</source>
+        <translation>Wynik: %1</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Odtwórz</translation>
+    </message>
+    <message>
+        <source>Cannot play %1: %2</source>
+        <translation>Nie można odtworzyć %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>

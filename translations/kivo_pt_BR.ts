@@ -101,6 +101,108 @@
     </message>
 </context>
 <context>
+    <name>ReplayList</name>
+    <message>
+        <source>Kivo Replays</source>
+        <translation>Replays do Kivo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modo</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Nível</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Placar</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Duração</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Assistir</translation>
+    </message>
+    <message>
+        <source>Open File...</source>
+        <translation>Abrir arquivo...</translation>
+    </message>
+    <message>
+        <source>Open Replay</source>
+        <translation>Abrir replay</translation>
+    </message>
+    <message>
+        <source>Kivo replays (*%1);;All files (*)</source>
+        <translation>Replays do Kivo (*%1);;Todos os arquivos (*)</translation>
+    </message>
+    <message>
+        <source>Kept in %1 (the last %2). To share a replay, send its file.</source>
+        <translation>Guardados em %1 (os últimos %2). Para compartilhar um replay, envie o arquivo dele.</translation>
+    </message>
+    <message>
+        <source>(cannot be played)</source>
+        <translation>(não pode ser reproduzido)</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayPlayer</name>
+    <message>
+        <source>Kivo Replay - %1</source>
+        <translation>Replay do Kivo - %1</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>Previous Point</source>
+        <translation>Ponto anterior</translation>
+    </message>
+    <message>
+        <source>Next Point</source>
+        <translation>Próximo ponto</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Mais devagar</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Mais rápido</translation>
+    </message>
+    <message>
+        <source>Sound Off</source>
+        <translation>Som desligado</translation>
+    </message>
+    <message>
+        <source>Sound On</source>
+        <translation>Som ligado</translation>
+    </message>
+    <message>
+        <source>This replay ends early: %1.</source>
+        <translation>Este replay termina antes: %1.</translation>
+    </message>
+    <message>
+        <source>Score: %1</source>
+        <translation>Placar: %1</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproduzir</translation>
+    </message>
+    <message>
+        <source>Cannot play %1: %2</source>
+        <translation>Não é possível reproduzir %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>RouterWords</name>
     <message>
         <source>The other player should host.</source>
