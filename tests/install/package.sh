@@ -23,15 +23,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 summary=$(field Description | sed -n 1p)
 [[ $summary == *'two-paddle ball game'* ]] || fail "Description: $(field Description)"
 depends=$(field Depends)
-# The libraries come from dpkg-shlibdeps, the fonts are named by hand.
-for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
-                  fonts-liberation fonts-wine; do
+# The libraries come from dpkg-shlibdeps (Qt Multimedia's through the tone module), SDL and the
+# fonts are named by hand.
+for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 \
+                  libsdl2-2.0-0 fonts-liberation fonts-wine; do
   grep -q "\b$dependency\b" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
 
 root=$E2E_TMP/root
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/kivo usr/share/applications/com.omtu.Kivo.desktop \
+for file in usr/bin/kivo usr/lib/kivo/libkivo_tone_qt.so usr/share/applications/com.omtu.Kivo.desktop \
             usr/share/metainfo/com.omtu.Kivo.metainfo.xml usr/share/man/man6/kivo.6.gz \
             usr/share/icons/hicolor/scalable/apps/com.omtu.Kivo.svg \
             usr/share/icons/hicolor/48x48/apps/com.omtu.Kivo.png \
