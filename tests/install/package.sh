@@ -57,4 +57,8 @@ open_single_player
 has_icon "$LAUNCHER" launcher
 has_icon "$GAME" game
 kill -0 "$KIVO_PID" || fail "the packaged program ended: $(cat "$E2E_TMP/kivo.log")"
+# The game window stands, so the tone module and SDL have been loaded from where the package
+# puts them: no line says either is missing.
+! grep -E 'tone module|SDL could not be loaded' "$E2E_TMP/kivo.log" ||
+  fail "the packaged program lacks its tone module or SDL"
 echo "package $(basename "$deb") ($(stat -c %s "$deb") bytes) starts; Depends: $depends"

@@ -31,8 +31,13 @@ class TestSdlLibrary : public QObject {
 
   // A library that loads but is not SDL: the first function it lacks is named.
   void libraryWithoutSdlNamesTheMissingFunction() {
+#ifdef _WIN32
+    const QString other = QStringLiteral("kernel32");
+#else
+    const QString other = QStringLiteral("libz.so.1");
+#endif
     QString error;
-    QVERIFY(!LoadSdl(QStringLiteral("libz.so.1"), error));
+    QVERIFY(!LoadSdl(other, error));
     QVERIFY2(error.contains(QLatin1String("lacks SDL_GetError")), qPrintable(error));
   }
 };
