@@ -6,6 +6,10 @@
 // life: SDL keeps threads and handlers of its own that an unload would pull from under it.
 #pragma once
 
+// The program has its own main: SDL's (Windows) stays out of whatever includes this.
+#ifndef SDL_MAIN_HANDLED
+#define SDL_MAIN_HANDLED
+#endif
 #include <SDL.h>
 
 #include <QLibrary>
