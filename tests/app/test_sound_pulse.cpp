@@ -12,6 +12,7 @@
 
 #include "kivo_soundengine.h"
 #include "test_audio_analysis.h"
+#include "tone_module.h"
 #include "tone_output_qt.h"
 
 using namespace kivo;
@@ -192,6 +193,30 @@ class TestSoundPulse : public QObject {
     QVERIFY2(only500 >= 1 && only1000 >= 1 && both >= 2, qPrintable(counts));
     QVERIFY2(with500 >= 6 && with500 <= 8, qPrintable(counts));
     QVERIFY2(with1000 >= 6 && with1000 <= 8, qPrintable(counts));
+  }
+
+  // The program's own path: the backend loaded as a module, as after the launcher's first
+  // paint, and the hit heard through the output the loader gives.
+  void hitToneThroughTheLoadedModule() {
+    KivoSoundEngine engine(LoadToneOutput(MachineTickClock(), {KIVO_TONE_MODULE_DIR}),
+                           kPlatformWin32Nt);
+    const qsizetype mark = RecordedFrames();
+    engine.StartTone(1000, 75);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.RunningTones(), 0, 5000);
+    // The module's voices cannot be asked when they are done: the tone is waited for on the
+    // recording itself, then 150 ms of silence after it.
+    QTRY_VERIFY_WITH_TIMEOUT(!SoundSpans(RecordedFrom(mark), 0.05f, 1).empty(), 5000);
+    const qsizetype until = RecordedFrames() + 150 * kRate / 1000;
+    QTRY_VERIFY_WITH_TIMEOUT(RecordedFrames() >= until, 5000);
+
+    const std::vector<float> samples = RecordedFrom(mark);
+    const auto spans = SoundSpans(samples, 0.05f, 1);
+    QCOMPARE(spans.size(), std::size_t(1));
+    const double ms = static_cast<double>(spans[0].Length) * 1000.0 / kRate;
+    QVERIFY2(ms >= 73 && ms <= 77, qPrintable(QString::number(ms)));
+    const double pitch = ZeroCrossingPitch(
+        std::span<const float>(samples).subspan(spans[0].First, spans[0].Length), kRate);
+    QVERIFY2(std::abs(pitch - 1000.0) < 2.0, qPrintable(QString::number(pitch)));
   }
 };
 

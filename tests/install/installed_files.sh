@@ -17,6 +17,7 @@ cmake --install "$BUILD" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/i
 id=com.omtu.Kivo
 expected=(
   bin/kivo
+  lib/kivo/libkivo_tone_qt.so
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/mime/packages/$id.xml

@@ -23,15 +23,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 summary=$(field Description | sed -n 1p)
 [[ $summary == *'two-paddle ball game'* ]] || fail "Description: $(field Description)"
 depends=$(field Depends)
-# The libraries come from dpkg-shlibdeps, the fonts are named by hand.
-for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
-                  fonts-liberation fonts-wine; do
+# The libraries come from dpkg-shlibdeps (Qt Multimedia's through the tone module), SDL and the
+# fonts are named by hand.
+for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 \
+                  libsdl2-2.0-0 fonts-liberation fonts-wine; do
   grep -q "\b$dependency\b" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
 
 root=$E2E_TMP/root
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/kivo usr/share/applications/com.omtu.Kivo.desktop \
+for file in usr/bin/kivo usr/lib/kivo/libkivo_tone_qt.so usr/share/applications/com.omtu.Kivo.desktop \
             usr/share/metainfo/com.omtu.Kivo.metainfo.xml usr/share/man/man6/kivo.6.gz \
             usr/share/mime/packages/com.omtu.Kivo.xml \
             usr/share/icons/hicolor/scalable/apps/com.omtu.Kivo.svg \
@@ -57,4 +58,8 @@ open_single_player
 has_icon "$LAUNCHER" launcher
 has_icon "$GAME" game
 kill -0 "$KIVO_PID" || fail "the packaged program ended: $(cat "$E2E_TMP/kivo.log")"
+# The game window stands, so the tone module and SDL have been loaded from where the package
+# puts them: no line says either is missing.
+! grep -E 'tone module|SDL could not be loaded' "$E2E_TMP/kivo.log" ||
+  fail "the packaged program lacks its tone module or SDL"
 echo "package $(basename "$deb") ($(stat -c %s "$deb") bytes) starts; Depends: $depends"

@@ -56,7 +56,9 @@ make_lan() {
   chmod 711 "$E2E_TMP"
   mkdir -p "$E2E_TMP/bin"
   cp "$KIVO" "$E2E_TMP/bin/kivo"
-  chmod 755 "$E2E_TMP/bin" "$E2E_TMP/bin/kivo"
+  # The tone module, which the program loads from its own folder.
+  cp "$(dirname "$KIVO")/libkivo_tone_qt.so" "$E2E_TMP/bin/"
+  chmod 755 "$E2E_TMP/bin" "$E2E_TMP/bin/kivo" "$E2E_TMP/bin/libkivo_tone_qt.so"
 }
 
 # run NAME MACHINE USER ARGS...: the program in MACHINE's namespace as USER (root, or nobody:

@@ -1,11 +1,10 @@
 #include "pads_sdl.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "pads_virtual.h"
+#include "sdl_library.h"
 
 namespace kivo {
 
@@ -26,15 +25,22 @@ std::shared_ptr<GamePads> GamePads::ForProcess() {
 }
 
 GamePads::GamePads() {
+  // SDL is loaded here, with the first game window, not with the program: the launcher's first
+  // paint waits for none of it. A missing library is told as a device that failed to start.
+  sdl_ = Sdl(&error_);
+  if (sdl_ == nullptr) {
+    std::fprintf(stderr, "kivo: gamepads are not available: %s\n", qPrintable(error_));
+    return;
+  }
   // SDL stays out of what is not its part here: Qt handles the signals, the display and the
   // sound, and the window in front decides where a press goes, not SDL.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
-    error_ = QString::fromUtf8(SDL_GetError());
-    std::fprintf(stderr, "kivo: gamepads are not available: %s\n", SDL_GetError());
+  sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  sdl_->SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  sdl_->SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (sdl_->SDL_InitSubSystem(kSubsystems) != 0) {
+    error_ = QString::fromUtf8(sdl_->SDL_GetError());
+    std::fprintf(stderr, "kivo: gamepads are not available: %s\n", qPrintable(error_));
     return;
   }
   available_ = true;
@@ -45,10 +51,10 @@ GamePads::~GamePads() {
   script_.reset();
   if (!available_) return;
   for (SDL_GameController* c : controllers_) {
-    if (c != nullptr) SDL_GameControllerClose(c);
+    if (c != nullptr) sdl_->SDL_GameControllerClose(c);
   }
-  SDL_QuitSubSystem(kSubsystems);
-  if (SDL_WasInit(0) == 0) SDL_Quit();
+  sdl_->SDL_QuitSubSystem(kSubsystems);
+  if (sdl_->SDL_WasInit(0) == 0) sdl_->SDL_Quit();
 }
 
 int GamePads::Count() const {
@@ -67,13 +73,13 @@ int GamePads::SlotOf(std::int32_t instance) const {
 void GamePads::Open(int deviceIndex) {
   // SDL announces the pads present when it starts as well as pads plugged in later, and may
   // announce one twice: a pad already in a slot keeps it.
-  const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  const SDL_JoystickID instance = sdl_->SDL_JoystickGetDeviceInstanceID(deviceIndex);
   if (instance < 0 || SlotOf(instance) >= 0) return;
   for (std::size_t s = 0; s < kMaxPads; ++s) {
     if (controllers_[s] != nullptr) continue;
-    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController* c = sdl_->SDL_GameControllerOpen(deviceIndex);
     if (c == nullptr) {
-      std::fprintf(stderr, "kivo: a gamepad could not be opened: %s\n", SDL_GetError());
+      std::fprintf(stderr, "kivo: a gamepad could not be opened: %s\n", sdl_->SDL_GetError());
       return;
     }
     controllers_[s] = c;
@@ -87,7 +93,7 @@ bool GamePads::Close(std::int32_t instance, std::vector<PadEvent>& events) {
   const int slot = SlotOf(instance);
   if (slot < 0) return false;
   const auto s = static_cast<std::size_t>(slot);
-  SDL_GameControllerClose(controllers_[s]);
+  sdl_->SDL_GameControllerClose(controllers_[s]);
   controllers_[s] = nullptr;
   holds_[s] = PadHold{};
   events.push_back({PadEvent::Kind::Unplugged, s});
@@ -102,14 +108,14 @@ std::vector<PadEvent> GamePads::Poll() {
   // Only the controllers' own events count: plugs, pulls and button presses. Everything else
   // SDL queued (the raw joystick events behind them) is dropped, and a tick takes a bounded
   // number of events however busy a pad is.
-  SDL_PumpEvents();
+  sdl_->SDL_PumpEvents();
   constexpr int kBatch = 64;
   constexpr int kBatchesPerPoll = 4;
   std::array<SDL_Event, kBatch> batch;
   bool freed = false;
   for (int b = 0; b < kBatchesPerPoll; ++b) {
-    const int n = SDL_PeepEvents(batch.data(), kBatch, SDL_GETEVENT, SDL_CONTROLLERBUTTONDOWN,
-                                 SDL_CONTROLLERDEVICEREMOVED);
+    const int n = sdl_->SDL_PeepEvents(batch.data(), kBatch, SDL_GETEVENT, SDL_CONTROLLERBUTTONDOWN,
+                                       SDL_CONTROLLERDEVICEREMOVED);
     for (int i = 0; i < n; ++i) {
       const SDL_Event& e = batch[static_cast<std::size_t>(i)];
       if (e.type == SDL_CONTROLLERDEVICEADDED) {
@@ -128,21 +134,21 @@ std::vector<PadEvent> GamePads::Poll() {
     }
     if (n < kBatch) break;
   }
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  sdl_->SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   // A pad that found every slot taken when it came waits for one to free.
   if (freed) {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_IsGameController(i)) Open(i);
+    for (int i = 0; i < sdl_->SDL_NumJoysticks(); ++i) {
+      if (sdl_->SDL_IsGameController(i)) Open(i);
     }
   }
   for (std::size_t s = 0; s < kMaxPads; ++s) {
     SDL_GameController* c = controllers_[s];
     if (c == nullptr) continue;
-    const int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-    holds_[s].Up =
-        SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0 || y < -kStickDeadZone;
-    holds_[s].Down =
-        SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0 || y > kStickDeadZone;
+    const int y = sdl_->SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    holds_[s].Up = sdl_->SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0 ||
+                   y < -kStickDeadZone;
+    holds_[s].Down = sdl_->SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0 ||
+                     y > kStickDeadZone;
   }
   if (const int after = Count(); after != before) emit CountChanged(after);
   return events;

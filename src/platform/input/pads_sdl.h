@@ -1,6 +1,7 @@
 // Gamepads through SDL's game-controller API. SDL is started for that part alone: no SDL window,
 // no SDL audio, no display or sound device needed, and no thread of ours; its events are read
-// when the game window's tick calls Poll, so a pad adds at most one tick to a press.
+// when the game window's tick calls Poll, so a pad adds at most one tick to a press. SDL is not
+// linked: the first reader loads it (sdl_library.h), and without it no pad ever connects.
 //
 // One reader serves the whole process (SDL's event queue is process-wide): every game window
 // shares it through ForProcess(). Pads sit in slots (src/core/pads.h says which paddle each
@@ -24,6 +25,8 @@
 struct _SDL_GameController;  // SDL_GameController
 
 namespace kivo {
+
+struct SdlApi;
 
 class PadScript;
 
@@ -71,6 +74,7 @@ class GamePads : public QObject {
   bool Close(std::int32_t instance, std::vector<PadEvent>& events);
   int SlotOf(std::int32_t instance) const;
 
+  const SdlApi* sdl_ = nullptr;  // the process's SDL; null when it could not be loaded
   bool available_ = false;
   QString error_;
   std::array<_SDL_GameController*, kMaxPads> controllers_{};  // null for a free slot

@@ -1,10 +1,10 @@
 #include "pads_virtual.h"
 
-#include <SDL.h>
-
 #include <QFile>
 #include <QList>
 #include <cstdio>
+
+#include "sdl_library.h"
 
 namespace kivo {
 
@@ -37,8 +37,9 @@ void Report(const QByteArray& line, const char* why) {
 }  // namespace
 
 VirtualPad::VirtualPad() {
-  SDL_VirtualJoystickDesc desc;
-  SDL_zero(desc);
+  // Without SDL the pad stays unplugged, as when SDL refuses it.
+  if (Sdl() == nullptr) return;
+  SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   // A game controller with every standard button and axis, so SDL gives it the standard
   // mapping with no mapping of ours: joystick button i is controller button i.
@@ -46,32 +47,34 @@ VirtualPad::VirtualPad() {
   desc.naxes = SDL_CONTROLLER_AXIS_MAX;
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   desc.name = "Kivo virtual pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = Sdl()->SDL_JoystickAttachVirtualEx(&desc);
   if (index < 0) return;
-  joystick_ = SDL_JoystickOpen(index);
+  joystick_ = Sdl()->SDL_JoystickOpen(index);
 }
 
 VirtualPad::~VirtualPad() { Unplug(); }
 
 void VirtualPad::Set(PadControl control, bool down) {
   if (joystick_ == nullptr) return;
-  SDL_JoystickSetVirtualButton(joystick_, ButtonOf(control), down ? SDL_PRESSED : SDL_RELEASED);
+  Sdl()->SDL_JoystickSetVirtualButton(joystick_, ButtonOf(control),
+                                      down ? SDL_PRESSED : SDL_RELEASED);
 }
 
 void VirtualPad::SetStickY(std::int16_t value) {
   if (joystick_ == nullptr) return;
-  SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, value);
+  Sdl()->SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, value);
 }
 
 void VirtualPad::Unplug() {
   if (joystick_ == nullptr) return;
   // Device indices shift as devices come and go; the instance id names this pad for good.
-  const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-  SDL_JoystickClose(joystick_);
+  const SdlApi* sdl = Sdl();
+  const SDL_JoystickID id = sdl->SDL_JoystickInstanceID(joystick_);
+  sdl->SDL_JoystickClose(joystick_);
   joystick_ = nullptr;
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-      SDL_JoystickDetachVirtual(i);
+  for (int i = 0; i < sdl->SDL_NumJoysticks(); ++i) {
+    if (sdl->SDL_JoystickGetDeviceInstanceID(i) == id) {
+      sdl->SDL_JoystickDetachVirtual(i);
       return;
     }
   }
@@ -128,7 +131,10 @@ void PadScript::Run(const QByteArray& line) {
   if (verb == "plug" && words.size() == 1) {
     if (pads_.size() >= kMaxScriptPads) return Report(line, "too many pads");
     pads_.push_back(std::make_unique<VirtualPad>());
-    if (!pads_.back()->Plugged()) Report(line, SDL_GetError());
+    if (!pads_.back()->Plugged()) {
+      const SdlApi* sdl = Sdl();
+      Report(line, sdl != nullptr ? sdl->SDL_GetError() : "SDL is not loaded");
+    }
     return;
   }
   if (words.size() < 2) return Report(line, "unknown command");

@@ -80,14 +80,6 @@ QAudioDevice ProbeDefaultOutput(QString& why) {
 
 }  // namespace
 
-void ReportNoSound(const QString& reason) {
-  static std::once_flag once;
-  std::call_once(once, [&reason] {
-    std::fprintf(stderr, "Kivo: %s; the game plays without sound.\n", qPrintable(reason));
-    std::fflush(stderr);
-  });
-}
-
 // ---------------------------------------------------------------------------------------------
 // The audio thread's side: one sink per voice.
 
@@ -365,24 +357,7 @@ void QtAudioOut::StopVoice(VoiceId voice) {
       Qt::QueuedConnection);
 }
 
-namespace {
-
-// The default audio device, and the beep as a fixed voice on it.
-class QtToneOutput final : public IToneOutput {
- public:
-  explicit QtToneOutput(ITickClock& clock) : withBeep_(out_, clock) {}
-  IAudioOut& Voices() override { return out_; }
-  IBeeper& Beeper() override { return withBeep_.Beeper(); }
-
- private:
-  QtAudioOut out_;
-  BeepOverVoices withBeep_;
-};
-
-}  // namespace
-
-std::unique_ptr<IToneOutput> MakeToneOutput(ITickClock& clock) {
-  return std::make_unique<QtToneOutput>(clock);
-}
+// The module's one entry (tone_module.h): the loader owns what it returns.
+extern "C" Q_DECL_EXPORT IAudioOut* KivoMakeQtAudioOut() { return new QtAudioOut(); }
 
 }  // namespace kivo

@@ -9,6 +9,10 @@
 // error; the game goes on.
 //
 // The beep of the NT family's path is a fixed voice on the same device (BeepOverVoices).
+//
+// This backend is built as a module of its own (libkivo_tone_qt.so, tone_module.h): the program
+// loads it, with Qt Multimedia and the sound server's libraries behind it, once the launcher is
+// on screen. Tests and benchmarks link it directly.
 #pragma once
 
 #include <QAudioDevice>
@@ -19,6 +23,7 @@
 #include <memory>
 
 #include "audio_out.h"
+#include "tone_notice.h"
 
 namespace kivo {
 
@@ -49,8 +54,5 @@ class QtAudioOut final : public IAudioOut {
   std::atomic<VoiceId> nextVoice_{1};
   std::shared_ptr<std::atomic<int>> active_ = std::make_shared<std::atomic<int>>(0);
 };
-
-// Writes the silent-output notice, once per program run whatever reports it.
-void ReportNoSound(const QString& reason);
 
 }  // namespace kivo
