@@ -12,7 +12,6 @@
 
 namespace kivo {
 
-using replay::CanvasOp;
 using replay::OpKind;
 using replay::TickRecord;
 
