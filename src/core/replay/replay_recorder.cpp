@@ -52,7 +52,7 @@ constexpr std::size_t kSpareBlocks = 2;
 // operation's kind, then its numbers (as many as FieldCount says), then for FontName and
 // TextOut the text's index in the block. Few bytes an operation, since the coder's thread
 // reads them back from another core's cache.
-constexpr std::size_t kMostWordsPerOp = 1 + 5;
+using replay::kMostWordsPerOp;
 constexpr std::size_t kFirstBlockWords = 4096;
 constexpr std::size_t kFirstTickWords = 1024;
 
@@ -99,19 +99,15 @@ struct RawBlock {
 
 }  // namespace
 
-struct ReplayRecorder::State final : ICanvas, ITonePlayer {
-  ICanvas& court;
+struct ReplayRecorder::State final : ITonePlayer {
   ITonePlayer* tones;
   IReplaySink& sink;
 
   // The window's side.
-  bool capturing = true;
+  replay::TickCapture capture;  // the recording canvas's
   bool finished = false;
-  RawBlock block;
-  std::vector<std::uint32_t> tickWords;  // the current tick's operations (sized ahead)
-  std::size_t tickUsed = 0;
+  RawBlock block;  // its Texts are in `capture` until it is handed over
   std::optional<std::string> countdown;
-  bool used = false;  // something happened since the last tick's end
   std::int64_t ticks = 0;
   std::optional<ReplayScore> score;
 
@@ -124,115 +120,41 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   std::atomic<bool> failed{false};
   std::thread coder;
 
-  State(ICanvas& c, ITonePlayer* t, IReplaySink& s) : court(c), tones(t), sink(s) {
+  State(ITonePlayer* t, IReplaySink& s) : tones(t), sink(s) {
     block.Words.resize(kFirstBlockWords);
-    tickWords.resize(kFirstTickWords);
+    capture.words.resize(kFirstTickWords);
     block.Ticks.reserve(kTicksPerBlock);
   }
 
-  template <typename... Field>
-  void Add(OpKind kind, Field... fields) {
-    if (!capturing) return;
-    constexpr std::size_t kWords = 1 + sizeof...(Field);
-    static_assert(kWords <= kMostWordsPerOp);
-    if (tickWords.size() - tickUsed < kWords) Grow();
-    std::uint32_t* w = tickWords.data() + tickUsed;
-    *w = static_cast<std::uint32_t>(kind);
-    ((*++w = static_cast<std::uint32_t>(fields)), ...);
-    tickUsed += kWords;
-    used = true;
-  }
-  template <typename... Field>
-  void AddText(OpKind kind, const std::string& text, Field... fields) {
-    if (!capturing) return;
-    block.Texts.push_back(text);
-    Add(kind, fields..., block.Texts.size() - 1);
-  }
-  // Seldom: only while a tick paints more than any tick before it.
-  [[gnu::noinline]] void Grow() { tickWords.resize(2 * tickWords.size() + kMostWordsPerOp); }
   // The tick's operations so far join the block, in one copy: writing the block's memory (which
   // the coder's core read last) a line after another in a row is far cheaper than a word at a
   // time between the painting's own memory traffic.
   void Settle() {
+    const std::size_t tickUsed = capture.size;
     if (tickUsed == 0) return;
     if (block.Words.size() - block.Used < tickUsed) {
       block.Words.resize(std::max(2 * block.Words.size(), block.Used + tickUsed));
     }
-    std::memcpy(block.Words.data() + block.Used, tickWords.data(),
+    std::memcpy(block.Words.data() + block.Used, capture.words.data(),
                 tickUsed * sizeof(std::uint32_t));
     block.Used += tickUsed;
-    tickUsed = 0;
+    capture.size = 0;
   }
-
-  // ICanvas: painted, then captured.
-  void SetBrushColor(TColor c) override {
-    court.SetBrushColor(c);
-    Add(OpKind::Brush, c);
-  }
-  void SetPenColor(TColor c) override {
-    court.SetPenColor(c);
-    Add(OpKind::Pen, c);
-  }
-  void SetPenWidth(int w) override {
-    court.SetPenWidth(w);
-    Add(OpKind::PenWidth, w);
-  }
-  void ResetFont() override {
-    court.ResetFont();
-    Add(OpKind::ResetFont);
-  }
-  void SetFontSize(int points) override {
-    court.SetFontSize(points);
-    Add(OpKind::FontSize, points);
-  }
-  void SetFontName(const std::string& name) override {
-    court.SetFontName(name);
-    AddText(OpKind::FontName, name);
-  }
-  void SetFontColor(TColor c) override {
-    court.SetFontColor(c);
-    Add(OpKind::FontColor, c);
-  }
-  void FillRect(int l, int t, int r, int b) override {
-    court.FillRect(l, t, r, b);
-    Add(OpKind::FillRect, l, t, r, b);
-  }
-  void Rectangle(int l, int t, int r, int b) override {
-    court.Rectangle(l, t, r, b);
-    Add(OpKind::Rectangle, l, t, r, b);
-  }
-  void Draw(int x, int y, const TBitmap& sprite) override {
-    court.Draw(x, y, sprite);
-    Add(OpKind::Draw, x, y, sprite.Width, sprite.Height, sprite.Color);
-  }
-  void MoveTo(int x, int y) override {
-    court.MoveTo(x, y);
-    Add(OpKind::MoveTo, x, y);
-  }
-  void LineTo(int x, int y) override {
-    court.LineTo(x, y);
-    Add(OpKind::LineTo, x, y);
-  }
-  void TextOut(int x, int y, const std::string& text) override {
-    court.TextOut(x, y, text);
-    AddText(OpKind::TextOut, text, x, y);
-  }
-  int TextWidth(const std::string& text) override { return court.TextWidth(text); }
 
   // ITonePlayer
   void StartTone(std::int32_t frequency, std::int32_t duration) override {
     if (tones != nullptr) tones->StartTone(frequency, duration);
-    if (!capturing) return;
+    if (!capture.capturing) return;
     block.Tones.push_back({frequency, duration});
-    used = true;
+    capture.used = true;
   }
 
   void AddSpecial(Special s) {
-    if (!capturing) return;
+    if (!capture.capturing) return;
     Settle();
     s.At = block.Used;
     block.Specials.push_back(std::move(s));
-    used = true;
+    capture.used = true;
   }
 
   void EndTickNow(std::optional<ReplayScore> newScore) {
@@ -242,12 +164,12 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
     t.SpecialEnd = block.Specials.size();
     t.ToneEnd = block.Tones.size();
     if (countdown) {
-      block.Texts.push_back(std::move(*countdown));
-      t.Countdown = static_cast<std::int32_t>(block.Texts.size() - 1);
+      capture.texts.push_back(std::move(*countdown));
+      t.Countdown = static_cast<std::int32_t>(capture.texts.size() - 1);
       countdown.reset();
     }
     t.Score = newScore;
-    used = false;
+    capture.used = false;
     CountTicks(1);
   }
 
@@ -263,7 +185,7 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   void HandOver() {
     if (block.TickCount == 0) return;
     if (failed.load(std::memory_order_relaxed)) {
-      capturing = false;
+      capture.capturing = false;
       return;
     }
     const std::size_t captured = block.Used;
@@ -272,13 +194,15 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
       std::lock_guard lock(mu);
       if (waiting.size() >= kMaxWaitingBlocks) {
         failed = true;
-        capturing = false;
+        capture.capturing = false;
         return;
       }
       if (!spare.empty()) {
         next = std::move(spare.back());
         spare.pop_back();
       }
+      block.Texts.swap(capture.texts);
+      capture.texts.clear();
       waiting.push_back(std::exchange(block, std::move(next)));
       wake.notify_one();
     }
@@ -290,12 +214,12 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   }
 
   void IdleTicks(std::int64_t n) {
-    if (n <= 0 || !capturing) return;
-    if (used) {
+    if (n <= 0 || !capture.capturing) return;
+    if (capture.used) {
       EndTickNow(std::nullopt);
       --n;
     }
-    while (n > 0 && capturing) {
+    while (n > 0 && capture.capturing) {
       const std::uint32_t room = kTicksPerBlock - block.TickCount;
       const std::uint32_t now = n < room ? static_cast<std::uint32_t>(n) : room;
       Settle();
@@ -384,11 +308,11 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   void Stop() {
     if (finished) return;
     finished = true;
-    if (capturing) {
-      if (used) EndTickNow(std::nullopt);
+    if (capture.capturing) {
+      if (capture.used) EndTickNow(std::nullopt);
       HandOver();
     }
-    capturing = false;
+    capture.capturing = false;
     {
       std::lock_guard lock(mu);
       closing = true;
@@ -399,27 +323,30 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   }
 };
 
-ReplayRecorder::ReplayRecorder(const ReplayHeader& header, ICanvas& court, ITonePlayer* tones,
+void replay::TickCapture::Grow() { words.resize(2 * words.size() + kMostWordsPerOp); }
+
+ReplayRecorder::ReplayRecorder(Parts, const ReplayHeader& header, ITonePlayer* tones,
                                IReplaySink& sink, CanvasPens pens)
-    : state_(std::make_unique<State>(court, tones, sink)) {
+    : state_(std::make_unique<State>(tones, sink)) {
   State& s = *state_;
   if (!sink.Write(replay::EncodeHeader(header))) {
     s.failed = true;
-    s.capturing = false;
+    s.capture.capturing = false;
     s.finished = true;
     return;
   }
   // The state the court's canvas is in, so that a replay starts from the same one.
-  s.Add(OpKind::Brush, pens.Brush);
-  s.Add(OpKind::Pen, pens.Pen);
-  s.Add(OpKind::PenWidth, pens.PenWidth);
+  s.capture.Add(OpKind::Brush, pens.Brush);
+  s.capture.Add(OpKind::Pen, pens.Pen);
+  s.capture.Add(OpKind::PenWidth, pens.PenWidth);
   Resized(header.Width, header.Height);
   s.Start();
 }
 
 ReplayRecorder::~ReplayRecorder() { Finish(); }
 
-ICanvas& ReplayRecorder::Canvas() { return *state_; }
+ICanvas& ReplayRecorder::Canvas() { return *canvas_; }
+replay::TickCapture& ReplayRecorder::Capture() { return state_->capture; }
 ITonePlayer& ReplayRecorder::Tones() { return *state_; }
 
 void ReplayRecorder::Resized(int width, int height) {
@@ -446,14 +373,14 @@ void ReplayRecorder::Picture(int width, int height, std::span<const std::uint32_
 
 void ReplayRecorder::Countdown(const std::string& caption) {
   State& s = *state_;
-  if (!s.capturing) return;
+  if (!s.capture.capturing) return;
   s.countdown = caption;
-  s.used = true;
+  s.capture.used = true;
 }
 
 void ReplayRecorder::EndTick(const Match& m) {
   State& s = *state_;
-  if (!s.capturing) return;
+  if (!s.capture.capturing) return;
   std::optional<ReplayScore> changed;
   if (m.AISide && m.PlayerSide) {
     const ReplayScore now{m.AISide->Score, m.PlayerSide->Score};
@@ -469,12 +396,12 @@ void ReplayRecorder::Idle(std::int64_t ticks) { state_->IdleTicks(ticks); }
 
 void ReplayRecorder::Flush() {
   State& s = *state_;
-  if (s.capturing) s.HandOver();
+  if (s.capture.capturing) s.HandOver();
 }
 
 void ReplayRecorder::Finish() { state_->Stop(); }
 
-bool ReplayRecorder::Stopped() const { return !state_->capturing || state_->failed.load(); }
+bool ReplayRecorder::Stopped() const { return !state_->capture.capturing || state_->failed.load(); }
 bool ReplayRecorder::Failed() const { return state_->failed.load(); }
 std::int64_t ReplayRecorder::TicksRecorded() const { return state_->ticks; }
 
