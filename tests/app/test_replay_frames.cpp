@@ -100,6 +100,9 @@ class TestReplayFrames : public QObject {
     QTest::newRow("saved and loaded mid-match") << "saveload" << 1200;
     QTest::newRow("paused and resumed") << "pause" << 800;
     QTest::newRow("long enough for kept copies") << "long" << 4500;
+    // Ticks of far more operations than the ones before (the longest trail the settings
+    // allow): the capture grows mid-block.
+    QTest::newRow("trail of 250 from the 250th tick") << "longtrail" << 700;
   }
   void localMatch() {
     QFETCH(QString, kind);
@@ -140,6 +143,10 @@ class TestReplayFrames : public QObject {
         LoadGame(m, key);
         m.Ball->Running = true;
       }
+      if (kind == "longtrail" && t == 250) {
+        m.TrailLength = 250;
+        m.ResizeTrail();
+      }
       if (kind == "pause" && t == 200) m.Pausep1Click();
       if (kind == "pause" && t == 500) m.Pausep1Click();
       rec.Tick();
@@ -147,7 +154,7 @@ class TestReplayFrames : public QObject {
     rec.Finish();
     const auto replay = OpenRecorded(rec);
     QVERIFY(replay);
-    QVERIFY(replay->Damage().empty());
+    QVERIFY2(replay->Damage().empty(), replay->Damage().c_str());
     CompareFrames(*replay, rec.frames);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(replay->FinalScore(), (ReplayScore{m.AISide->Score, m.PlayerSide->Score}));

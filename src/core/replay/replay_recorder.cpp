@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -12,7 +13,6 @@
 
 namespace kivo {
 
-using replay::CanvasOp;
 using replay::OpKind;
 using replay::TickRecord;
 
@@ -44,16 +44,20 @@ constexpr std::uint32_t kTicksPerBlock = 100;
 constexpr std::uint64_t kBlocksPerStart = 10;
 // Blocks waiting for the coder; more means it cannot keep up, and the recording stops.
 constexpr std::size_t kMaxWaitingBlocks = 8;
+// Coded blocks kept for capturing into again: one is enough while the coder keeps up.
+constexpr std::size_t kSpareBlocks = 2;
 
-// An operation as the tick captures it: plain numbers, a text by its index in the block.
-struct RawOp {
-  OpKind Kind;
-  std::int32_t F[5];
-};
+// Operations as a tick captures them, one after another in one array of words: a word of the
+// operation's kind, then its numbers (as many as FieldCount says), then for FontName and
+// TextOut the text's index in the block. Few bytes an operation, since the coder's thread
+// reads them back from another core's cache.
+using replay::kMostWordsPerOp;
+constexpr std::size_t kFirstBlockWords = 4096;
+constexpr std::size_t kFirstTickWords = 1024;
 
 // What happened between operations: a resize or a picture of the court.
 struct Special {
-  std::size_t At = 0;  // the block's operations before it
+  std::size_t At = 0;  // the block's operation words before it
   bool IsPicture = false;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
@@ -63,144 +67,108 @@ struct Special {
 // A second of ticks as captured, coded later on the coder's thread.
 struct RawBlock {
   struct Tick {
-    std::size_t OpEnd = 0;
+    std::size_t OpEnd = 0;  // in Words
     std::size_t SpecialEnd = 0;
     std::size_t ToneEnd = 0;
-    std::optional<std::string> Countdown;
+    std::int32_t Countdown = -1;  // the caption shown from this tick on, in Texts; -1: as it was
     std::optional<ReplayScore> Score;
     std::uint32_t Idle = 0;  // a run of ticks that painted nothing, or 0 for one tick
   };
-  std::vector<RawOp> Ops;
+  std::vector<std::uint32_t> Words;  // sized ahead: Used of them hold operations
+  std::size_t Used = 0;
   std::vector<std::string> Texts;
   std::vector<Special> Specials;
   std::vector<ReplayTone> Tones;
   std::vector<Tick> Ticks;
   std::uint32_t TickCount = 0;
   std::int64_t First = 0;
+
+  // Empties the block and keeps its memory, so that the next second captured into it neither
+  // allocates nor touches fresh pages.
+  void Clear() {
+    Used = 0;
+    Texts.clear();
+    Specials.clear();
+    Tones.clear();
+    Ticks.clear();
+    TickCount = 0;
+    First = 0;
+  }
 };
 
 }  // namespace
 
-struct ReplayRecorder::State final : ICanvas, ITonePlayer {
-  ICanvas& court;
+struct ReplayRecorder::State final : ITonePlayer {
   ITonePlayer* tones;
   IReplaySink& sink;
 
   // The window's side.
-  bool capturing = true;
+  replay::TickCapture capture;  // the recording canvas's
   bool finished = false;
-  RawBlock block;
+  RawBlock block;  // its Texts are in `capture` until it is handed over
   std::optional<std::string> countdown;
-  bool used = false;  // something happened since the last tick's end
   std::int64_t ticks = 0;
   std::optional<ReplayScore> score;
-  std::size_t lastBlockOps = 256;
 
   // The coder's side.
   std::mutex mu;
   std::condition_variable wake;
   std::deque<RawBlock> waiting;
+  std::vector<RawBlock> spare;  // coded blocks, emptied, for the window's side to capture into
   bool closing = false;
   std::atomic<bool> failed{false};
   std::thread coder;
 
-  State(ICanvas& c, ITonePlayer* t, IReplaySink& s) : court(c), tones(t), sink(s) {
-    block.Ops.reserve(lastBlockOps);
+  State(ITonePlayer* t, IReplaySink& s) : tones(t), sink(s) {
+    block.Words.resize(kFirstBlockWords);
+    capture.words.resize(kFirstTickWords);
+    block.Ticks.reserve(kTicksPerBlock);
   }
 
-  void Add(OpKind kind, std::int32_t a = 0, std::int32_t b = 0, std::int32_t c = 0,
-           std::int32_t d = 0, std::int32_t e = 0) {
-    if (!capturing) return;
-    block.Ops.push_back(RawOp{kind, {a, b, c, d, e}});
-    used = true;
+  // The tick's operations so far join the block, in one copy: writing the block's memory (which
+  // the coder's core read last) a line after another in a row is far cheaper than a word at a
+  // time between the painting's own memory traffic.
+  void Settle() {
+    const std::size_t tickUsed = capture.size;
+    if (tickUsed == 0) return;
+    if (block.Words.size() - block.Used < tickUsed) {
+      block.Words.resize(std::max(2 * block.Words.size(), block.Used + tickUsed));
+    }
+    std::memcpy(block.Words.data() + block.Used, capture.words.data(),
+                tickUsed * sizeof(std::uint32_t));
+    block.Used += tickUsed;
+    capture.size = 0;
   }
-  void AddText(OpKind kind, std::int32_t a, std::int32_t b, const std::string& text) {
-    if (!capturing) return;
-    block.Texts.push_back(text);
-    block.Ops.push_back(
-        RawOp{kind, {a, b, 0, 0, static_cast<std::int32_t>(block.Texts.size() - 1)}});
-    used = true;
-  }
-  static std::int32_t Colour(TColor c) { return static_cast<std::int32_t>(c); }
-
-  // ICanvas: painted, then captured.
-  void SetBrushColor(TColor c) override {
-    court.SetBrushColor(c);
-    Add(OpKind::Brush, Colour(c));
-  }
-  void SetPenColor(TColor c) override {
-    court.SetPenColor(c);
-    Add(OpKind::Pen, Colour(c));
-  }
-  void SetPenWidth(int w) override {
-    court.SetPenWidth(w);
-    Add(OpKind::PenWidth, w);
-  }
-  void ResetFont() override {
-    court.ResetFont();
-    Add(OpKind::ResetFont);
-  }
-  void SetFontSize(int points) override {
-    court.SetFontSize(points);
-    Add(OpKind::FontSize, points);
-  }
-  void SetFontName(const std::string& name) override {
-    court.SetFontName(name);
-    AddText(OpKind::FontName, 0, 0, name);
-  }
-  void SetFontColor(TColor c) override {
-    court.SetFontColor(c);
-    Add(OpKind::FontColor, Colour(c));
-  }
-  void FillRect(int l, int t, int r, int b) override {
-    court.FillRect(l, t, r, b);
-    Add(OpKind::FillRect, l, t, r, b);
-  }
-  void Rectangle(int l, int t, int r, int b) override {
-    court.Rectangle(l, t, r, b);
-    Add(OpKind::Rectangle, l, t, r, b);
-  }
-  void Draw(int x, int y, const TBitmap& sprite) override {
-    court.Draw(x, y, sprite);
-    Add(OpKind::Draw, x, y, sprite.Width, sprite.Height, Colour(sprite.Color));
-  }
-  void MoveTo(int x, int y) override {
-    court.MoveTo(x, y);
-    Add(OpKind::MoveTo, x, y);
-  }
-  void LineTo(int x, int y) override {
-    court.LineTo(x, y);
-    Add(OpKind::LineTo, x, y);
-  }
-  void TextOut(int x, int y, const std::string& text) override {
-    court.TextOut(x, y, text);
-    AddText(OpKind::TextOut, x, y, text);
-  }
-  int TextWidth(const std::string& text) override { return court.TextWidth(text); }
 
   // ITonePlayer
   void StartTone(std::int32_t frequency, std::int32_t duration) override {
     if (tones != nullptr) tones->StartTone(frequency, duration);
-    if (!capturing) return;
+    if (!capture.capturing) return;
     block.Tones.push_back({frequency, duration});
-    used = true;
+    capture.used = true;
   }
 
   void AddSpecial(Special s) {
-    if (!capturing) return;
-    s.At = block.Ops.size();
+    if (!capture.capturing) return;
+    Settle();
+    s.At = block.Used;
     block.Specials.push_back(std::move(s));
-    used = true;
+    capture.used = true;
   }
 
   void EndTickNow(std::optional<ReplayScore> newScore) {
+    Settle();
     RawBlock::Tick& t = block.Ticks.emplace_back();
-    t.OpEnd = block.Ops.size();
+    t.OpEnd = block.Used;
     t.SpecialEnd = block.Specials.size();
     t.ToneEnd = block.Tones.size();
-    t.Countdown = std::exchange(countdown, std::nullopt);
+    if (countdown) {
+      capture.texts.push_back(std::move(*countdown));
+      t.Countdown = static_cast<std::int32_t>(capture.texts.size() - 1);
+      countdown.reset();
+    }
     t.Score = newScore;
-    used = false;
+    capture.used = false;
     CountTicks(1);
   }
 
@@ -210,39 +178,52 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
     if (block.TickCount >= kTicksPerBlock) HandOver();
   }
 
-  // The captured second goes to the coder; a coder that has fallen behind stops the recording.
+  // The captured second goes to the coder, and capturing goes on in a block the coder is done
+  // with (a new one only while the coder holds every block); a coder that has fallen behind
+  // stops the recording.
   void HandOver() {
     if (block.TickCount == 0) return;
-    RawBlock next;
-    next.First = ticks;
-    lastBlockOps = std::max<std::size_t>(256, block.Ops.size());
-    next.Ops.reserve(lastBlockOps + lastBlockOps / 8);
-    RawBlock full = std::exchange(block, std::move(next));
     if (failed.load(std::memory_order_relaxed)) {
-      capturing = false;
+      capture.capturing = false;
       return;
     }
-    std::lock_guard lock(mu);
-    if (waiting.size() >= kMaxWaitingBlocks) {
-      failed = true;
-      capturing = false;
-      return;
+    const std::size_t captured = block.Used;
+    RawBlock next;
+    {
+      std::lock_guard lock(mu);
+      if (waiting.size() >= kMaxWaitingBlocks) {
+        failed = true;
+        capture.capturing = false;
+        return;
+      }
+      if (!spare.empty()) {
+        next = std::move(spare.back());
+        spare.pop_back();
+      }
+      block.Texts.swap(capture.texts);
+      capture.texts.clear();
+      waiting.push_back(std::exchange(block, std::move(next)));
+      wake.notify_one();
     }
-    waiting.push_back(std::move(full));
-    wake.notify_one();
+    block.First = ticks;
+    // A block the coder has not given back yet: as big as the last one needed, and some.
+    const std::size_t want = captured + captured / 8 + kMostWordsPerOp;
+    if (block.Words.size() < want) block.Words.resize(std::max(kFirstBlockWords, want));
+    block.Ticks.reserve(kTicksPerBlock);
   }
 
   void IdleTicks(std::int64_t n) {
-    if (n <= 0 || !capturing) return;
-    if (used) {
+    if (n <= 0 || !capture.capturing) return;
+    if (capture.used) {
       EndTickNow(std::nullopt);
       --n;
     }
-    while (n > 0 && capturing) {
+    while (n > 0 && capture.capturing) {
       const std::uint32_t room = kTicksPerBlock - block.TickCount;
       const std::uint32_t now = n < room ? static_cast<std::uint32_t>(n) : room;
+      Settle();
       RawBlock::Tick& t = block.Ticks.emplace_back();
-      t.OpEnd = block.Ops.size();
+      t.OpEnd = block.Used;
       t.SpecialEnd = block.Specials.size();
       t.ToneEnd = block.Tones.size();
       t.Idle = now;
@@ -267,7 +248,7 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
         std::vector<std::uint8_t> payload;
         const bool fresh = blocks++ % kBlocksPerStart == 0;
         if (fresh) encoder.StartBlock();
-        std::size_t op = 0;
+        std::size_t word = 0;
         std::size_t special = 0;
         std::size_t tone = 0;
         for (RawBlock::Tick& t : raw.Ticks) {
@@ -291,20 +272,19 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
               }
             }
           };
-          for (; op < t.OpEnd; ++op) {
-            addSpecials(op);
-            const RawOp& r = raw.Ops[op];
+          while (word < t.OpEnd) {
+            addSpecials(word);
             TickRecord::Entry& e = tick.Entries.emplace_back();
-            e.Op.Kind = r.Kind;
-            for (std::size_t k = 0; k < 5; ++k) e.Op.F[k] = r.F[k];
-            if (replay::HasText(r.Kind)) {
-              e.Op.F[4] = 0;
-              e.Op.Text = raw.Texts[static_cast<std::size_t>(r.F[4])];
+            e.Op.Kind = static_cast<OpKind>(raw.Words[word++]);
+            const int fields = replay::FieldCount(e.Op.Kind);
+            for (int k = 0; k < fields; ++k) {
+              e.Op.F[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(raw.Words[word++]);
             }
+            if (replay::HasText(e.Op.Kind)) e.Op.Text = raw.Texts[raw.Words[word++]];
           }
-          addSpecials(op);
+          addSpecials(word);
           for (; tone < t.ToneEnd; ++tone) tick.Tones.push_back(raw.Tones[tone]);
-          tick.Countdown = std::move(t.Countdown);
+          if (t.Countdown >= 0) tick.Countdown = raw.Texts[static_cast<std::size_t>(t.Countdown)];
           tick.Score = t.Score;
           encoder.Encode(tick, payload);
         }
@@ -314,7 +294,9 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
           failed = true;
         }
       }
+      raw.Clear();
       lock.lock();
+      if (spare.size() < kSpareBlocks) spare.push_back(std::move(raw));
     }
   }
 
@@ -325,11 +307,11 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   void Stop() {
     if (finished) return;
     finished = true;
-    if (capturing) {
-      if (used) EndTickNow(std::nullopt);
+    if (capture.capturing) {
+      if (capture.used) EndTickNow(std::nullopt);
       HandOver();
     }
-    capturing = false;
+    capture.capturing = false;
     {
       std::lock_guard lock(mu);
       closing = true;
@@ -340,27 +322,30 @@ struct ReplayRecorder::State final : ICanvas, ITonePlayer {
   }
 };
 
-ReplayRecorder::ReplayRecorder(const ReplayHeader& header, ICanvas& court, ITonePlayer* tones,
+void replay::TickCapture::Grow() { words.resize(2 * words.size() + kMostWordsPerOp); }
+
+ReplayRecorder::ReplayRecorder(Parts, const ReplayHeader& header, ITonePlayer* tones,
                                IReplaySink& sink, CanvasPens pens)
-    : state_(std::make_unique<State>(court, tones, sink)) {
+    : state_(std::make_unique<State>(tones, sink)) {
   State& s = *state_;
   if (!sink.Write(replay::EncodeHeader(header))) {
     s.failed = true;
-    s.capturing = false;
+    s.capture.capturing = false;
     s.finished = true;
     return;
   }
   // The state the court's canvas is in, so that a replay starts from the same one.
-  s.Add(OpKind::Brush, State::Colour(pens.Brush));
-  s.Add(OpKind::Pen, State::Colour(pens.Pen));
-  s.Add(OpKind::PenWidth, pens.PenWidth);
+  s.capture.Add(OpKind::Brush, pens.Brush);
+  s.capture.Add(OpKind::Pen, pens.Pen);
+  s.capture.Add(OpKind::PenWidth, pens.PenWidth);
   Resized(header.Width, header.Height);
   s.Start();
 }
 
 ReplayRecorder::~ReplayRecorder() { Finish(); }
 
-ICanvas& ReplayRecorder::Canvas() { return *state_; }
+ICanvas& ReplayRecorder::Canvas() { return *canvas_; }
+replay::TickCapture& ReplayRecorder::Capture() { return state_->capture; }
 ITonePlayer& ReplayRecorder::Tones() { return *state_; }
 
 void ReplayRecorder::Resized(int width, int height) {
@@ -387,14 +372,14 @@ void ReplayRecorder::Picture(int width, int height, std::span<const std::uint32_
 
 void ReplayRecorder::Countdown(const std::string& caption) {
   State& s = *state_;
-  if (!s.capturing) return;
+  if (!s.capture.capturing) return;
   s.countdown = caption;
-  s.used = true;
+  s.capture.used = true;
 }
 
 void ReplayRecorder::EndTick(const Match& m) {
   State& s = *state_;
-  if (!s.capturing) return;
+  if (!s.capture.capturing) return;
   std::optional<ReplayScore> changed;
   if (m.AISide && m.PlayerSide) {
     const ReplayScore now{m.AISide->Score, m.PlayerSide->Score};
@@ -410,12 +395,12 @@ void ReplayRecorder::Idle(std::int64_t ticks) { state_->IdleTicks(ticks); }
 
 void ReplayRecorder::Flush() {
   State& s = *state_;
-  if (s.capturing) s.HandOver();
+  if (s.capture.capturing) s.HandOver();
 }
 
 void ReplayRecorder::Finish() { state_->Stop(); }
 
-bool ReplayRecorder::Stopped() const { return !state_->capturing || state_->failed.load(); }
+bool ReplayRecorder::Stopped() const { return !state_->capture.capturing || state_->failed.load(); }
 bool ReplayRecorder::Failed() const { return state_->failed.load(); }
 std::int64_t ReplayRecorder::TicksRecorded() const { return state_->ticks; }
 

@@ -45,7 +45,9 @@ namespace kivo {
   X(SDL_JoystickSetVirtualButton)
 
 struct SdlApi {
-#define KIVO_SDL_MEMBER(name) decltype(&::name) name = nullptr;
+// A declarator cannot be parenthesised.
+#define KIVO_SDL_MEMBER(name) \
+  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   KIVO_SDL_FUNCTIONS(KIVO_SDL_MEMBER)
 #undef KIVO_SDL_MEMBER
   // Its destruction leaves the library loaded (QLibrary unloads only when asked).

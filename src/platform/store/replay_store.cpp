@@ -13,7 +13,7 @@
 namespace kivo {
 
 QString ReplayFolder() {
-  const QString given = qEnvironmentVariable("KIVO_REPLAY_DIR");
+  QString given = qEnvironmentVariable("KIVO_REPLAY_DIR");
   if (!given.isEmpty()) return given;
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
          QStringLiteral("/Omtu/Kivo/replays");
