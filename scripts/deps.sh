@@ -16,6 +16,8 @@ packages=(
   # the start benchmark watches the display for its windows (bench/bench_start.cpp)
   libxcb1-dev
   pulseaudio pulseaudio-utils
+  # lupdate and lrelease for the catalogues, and Qt's own catalogues for its buttons and dialogs
+  qt6-l10n-tools qt6-translations-l10n
   librsvg2-bin dpkg-dev desktop-file-utils appstream x11-utils x11-xkb-utils g++-mingw-w64-x86-64
   # the replay file type as the desktop reads it (tests/install/installed_files.sh)
   shared-mime-info libglib2.0-bin

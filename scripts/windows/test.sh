@@ -60,6 +60,9 @@ ctest --preset windows
 
 bin=$root/build/windows/bin
 export KIVO_EXE=$bin/kivo.exe
+# The scripts below read the windows' English texts, whatever the language Wine takes from the
+# locale of who runs them (test_languages above runs the windows in German).
+export KIVO_LANGUAGE=C
 runner=$root/tests/windows/kivo-wine
 
 step "end to end under Wine: play, save, load"

@@ -8,6 +8,7 @@
 #include "end_requests.h"
 #include "kivo_app.h"
 #include "kivo_application.h"
+#include "translation.h"
 #include "window_fonts.h"
 
 int main(int argc, char** argv) {
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // Ties the windows to the installed menu entry (Wayland and task bars look it up by this id).
   QGuiApplication::setDesktopFileName(QStringLiteral("com.omtu.Kivo"));
+  // Before any window exists: every caption is made in the chosen language.
+  kivo::LoadTranslations(commandLine.Options.Language);
   kivo::LoadWindowFonts();
   // A replay opened from the desktop or the command line is watched alone: no launcher and no
   // network port, so that it opens beside a running game too.

@@ -51,6 +51,7 @@ const QString kEnvironmentAndFiles = QStringLiteral(
     "                               (1 to 65535; default 3600).\n"
     "  KIVO_NO_DISCOVERY=1          As --no-discovery.\n"
     "  KIVO_LAN_NAME=<name>         As --lan-name.\n"
+    "  KIVO_LANGUAGE=<code>         As --language.\n"
     "  KIVO_DISCOVERY_PORT=<port>   The UDP port where games on this network are looked for and\n"
     "                               answered (default 28023; 0 turns it all off).\n"
     "  KIVO_TICK_LOG=<file>         Writes one line per game tick to <file>, for measuring.\n"
@@ -122,12 +123,19 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
       QStringLiteral("The name players on this network see for this game (also KIVO_LAN_NAME; "
                      "default: the machine's name)."),
       QStringLiteral("name"));
+  const QCommandLineOption language(
+      QStringLiteral("language"),
+      QStringLiteral("Show the windows in language <code> (a locale name such as de, fr or pt_BR; "
+                     "also KIVO_LANGUAGE; default: the system's language)."),
+      QStringLiteral("code"));
+
   const QCommandLineOption replay(
       QStringLiteral("replay"),
       QStringLiteral("Watch the replay in <file>, alone (a file named without an option opens "
                      "the same way, as a double-click on a replay does)."),
       QStringLiteral("file"));
-  parser.addOptions({help, version, oldSpeaker, port, noPortMapping, noDiscovery, lanName, replay});
+  parser.addOptions(
+      {help, version, oldSpeaker, port, noPortMapping, noDiscovery, lanName, language, replay});
   for (const QtOption& qt : kQtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.name));
     if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -203,6 +211,9 @@ KivoCommandLine ParseKivoOptions(const QStringList& arguments,
   result.Options.LanName = parser.isSet(lanName)
                                ? parser.value(lanName)
                                : environment.value(QStringLiteral("KIVO_LAN_NAME"));
+  result.Options.Language = parser.isSet(language)
+                                ? parser.value(language)
+                                : environment.value(QStringLiteral("KIVO_LANGUAGE"));
   const QString leaseText = environment.value(QStringLiteral("KIVO_PORT_MAPPING_LEASE"));
   if (!leaseText.isEmpty()) {
     const auto lease = PortNumber(leaseText);

@@ -39,6 +39,9 @@ struct KivoOptions {
   // name given in the answers (--lan-name or KIVO_LAN_NAME; empty: the machine's host name).
   bool Discovery = true;
   QString LanName;
+  // The windows' language for this run (--language or KIVO_LANGUAGE, a locale name such as
+  // "de" or "pt_BR"); empty: the system's.
+  QString Language;
   // A replay to watch (--replay, or a file named alone as the desktop's double-click passes
   // it): the program then shows that replay's player alone, with no launcher and no network.
   QString ReplayFile;
@@ -58,7 +61,7 @@ struct KivoCommandLine {
 
 // Reads the options from the arguments (the program's name first) and the environment
 // (KIVO_OLD_SPEAKER=1, KIVO_PORT, KIVO_NO_PORT_MAPPING=1, KIVO_PORT_MAPPING_LEASE,
-// KIVO_NO_DISCOVERY=1, KIVO_LAN_NAME); an option given
+// KIVO_NO_DISCOVERY=1, KIVO_LAN_NAME, KIVO_LANGUAGE); an option given
 // on the command line wins over the environment. Qt's own options (-platform, -style, ...) are
 // accepted and left to the application object.
 KivoCommandLine ParseKivoOptions(

@@ -21,6 +21,7 @@
 #include "kivo_savegame.h"
 #include "kivo_settings.h"
 #include "message_box.h"
+#include "translation.h"
 #include "window_layout.h"
 
 namespace {
@@ -41,6 +42,16 @@ class CountdownLabel : public QLabel {
 // Each caption with the letter that Alt and the letter (or the letter alone in the menu bar's
 // keyboard mode) runs it with; the caption's words stay as they are. Two commands never share a
 // letter: S Save Game, L Load Game, P Pause / R Resume, T Start, E Settings, O Sound, A About.
+// The menu's captions with their underlined letters (Alt and the letter runs the command), as
+// the catalogues hold them: a translation underlines a letter of its own.
+[[maybe_unused]] constexpr const char* kMenuCaptions[] = {
+    QT_TRANSLATE_NOOP("Tfrm", "&Save Game"),     QT_TRANSLATE_NOOP("Tfrm", "&Load Game"),
+    QT_TRANSLATE_NOOP("Tfrm", "&Pause (p)"),     QT_TRANSLATE_NOOP("Tfrm", "&Resume (p)"),
+    QT_TRANSLATE_NOOP("Tfrm", "S&tart (Enter)"), QT_TRANSLATE_NOOP("Tfrm", "S&ettings"),
+    QT_TRANSLATE_NOOP("Tfrm", "S&ound Off"),     QT_TRANSLATE_NOOP("Tfrm", "S&ound On"),
+    QT_TRANSLATE_NOOP("Tfrm", "&About"),
+};
+
 QString WithMnemonic(const QString& caption) {
   struct Letter {
     const char* caption;
@@ -56,6 +67,12 @@ QString WithMnemonic(const QString& caption) {
     if (caption == QLatin1String(l.caption)) return text.insert(l.index, QLatin1Char('&'));
   }
   return text;
+}
+
+// An English caption of the menu (the core's too) in the player's language, underline and all.
+QString ShownMenuCaption(const char* english) {
+  return QCoreApplication::translate(
+      "Tfrm", WithMnemonic(QString::fromLatin1(english)).toLatin1().constData());
 }
 
 }  // namespace
@@ -147,8 +164,12 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   });
 
   QMenuBar* bar = menuBar();
+  // Each item keeps its English caption (without its underline) beside the shown one, for
+  // FitMenu.
   const auto item = [this, bar](const char* caption, void (Tfrm::*slot)()) {
-    return bar->addAction(WithMnemonic(QString::fromLatin1(caption)), this, slot);
+    QAction* action = bar->addAction(ShownMenuCaption(caption), this, slot);
+    action->setData(QString::fromLatin1(caption));
+    return action;
   };
   SaveGame1 = item("Save Game", &Tfrm::SaveGame1Click);
   LoadGame1 = item("Load Game", &Tfrm::LoadGame1Click);
@@ -157,6 +178,8 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
   ABout1 = item("Settings", &Tfrm::ABout1Click);
   About2 = item("Sound Off", &Tfrm::About2Click);
   About3 = item("About", &Tfrm::About3Click);
+  menuFont_ = bar->font();
+  FitMenu();
   // The shortcuts every desktop program has for these. None types a character, so none can be
   // a movement key (those are arrows or characters) or P and Enter.
   SaveGame1->setShortcut(QKeySequence::Save);
@@ -186,6 +209,9 @@ Tfrm::Tfrm(kivo::KeyboardStateTracker& keys, QWidget* parent)
 
   Court = new CourtWidget(this, &canvas_);
   setCentralWidget(Court);
+  // The court's sides are the players' (the left paddle is player 1's in every language): a
+  // right-to-left language mirrors the menu, never the court.
+  Court->setLayoutDirection(Qt::LeftToRight);
   QPalette pal = Court->palette();
   pal.setColor(QPalette::Window, Qt::black);
   Court->setPalette(pal);
@@ -286,12 +312,12 @@ void Tfrm::ShowMessage(const std::string& text) {
   // they find the game window not in front and only repaint.
   const bool standIn = inTick_ && !Timer1InBox->isActive();
   if (standIn) Timer1InBox->start();
-  kivo::ShowMessageBox(this, QString::fromStdString(text));
+  kivo::ShowMessageBox(this, kivo::CoreText(text));
   if (standIn) Timer1InBox->stop();
 }
 
 bool Tfrm::AskYesNo(const std::string& question) {
-  return kivo::AskYesNoBox(this, QString::fromStdString(question));
+  return kivo::AskYesNoBox(this, kivo::CoreText(question));
 }
 
 void Tfrm::ProcessMessages() {
@@ -372,8 +398,38 @@ void Tfrm::StopTicks() {
 
 void Tfrm::SetMenuCaption(kivo::MenuItem item, const std::string& caption) {
   QAction* action = item == kivo::MenuItem::Pausep1 ? Pausep1 : About2;
-  action->setText(WithMnemonic(QString::fromStdString(caption)));
+  action->setText(ShownMenuCaption(caption.c_str()));
+  action->setData(QString::fromStdString(caption));
+  FitMenu();
   PlaceLink();  // the commands right of it have moved
+}
+
+void Tfrm::FitMenu() {
+  // The court's width is the game's own, and in a network match the link's figures take what
+  // the commands leave of the bar. A language whose captions take more room than English's gets
+  // a smaller menu font, as little smaller as makes them take no more: what fits in English fits
+  // in it too.
+  QMenuBar* bar = menuBar();
+  const auto captionsWidth = [bar](const QFont& font, bool english) {
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QAction* a : bar->actions()) {
+      width += metrics.horizontalAdvance(english ? a->data().toString() : MenuCaption(a));
+    }
+    return width;
+  };
+  const int room = captionsWidth(menuFont_, true);
+  QFont font = menuFont_;
+  const bool points = font.pointSizeF() > 0;
+  while (captionsWidth(font, false) > room &&
+         (points ? font.pointSizeF() > 6 : font.pixelSize() > 8)) {
+    if (points) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    } else {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+  }
+  if (bar->font() != font) bar->setFont(font);
 }
 
 QString MenuCaption(const QAction* item) {
@@ -457,9 +513,9 @@ void Tfrm::HandlePads(const std::vector<kivo::PadEvent>& events) {
 void Tfrm::ShowLink() {
   const kivo::KivoLink* link = match.Link;
   const bool inMatch = match.Networked && link != nullptr && link->Connected;
-  ShowLinkText(inMatch
-                   ? QString::fromStdString(kivo::LinkCaption(link->Playout.Figures(link->NowUs())))
-                   : QString());
+  ShowLinkText(inMatch ? QString::fromStdString(kivo::LinkCaption(
+                             link->Playout.Figures(link->NowUs()), kivo::ShownPhrase))
+                       : QString());
 }
 
 void Tfrm::ShowLinkText(const QString& figures) {
@@ -472,8 +528,10 @@ void Tfrm::PlaceLink() {
   constexpr int kGap = 8;     // between the last command and the figures
   constexpr int kMargin = 4;  // after the figures, at the bar's right-hand end
   const QRect last = bar->actionGeometry(bar->actions().constLast());
-  const int left = last.right() + 1 + kGap;
-  const int width = bar->width() - kMargin - left;
+  // Right to left, the commands run from the right-hand end and the figures follow on the left.
+  const bool mirrored = bar->isRightToLeft();
+  const int left = mirrored ? kMargin : last.right() + 1 + kGap;
+  const int width = mirrored ? last.left() - kGap - kMargin : bar->width() - kMargin - left;
   // Where the whole text does not fit, the figures at its front go first: the last ones
   // ("slow link") matter most.
   QStringList parts = linkText_.split(QStringLiteral(", "), Qt::SkipEmptyParts);

@@ -197,6 +197,10 @@ class Tfrm : public QMainWindow, public kivo::IGameWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Shrinks the menu's font from menuFont_ until the captions take no more room than English's
+  // (each item's data holds its English caption).
+  void FitMenu();
+  QFont menuFont_;
   kivo::KeyboardStateTracker& keys_;
   std::shared_ptr<kivo::GamePads> pads_ = kivo::GamePads::ForProcess();
   kivo::QtCanvas canvas_;

@@ -8,6 +8,7 @@
 
 #include "error_report.h"
 #include "system_words.h"
+#include "translation.h"
 
 namespace {
 
@@ -18,14 +19,21 @@ bool WorthReporting(QAbstractSocket::SocketError error) {
   return error != QAbstractSocket::RemoteHostClosedError;
 }
 
-const QString kErrorPrefix = QStringLiteral("Network error: ");
+// A network error's report: "Network error: " and `why` on standard error, the same sentence in
+// the player's language in the box (`shownWhy` is `why` in that language).
+void ReportNetworkError(const QString& why, const QString& shownWhy) {
+  kivo::ReportError(QStringLiteral("Network error: ") + why,
+                    QCoreApplication::translate("TKivoSocket", "Network error: %1").arg(shownWhy));
+}
 
-QString ListenErrorText(std::uint16_t port, const QString& reason) {
-  return QStringLiteral(
-             "Kivo cannot listen for network games on port %1: %2.\r%3\r"
-             "You can still connect to another player.")
-      .arg(port)
-      .arg(reason, kivo::ListenAdvice());
+void ReportListenError(std::uint16_t port, const QString& reason) {
+  const char* text = QT_TRANSLATE_NOOP("TKivoSocket",
+                                       "Kivo cannot listen for network games on port %1: %2.\r%3\r"
+                                       "You can still connect to another player.");
+  kivo::ReportError(QString::fromLatin1(text).arg(port).arg(reason, kivo::ListenAdvice()),
+                    QCoreApplication::translate("TKivoSocket", text)
+                        .arg(port)
+                        .arg(reason, kivo::ListenAdvice(true)));
 }
 
 }  // namespace
@@ -75,7 +83,7 @@ void TKivoSocket::Init(QObject* owner) {
   // A port the system keeps for privileged programs fails the same way at every start: the
   // launcher's own line says so, without a box each time.
   if (refusal_ != ListenRefusal::Privilege || MayFallBack) {
-    kivo::ReportError(ListenErrorText(port_, reason));
+    ReportListenError(port_, reason);
   }
 }
 
@@ -267,8 +275,11 @@ void TKivoSocket::Write(const ConnectionPtr& connection, const kivo::KivoDataPac
   // Qt keeps what the kernel does not take yet; a peer that has stopped reading would make that
   // grow without end.
   if (socket->bytesToWrite() > kWriteLimit) {
-    Break(connection, QStringLiteral("a write to the other player failed: its program stopped "
-                                     "reading, so the connection was closed."));
+    Break(connection,
+          QStringLiteral("a write to the other player failed: its program stopped "
+                         "reading, so the connection was closed."),
+          tr("a write to the other player failed: its program stopped reading, so the "
+             "connection was closed."));
   }
 }
 
@@ -412,7 +423,7 @@ void TKivoSocket::ClientError(const ConnectionPtr& connection, QAbstractSocket::
   }
   if (WorthReporting(error) && !connection->errorShown && connection->socket) {
     connection->errorShown = true;
-    kivo::ReportError(kErrorPrefix + connection->socket->errorString());
+    ReportNetworkError(connection->socket->errorString(), connection->socket->errorString());
   }
   if (!connection->wasConnected && connection == client_ && OnConnectFailed) OnConnectFailed();
 }
@@ -435,20 +446,26 @@ void TKivoSocket::PeerClosed(const ConnectionPtr& connection) {
   if (tell && inMatch) {
     // How the link looked just before: a break after a slow spell reads differently from one
     // out of the blue.
-    const std::string before = kivo::LinkBeforeBreak(Playout.Figures(NowUs()));
-    kivo::ReportError(
-        kErrorPrefix + QStringLiteral("the connection to the other player was lost.") +
-        (before.empty() ? QString() : QStringLiteral("\r") + QString::fromStdString(before)));
+    const kivo::LinkFigures figures = Playout.Figures(NowUs());
+    const auto after = [&figures](kivo::Phrasebook book) {
+      const std::string before = kivo::LinkBeforeBreak(figures, book);
+      return before.empty() ? QString() : QStringLiteral("\r") + QString::fromStdString(before);
+    };
+    ReportNetworkError(
+        QStringLiteral("the connection to the other player was lost.") + after(nullptr),
+        tr("the connection to the other player was lost.") + after(kivo::ShownPhrase));
   } else if (tell) {
-    kivo::ReportError(kErrorPrefix +
-                      QStringLiteral("the other program closed the connection before the game "
-                                     "started (it may be playing a game already). Press Connect "
-                                     "to try again."));
+    ReportNetworkError(QStringLiteral("the other program closed the connection before the game "
+                                      "started (it may be playing a game already). Press Connect "
+                                      "to try again."),
+                       tr("the other program closed the connection before the game started (it "
+                          "may be playing a game already). Press Connect to try again."));
   }
   if (outgoing && !connection->matchStarted && OnConnectFailed) OnConnectFailed();
 }
 
-void TKivoSocket::Break(const ConnectionPtr& connection, const QString& why) {
+void TKivoSocket::Break(const ConnectionPtr& connection, const QString& why,
+                        const QString& shownWhy) {
   const bool outgoing = connection == client_;
   const bool tell = !why.isEmpty() && !connection->errorShown && (outgoing || InMatch(connection));
   connection->errorShown = true;
@@ -462,7 +479,7 @@ void TKivoSocket::Break(const ConnectionPtr& connection, const QString& why) {
   } else {
     Forget(connection.get());
   }
-  if (tell) kivo::ReportError(kErrorPrefix + why);
+  if (tell) ReportNetworkError(why, shownWhy);
   if (outgoing && !connection->matchStarted && OnConnectFailed) OnConnectFailed();
 }
 
@@ -508,7 +525,7 @@ void TKivoSocket::AcceptConnections() {
               if (!c || !c->socket || !InMatch(c) || c->errorShown) return;
               if (!WorthReporting(error)) return;
               c->errorShown = true;
-              kivo::ReportError(kErrorPrefix + c->socket->errorString());
+              ReportNetworkError(c->socket->errorString(), c->socket->errorString());
             });
     if (!idleTimer_->isActive()) {
       idleTimer_->start(std::clamp(IdleTimeoutMs / 4, 10, 1000));

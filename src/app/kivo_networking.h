@@ -170,8 +170,10 @@ class TKivoSocket : public QObject, public kivo::KivoLink {
   void ClientError(const ConnectionPtr& connection, QAbstractSocket::SocketError error);
   // The peer's close, once everything it sent before has been handled.
   void PeerClosed(const ConnectionPtr& connection);
-  // Closes a connection at once, reporting `why` (when not empty) once for it.
-  void Break(const ConnectionPtr& connection, const QString& why);
+  // Closes a connection at once, reporting `why` (when not empty) once for it: `why` on
+  // standard error, `shownWhy` (the same in the player's language) in the box.
+  void Break(const ConnectionPtr& connection, const QString& why,
+             const QString& shownWhy = QString());
   void AcceptConnections();
   void CloseIdle();
   void Forget(const Connection* connection);

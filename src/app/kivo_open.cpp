@@ -65,14 +65,14 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(kivo::WindowFont(11));
 
-  Button1 = MakeModeButton(this, QStringLiteral("Play Single Player Kivo"), {8, 8, 249, 33});
-  Button2 = MakeModeButton(this, QStringLiteral("Play Two Player Kivo"), {8, 71, 249, 33});
-  RadioButton1 = MakeRadio(this, QStringLiteral("Timid"), {8, 48, 41, 17});
-  RadioButton2 = MakeRadio(this, QStringLiteral("Normal"), {64, 48, 51, 17});
-  RadioButton3 = MakeRadio(this, QStringLiteral("Heroic"), {125, 48, 51, 17});
-  RadioButton4 = MakeRadio(this, QStringLiteral("Legendary"), {184, 47, 73, 17});
+  Button1 = MakeModeButton(this, tr("Play Single Player Kivo"), {8, 8, 249, 33});
+  Button2 = MakeModeButton(this, tr("Play Two Player Kivo"), {8, 71, 249, 33});
+  RadioButton1 = MakeRadio(this, tr("Timid"), {8, 48, 41, 17});
+  RadioButton2 = MakeRadio(this, tr("Normal"), {64, 48, 51, 17});
+  RadioButton3 = MakeRadio(this, tr("Heroic"), {125, 48, 51, 17});
+  RadioButton4 = MakeRadio(this, tr("Legendary"), {184, 47, 73, 17});
   RadioButton2->setChecked(true);
-  Button3 = MakeModeButton(this, QStringLiteral("Play Two Player Network Kivo"), {8, 112, 249, 33});
+  Button3 = MakeModeButton(this, tr("Play Two Player Network Kivo"), {8, 112, 249, 33});
   Button3->setEnabled(false);
   AddressBox = new AddressComboBox(this);
   AddressBox->setEditable(true);
@@ -83,9 +83,9 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   AddressBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   AddressBox->setMinimumContentsLength(12);
   Edit1 = AddressBox->lineEdit();
-  Button4 = new QPushButton(QStringLiteral("Connect"), this);
+  Button4 = new QPushButton(tr("Connect"), this);
   Button4->setGeometry(159, 151, 98, 21);
-  Label1 = new QLabel(QStringLiteral("Current IP Address: Unknown"), this);
+  Label1 = new QLabel(tr("Current IP Address: %1").arg(tr("Unknown")), this);
   Label1->setGeometry(8, 172, 143, 13);
 
   // Captions read whole: a control that needs more room grows, the radio row keeps its order
@@ -104,25 +104,30 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   Label1->adjustSize();
   Label1->resize(std::max(Label1->width(), 143), 13);
   // Kivo's row: Copy under "Connect" and as large; the other two share the address box's width.
-  CopyButton = new QPushButton(QStringLiteral("Copy"), this);
+  CopyButton = new QPushButton(tr("Copy"), this);
   CopyButton->setGeometry(Button4->x(), kKivoRowTop, Button4->width(), Button4->height());
   const int half = (AddressBox->width() - 5) / 2;
-  SettingsButton = new QPushButton(QStringLiteral("Settings..."), this);
+  SettingsButton = new QPushButton(tr("Settings..."), this);
   SettingsButton->setGeometry(8, kKivoRowTop, half, Button4->height());
   SettingsButton->setToolTip(
-      QStringLiteral("The settings window: whether Kivo asks the router to open its port, "
-                     "whether players on this network find this game, and the game's settings"));
+      tr("The settings window: whether Kivo asks the router to open its port, "
+         "whether players on this network find this game, and the game's settings"));
   // "Replays": the list of kept matches (wired by the program).
-  ReplaysButton = new QPushButton(QStringLiteral("Replays"), this);
+  ReplaysButton = new QPushButton(tr("Replays"), this);
   ReplaysButton->setGeometry(8 + half + 5, kKivoRowTop, AddressBox->width() - half - 5,
                              Button4->height());
-  ReplaysButton->setToolTip(QStringLiteral("The matches played on this computer, to watch again"));
+  ReplaysButton->setToolTip(tr("The matches played on this computer, to watch again"));
   // Their captions read whole; the style's wider preferred minimum would not leave the row
   // room for three.
   kivo::FitButtonCaption(SettingsButton);
   ReplaysButton->move(SettingsButton->geometry().right() + 1 + 5, kKivoRowTop);
   kivo::FitButtonCaption(ReplaysButton);
   kivo::FitButtonCaption(CopyButton);
+  // A language whose captions outgrow the row pushes Copy along; the window grows to hold it.
+  if (const int overflow = ReplaysButton->geometry().right() + 1 + 5 - CopyButton->x();
+      overflow > 0) {
+    CopyButton->move(CopyButton->x() + overflow, CopyButton->y());
+  }
   NetworkLine = new QLabel(this);
   NetworkLine->setTextFormat(Qt::PlainText);
   NetworkLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -136,7 +141,7 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   const int linesTop = CopyButton->geometry().bottom() + 1 + kRowGap;
   const int linesHeight = 2 * lineHeight + 2;
   DetailsButton = new QPushButton(QStringLiteral("?"), this);
-  DetailsButton->setAccessibleName(QStringLiteral("Details..."));
+  DetailsButton->setAccessibleName(tr("Details..."));
   const int detailsSide = std::min(linesHeight, Button4->height());
   DetailsButton->setGeometry(Button4->geometry().right() + 1 - detailsSide, linesTop, detailsSide,
                              detailsSide);
@@ -261,12 +266,12 @@ void TForm1::FillAddressList() {
   const int cursor = Edit1->cursorPosition();
   const QSignalBlocker blockEdit(Edit1);
   AddressBox->clear();
-  if (!rows.empty()) AddHeaderRow(QStringLiteral("Games on this network"));
+  if (!rows.empty()) AddHeaderRow(tr("Games on this network"));
   for (const NetworkPresence::HostRow& r : rows) {
     AddressBox->addItem(r.text, r.address);
     AddressBox->setItemData(AddressBox->count() - 1, r.key, kHostRole);
   }
-  if (!presence_.Recent().Addresses().empty()) AddHeaderRow(QStringLiteral("Recent addresses"));
+  if (!presence_.Recent().Addresses().empty()) AddHeaderRow(tr("Recent addresses"));
   for (const std::string& a : presence_.Recent().Addresses()) {
     const QString address = QString::fromStdString(a);
     AddressBox->addItem(address, address);
@@ -298,8 +303,8 @@ void TForm1::ShowShareable() {
   const auto addresses = presence_.ShareableAddresses();
   CopyButton->setToolTip(
       addresses.isEmpty()
-          ? QStringLiteral("Nothing to copy: Kivo is not hosting")
-          : QStringLiteral("Copy %1, %2").arg(addresses.front().second, addresses.front().first));
+          ? tr("Nothing to copy: Kivo is not hosting")
+          : tr("Copy %1, %2").arg(addresses.front().second, addresses.front().first));
 }
 
 void TForm1::CopyAddress(const QString& address) {
@@ -383,7 +388,7 @@ void TForm1::FormCreate() {
   // Looked up once: the host name's lookup may wait for a DNS server, and the window must not
   // wait again at every Copy or router answer.
   localAddress_ = LocalIP();
-  Label1->setText(QStringLiteral("Current IP Address: ") + localAddress_);
+  Label1->setText(tr("Current IP Address: %1").arg(localAddress_));
   Label1->adjustSize();
   GamePlayed = false;
   // The presence's link, created and listening from now on; its handlers act on this window.
@@ -497,7 +502,7 @@ void TForm1::Button4Click() {
   Button4->setEnabled(false);
   Edit1->setEnabled(false);
   AddressBox->setEnabled(false);
-  Button4->setText(QStringLiteral("Connecting..."));
+  Button4->setText(tr("Connecting..."));
   QCoreApplication::processEvents();
   const QString address = Edit1->text();
   invalid_.clear();
@@ -524,9 +529,9 @@ void TForm1::ConnectWaitOver() {
   if (!invalid_.isEmpty()) {
     connecting_.clear();
     std::fprintf(stderr, "kivo: Invalid IP Address: %s\n", qPrintable(invalid_));
-    kivo::ShowMessageBox(this, QStringLiteral("Invalid IP Address"));
+    kivo::ShowMessageBox(this, tr("Invalid IP Address"));
     Button4->setEnabled(true);
-    Button4->setText(QStringLiteral("Connect"));
+    Button4->setText(tr("Connect"));
   } else if (!Button4->isEnabled()) {
     // A refusal can come while connecting (Windows refuses a loopback port nobody listens on
     // at once); NetworkReset has then made the launcher ready again and the network button
@@ -567,9 +572,10 @@ void TForm1::OpenNetworked() {
   // ticks and clicks that come meanwhile are handled in those spells. A quit that comes during
   // it is seen at the next spell: the countdown stops there, not after its last step.
   const QPointer<Tfrm> game = frm;
-  for (const char* caption : {"3", "2", "1", "Go!"}) {
+  for (const QString& caption :
+       {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), tr("Go!")}) {
     if (!game || Ending()) return;
-    game->SetCountdownCaption(QString::fromLatin1(caption));
+    game->SetCountdownCaption(caption);
     QCoreApplication::processEvents();
     if (Ending()) return;
     QThread::msleep(static_cast<unsigned long>(countdownStepMs_));
@@ -582,7 +588,7 @@ void TForm1::OpenNetworked() {
 
 void TForm1::NetworkReset() {
   Button4->setEnabled(true);
-  Button4->setText(QStringLiteral("Connect"));
+  Button4->setText(tr("Connect"));
   Button3->setEnabled(false);
 }
 

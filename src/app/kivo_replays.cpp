@@ -1,6 +1,7 @@
 #include "kivo_replays.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -31,8 +32,12 @@ QString MatchClock(std::int64_t ms) {
 QString SpeedText(double speed) { return QStringLiteral("%1x").arg(speed); }
 
 QString LevelName(std::uint8_t level) {
-  static const char* const kLevels[] = {"Timid", "Normal", "Heroic", "Legendary"};
-  return level < std::size(kLevels) ? QString::fromLatin1(kLevels[level]) : QStringLiteral("?");
+  // The launcher's words for the levels, in its context.
+  static const char* const kLevels[] = {
+      QT_TRANSLATE_NOOP("TForm1", "Timid"), QT_TRANSLATE_NOOP("TForm1", "Normal"),
+      QT_TRANSLATE_NOOP("TForm1", "Heroic"), QT_TRANSLATE_NOOP("TForm1", "Legendary")};
+  return level < std::size(kLevels) ? QCoreApplication::translate("TForm1", kLevels[level])
+                                    : QStringLiteral("?");
 }
 
 QString ScoreText(kivo::ReplayScore score) {
@@ -95,7 +100,7 @@ void ReplayCourtView::paintEvent(QPaintEvent* event) {
 ReplayPlayer::ReplayPlayer(std::unique_ptr<kivo::ReplayReader> replay, const QString& fileName,
                            kivo::ITonePlayer* tones, bool soundOn, QWidget* parent)
     : QWidget(parent, Qt::Window), replay_(std::move(replay)), tones_(tones), soundOn_(soundOn) {
-  setWindowTitle(QStringLiteral("Kivo Replay - %1").arg(fileName));
+  setWindowTitle(tr("Kivo Replay - %1").arg(fileName));
   setFocusPolicy(Qt::StrongFocus);
 
   court_ = new ReplayCourtView(this);
@@ -104,13 +109,12 @@ ReplayPlayer::ReplayPlayer(std::unique_ptr<kivo::ReplayReader> replay, const QSt
   kivo::DressAsCountdown(Countdown);
   Countdown->hide();
 
-  PlayButton = MakeControl(QStringLiteral("Pause"), this);
-  PreviousButton = MakeControl(QStringLiteral("Previous Point"), this);
-  NextButton = MakeControl(QStringLiteral("Next Point"), this);
-  SlowerButton = MakeControl(QStringLiteral("Slower"), this);
-  FasterButton = MakeControl(QStringLiteral("Faster"), this);
-  SoundButton =
-      MakeControl(soundOn_ ? QStringLiteral("Sound Off") : QStringLiteral("Sound On"), this);
+  PlayButton = MakeControl(tr("Pause"), this);
+  PreviousButton = MakeControl(tr("Previous Point"), this);
+  NextButton = MakeControl(tr("Next Point"), this);
+  SlowerButton = MakeControl(tr("Slower"), this);
+  FasterButton = MakeControl(tr("Faster"), this);
+  SoundButton = MakeControl(soundOn_ ? tr("Sound Off") : tr("Sound On"), this);
   SpeedLabel = new QLabel(this);
   SpeedLabel->setMinimumWidth(SpeedLabel->fontMetrics().horizontalAdvance(QStringLiteral("0.25x")));
   SpeedLabel->setAlignment(Qt::AlignCenter);
@@ -131,8 +135,8 @@ ReplayPlayer::ReplayPlayer(std::unique_ptr<kivo::ReplayReader> replay, const QSt
   if (replay_->Damage().empty()) {
     DamageLabel->hide();
   } else {
-    DamageLabel->setText(QStringLiteral("This replay ends early: %1.")
-                             .arg(QString::fromStdString(replay_->Damage())));
+    DamageLabel->setText(
+        tr("This replay ends early: %1.").arg(QString::fromStdString(replay_->Damage())));
   }
 
   auto* buttons = new QHBoxLayout;
@@ -222,9 +226,9 @@ void ReplayPlayer::ShowControls() {
   const std::int64_t last = replay_->TickCount() - 1;
   TimeLabel->setText(QStringLiteral("%1 / %2").arg(MatchClock(kivo::ReplayReader::TimeMs(tick_)),
                                                    MatchClock(kivo::ReplayReader::TimeMs(last))));
-  ScoreLabel->setText(QStringLiteral("Score: %1").arg(ScoreText(replay_->ScoreAt(tick_))));
+  ScoreLabel->setText(tr("Score: %1").arg(ScoreText(replay_->ScoreAt(tick_))));
   SpeedLabel->setText(SpeedText(Speed()));
-  PlayButton->setText(playing_ ? QStringLiteral("Pause") : QStringLiteral("Play"));
+  PlayButton->setText(playing_ ? tr("Pause") : tr("Play"));
   PreviousButton->setEnabled(replay_->PreviousPoint(tick_) >= 0);
   NextButton->setEnabled(replay_->NextPoint(tick_) >= 0);
   SlowerButton->setEnabled(speed_ > 0);
@@ -302,7 +306,7 @@ void ReplayPlayer::NextPoint() {
 
 void ReplayPlayer::ToggleSound() {
   soundOn_ = !soundOn_;
-  SoundButton->setText(soundOn_ ? QStringLiteral("Sound Off") : QStringLiteral("Sound On"));
+  SoundButton->setText(soundOn_ ? tr("Sound Off") : tr("Sound On"));
 }
 
 void ReplayPlayer::keyPressEvent(QKeyEvent* event) {
@@ -362,7 +366,7 @@ ReplayPlayer* OpenReplayPlayer(const QString& path, kivo::ITonePlayer* tones, bo
   std::unique_ptr<kivo::ReplayReader> replay = kivo::OpenReplayFile(path, error);
   const QString name = QFileInfo(path).fileName();
   if (!replay) {
-    kivo::ShowErrorBox(parent, QStringLiteral("Cannot play %1: %2").arg(name, error));
+    kivo::ShowErrorBox(parent, ReplayPlayer::tr("Cannot play %1: %2").arg(name, error));
     return nullptr;
   }
   auto* player = new ReplayPlayer(std::move(replay), name, tones, soundOn);
@@ -375,16 +379,15 @@ ReplayPlayer* OpenReplayPlayer(const QString& path, kivo::ITonePlayer* tones, bo
 
 ReplayList::ReplayList(kivo::ITonePlayer* tones, std::function<bool()> soundOn, QWidget* parent)
     : QWidget(parent, Qt::Window), tones_(tones), soundOn_(std::move(soundOn)) {
-  setWindowTitle(QStringLiteral("Kivo Replays"));
+  setWindowTitle(tr("Kivo Replays"));
   Table = new QTreeWidget(this);
   Table->setRootIsDecorated(false);
   Table->setAllColumnsShowFocus(true);
-  Table->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Mode"), QStringLiteral("Level"),
-                          QStringLiteral("Score"), QStringLiteral("Length")});
+  Table->setHeaderLabels({tr("Date"), tr("Mode"), tr("Level"), tr("Score"), tr("Length")});
   Table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  WatchButton = new QPushButton(QStringLiteral("Watch"), this);
+  WatchButton = new QPushButton(tr("Watch"), this);
   WatchButton->setDefault(true);
-  OpenButton = new QPushButton(QStringLiteral("Open File..."), this);
+  OpenButton = new QPushButton(tr("Open File..."), this);
   FolderLabel = new QLabel(this);
   FolderLabel->setTextFormat(Qt::PlainText);
   FolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -412,8 +415,8 @@ ReplayList::ReplayList(kivo::ITonePlayer* tones, std::function<bool()> soundOn, 
   connect(Table, &QTreeWidget::itemActivated, this, watchChosen);
   connect(OpenButton, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Replay"), kivo::ReplayFolder(),
-        QStringLiteral("Kivo replays (*%1);;All files (*)").arg(kivo::kReplaySuffix));
+        this, tr("Open Replay"), kivo::ReplayFolder(),
+        tr("Kivo replays (*%1);;All files (*)").arg(kivo::kReplaySuffix));
     if (!path.isEmpty()) Watch(path);
   });
 }
@@ -425,7 +428,7 @@ ReplayList::~ReplayList() {
 
 void ReplayList::Refill() {
   const QString folder = kivo::ReplayFolder();
-  FolderLabel->setText(QStringLiteral("Kept in %1 (the last %2). To share a replay, send its file.")
+  FolderLabel->setText(tr("Kept in %1 (the last %2). To share a replay, send its file.")
                            .arg(QDir::toNativeSeparators(folder))
                            .arg(kivo::kMaxKeptReplays));
   Table->clear();
@@ -447,7 +450,7 @@ void ReplayList::ReadNext() {
   const std::unique_ptr<kivo::ReplayReader> replay =
       kivo::OpenReplayFile(item->data(0, Qt::UserRole).toString(), error);
   if (!replay) {
-    item->setText(1, QStringLiteral("(cannot be played)"));
+    item->setText(1, tr("(cannot be played)"));
     item->setToolTip(1, error);
   } else {
     const kivo::ReplayHeader& header = replay->Header();

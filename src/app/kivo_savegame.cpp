@@ -24,7 +24,7 @@ const QString kDiscovery = QStringLiteral("discovery");
 // A key that cannot be opened takes no write: that is a refused write of the first value,
 // never a silent success.
 void OpenForWriting(RegistryKey& key, const QString& firstValue) {
-  if (!key.OpenKey(true)) throw KivoError(RegistryKey::FailedToSetData(firstValue).toStdString());
+  if (!key.OpenKey(true)) throw RegistryKey::Error(RegistryKey::FailedToSetData(firstValue));
 }
 
 }  // namespace

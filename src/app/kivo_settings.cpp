@@ -82,42 +82,42 @@ bool TypesCharacter(const QKeyEvent& e) {
 }  // namespace
 
 TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
-  setWindowTitle(QStringLiteral("Settings"));
+  setWindowTitle(tr("Settings"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(kivo::WindowFont(11));
 
   SpinEdit1 = new kivo::SpinEdit(1, 100, 5, this);
   SpinEdit1->setGeometry(8, 8, 41, 22);
-  Label1 = MakeLabel(this, QStringLiteral("Points to win."), {55, 11, 65, 13});
-  Button1 = new QPushButton(QStringLiteral("Ok"), this);
+  Label1 = MakeLabel(this, tr("Points to win."), {55, 11, 65, 13});
+  Button1 = new QPushButton(tr("Ok"), this);
   Button1->setGeometry(79, 229, 75, 24);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Ball"), this);
+  GroupBox1 = new QGroupBox(tr("Ball"), this);
   GroupBox1->setGeometry(7, 36, 218, 68);
-  CheckBox1 = new QCheckBox(QStringLiteral("Trail On"), GroupBox1);
+  CheckBox1 = new QCheckBox(tr("Trail On"), GroupBox1);
   CheckBox1->setGeometry(13, 17, 58, 17);
   CheckBox1->setChecked(true);
-  Label3 = MakeLabel(GroupBox1, QStringLiteral("Trail Length:"), {87, 17, 60, 13});
-  Label2 = MakeLabel(GroupBox1, QStringLiteral("Color: "), {13, 41, 32, 13});
+  Label3 = MakeLabel(GroupBox1, tr("Trail Length:"), {87, 17, 60, 13});
+  Label2 = MakeLabel(GroupBox1, tr("Color: "), {13, 41, 32, 13});
   Panel1 = new QFrame(GroupBox1);
   Panel1->setGeometry(52, 36, 59, 24);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setAutoFillBackground(true);
   Panel1->installEventFilter(this);
-  Button2 = new QPushButton(QStringLiteral("Choose Color"), GroupBox1);
+  Button2 = new QPushButton(tr("Choose Color"), GroupBox1);
   Button2->setGeometry(127, 41, 75, 17);
 
   // Created after GroupBox1, so it stays on top of the group's right part.
   SpinEdit2 = new kivo::SpinEdit(1, 250, 10, this);
   SpinEdit2->setGeometry(168, 49, 41, 22);
 
-  GroupBox2 = new QGroupBox(QStringLiteral("Controls"), this);
+  GroupBox2 = new QGroupBox(tr("Controls"), this);
   GroupBox2->setGeometry(8, 109, 217, 116);
-  Label4 = MakeLabel(GroupBox2, QStringLiteral("Player 1 Up:"), {6, 17, 59, 13});
-  Label5 = MakeLabel(GroupBox2, QStringLiteral("Player 1 Down:"), {6, 42, 73, 13});
-  Label6 = MakeLabel(GroupBox2, QStringLiteral("Player 2 Up:"), {6, 67, 59, 13});
-  Label7 = MakeLabel(GroupBox2, QStringLiteral("Player 2 Down:"), {6, 92, 73, 13});
+  Label4 = MakeLabel(GroupBox2, tr("Player 1 Up:"), {6, 17, 59, 13});
+  Label5 = MakeLabel(GroupBox2, tr("Player 1 Down:"), {6, 42, 73, 13});
+  Label6 = MakeLabel(GroupBox2, tr("Player 2 Up:"), {6, 67, 59, 13});
+  Label7 = MakeLabel(GroupBox2, tr("Player 2 Down:"), {6, 92, 73, 13});
   Edit1 = MakeKeyField(GroupBox2, kUp, 15);
   Edit2 = MakeKeyField(GroupBox2, kDown, 40);
   Edit3 = MakeKeyField(GroupBox2, QStringLiteral("W"), 65);
@@ -130,34 +130,33 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
     connect(e, &QLineEdit::textChanged, this,
             [this, i](const QString& t) { KeyFieldChanged(i, t); });
   }
-  RadioButton1 = new MouseRadioButton(QStringLiteral("P1 uses mouse"), GroupBox2);
+  RadioButton1 = new MouseRadioButton(tr("P1 uses mouse"), GroupBox2);
   RadioButton1->setGeometry(118, 24, 95, 17);
   RadioButton1->setChecked(true);
-  RadioButton2 = new MouseRadioButton(QStringLiteral("P2 uses mouse"), GroupBox2);
+  RadioButton2 = new MouseRadioButton(tr("P2 uses mouse"), GroupBox2);
   RadioButton2->setGeometry(118, 47, 95, 17);
-  RadioButton3 = new MouseRadioButton(QStringLiteral("Mouse not used"), GroupBox2);
+  RadioButton3 = new MouseRadioButton(tr("Mouse not used"), GroupBox2);
   RadioButton3->setGeometry(118, 70, 95, 17);
 
   // Kivo's own settings, in a group of their own below the spec's two and above "Ok".
-  GroupBox3 = new QGroupBox(QStringLiteral("Network and gamepads"), this);
+  GroupBox3 = new QGroupBox(tr("Network and gamepads"), this);
   GroupBox3->setGeometry(8, 229, 217, 78);
-  PortMappingBox = new QCheckBox(QStringLiteral("Open the network port on the router"), GroupBox3);
+  PortMappingBox = new QCheckBox(tr("Open the network port on the router"), GroupBox3);
   PortMappingBox->setGeometry(6, 17, 205, 17);
   PortMappingBox->setToolTip(
-      QStringLiteral("While Kivo listens for network games it asks the home router (NAT-PMP or "
-                     "UPnP) to forward its port to this machine, for an hour at a time, renewed "
-                     "while it runs and removed when it ends."));
-  DiscoveryBox =
-      new QCheckBox(QStringLiteral("Let players on this network find this game"), GroupBox3);
+      tr("While Kivo listens for network games it asks the home router (NAT-PMP or "
+         "UPnP) to forward its port to this machine, for an hour at a time, renewed "
+         "while it runs and removed when it ends."));
+  DiscoveryBox = new QCheckBox(tr("Let players on this network find this game"), GroupBox3);
   DiscoveryBox->setGeometry(6, 38, 205, 17);
   DiscoveryBox->setToolTip(
-      QStringLiteral("While Kivo listens for network games it answers other Kivo programs on "
-                     "this machine's own networks that look for games (UDP port 28023), with this "
-                     "machine's name and port and whether a match is on."));
-  PadsLabel = MakeLabel(GroupBox3,
-                        frm_->Pads().Available() ? PadsText(frm_->Pads().Count())
-                                                 : QStringLiteral("Gamepads not available"),
-                        {6, 61, 150, 13});
+      tr("While Kivo listens for network games it answers other Kivo programs on "
+         "this machine's own networks that look for games (UDP port 28023), with this "
+         "machine's name and port and whether a match is on."));
+  PadsLabel = MakeLabel(
+      GroupBox3,
+      frm_->Pads().Available() ? PadsText(frm_->Pads().Count()) : tr("Gamepads not available"),
+      {6, 61, 150, 13});
   connect(&frm_->Pads(), &kivo::GamePads::CountChanged, this,
           [this](int count) { PadsLabel->setText(PadsText(count)); });
 
@@ -246,6 +245,19 @@ void TForm17::LayOut() {
       w->move(w->x() + overflow, w->y());
     }
   }
+  // The trail's row reads left to right: its box, its length's label, then the length's spin
+  // edit (the window's own, over the group's right part), each pushed along by what grew before
+  // it; the group then holds the spin edit with the margin it has in English.
+  if (const int overflow = CheckBox1->geometry().right() + 1 + 4 - Label3->x(); overflow > 0) {
+    Label3->move(Label3->x() + overflow, Label3->y());
+  }
+  const int labelRight = GroupBox1->x() + Label3->geometry().right() + 1;
+  if (const int overflow = labelRight + 4 - SpinEdit2->x(); overflow > 0) {
+    SpinEdit2->move(SpinEdit2->x() + overflow, SpinEdit2->y());
+    GroupBox1->resize(
+        std::max(GroupBox1->width(), SpinEdit2->geometry().right() + 1 + 16 - GroupBox1->x()),
+        GroupBox1->height());
+  }
   // Group boxes and then the window grow to hold what grew, keeping their margins.
   for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3}) {
     const QPoint extent = ChildrenExtent(g);
@@ -271,8 +283,10 @@ void TForm17::LayOut() {
 kivo::Match& TForm17::match() { return frm_->match; }
 
 QString TForm17::PadsText(int count) {
-  if (count == 1) return QStringLiteral("1 gamepad connected");
-  return QStringLiteral("%1 gamepads connected").arg(count);
+  // One pad has a caption of its own; the numerus forms of the other counts are each
+  // language's (English has one).
+  if (count == 1) return tr("1 gamepad connected");
+  return tr("%n gamepads connected", nullptr, count);
 }
 
 void TForm17::FormCreate() { SettingsRegistry = std::make_unique<kivo::RegistryKey>(); }
@@ -288,8 +302,8 @@ void TForm17::PortMappingBoxClick() {
 void TForm17::LockPortMapping() {
   PortMappingBox->setEnabled(false);
   PortMappingBox->setToolTip(
-      QStringLiteral("Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the "
-                     "router is not asked."));
+      tr("Kivo was started with --no-port-mapping (or KIVO_NO_PORT_MAPPING=1): the "
+         "router is not asked."));
 }
 
 void TForm17::DiscoveryBoxClick() {
@@ -301,8 +315,8 @@ void TForm17::DiscoveryBoxClick() {
 void TForm17::LockDiscovery() {
   DiscoveryBox->setEnabled(false);
   DiscoveryBox->setToolTip(
-      QStringLiteral("Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers "
-                     "nobody looking for games."));
+      tr("Kivo was started with --no-discovery (or KIVO_NO_DISCOVERY=1): it answers "
+         "nobody looking for games."));
 }
 
 void TForm17::showEvent(QShowEvent* event) {

@@ -191,6 +191,29 @@ class TestCommandLine : public QObject {
     QCOMPARE(int(line.Options.PortMappingLeaseSeconds), lease);
   }
 
+  // The windows' language: the option, else the variable, else the system's (empty).
+  void language_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("language");
+    const QStringList none;
+    QTest::newRow("the system's") << none << none << 0 << QString();
+    QTest::newRow("--language") << QStringList{"--language", "pt_BR"} << none << 0 << "pt_BR";
+    QTest::newRow("KIVO_LANGUAGE") << none << QStringList{"KIVO_LANGUAGE=he"} << 0 << "he";
+    QTest::newRow("the option wins")
+        << QStringList{"--language=pl"} << QStringList{"KIVO_LANGUAGE=fr"} << 0 << "pl";
+    QTest::newRow("without a value") << QStringList{"--language"} << none << 2 << QString();
+  }
+  void language() {
+    QFETCH(int, exitCode);
+    QFETCH(QString, language);
+    const KivoCommandLine line = ParseRow();
+    QCOMPARE(line.Run, exitCode == 0);
+    QCOMPARE(line.ExitCode, exitCode);
+    if (line.Run) QCOMPARE(line.Options.Language, language);
+  }
+
   // A replay to watch: named by --replay, or alone as the desktop's double-click passes it.
   // An argument alone that is not a file stays refused (an address typed there, say); a missing
   // or bad file named by --replay is the player's to report, in a box.

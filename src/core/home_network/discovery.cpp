@@ -466,16 +466,16 @@ std::string ShownHostName(std::string_view name) {
   return out.find_first_not_of(' ') == std::string::npos ? std::string("Kivo") : out;
 }
 
-std::string HostRowText(std::string_view name, std::string_view addressText, bool busy) {
+std::string HostRowText(std::string_view name, std::string_view addressText, bool busy,
+                        Phrasebook book) {
   // The first-strong isolate (U+2068) and its end (U+2069) are one literal, the name put between
   // them: no literal here holds an isolate that it does not close.
   constexpr std::string_view kPopIsolate = "\u2069";
-  std::string row = "\u2068\u2069";
-  row.insert(row.size() - kPopIsolate.size(), ShownHostName(name));
-  row += " - ";
-  row += addressText;
-  if (busy) row += " (in a match)";
-  return row;
+  std::string isolated = "\u2068\u2069";
+  isolated.insert(isolated.size() - kPopIsolate.size(), ShownHostName(name));
+  return busy ? Phrase(book, "HostRow", KIVO_PHRASE("HostRow", "%1 - %2 (in a match)"),
+                       {isolated, addressText})
+              : Phrase(book, "HostRow", KIVO_PHRASE("HostRow", "%1 - %2"), {isolated, addressText});
 }
 
 bool TokenBucket::Ready(Clock::time_point now) {

@@ -53,6 +53,8 @@
 #include <tuple>
 #include <vector>
 
+#include "phrasebook.h"
+
 namespace kivo {
 
 constexpr std::uint16_t kDiscoveryPort = 28023;
@@ -283,8 +285,10 @@ class LanHosts {
 std::string ShownHostName(std::string_view name);
 // The list row: "NAME - ADDRESS", " (in a match)" after it for a busy host. The name is shown as
 // ShownHostName gives it, inside a first-strong isolate (U+2068 .. U+2069): a right-to-left
-// name reads right to left within its place and the row still reads name, dash, address.
-std::string HostRowText(std::string_view name, std::string_view addressText, bool busy);
+// name reads right to left within its place and the row still reads name, dash, address. The
+// row's words come from `book` (English without one).
+std::string HostRowText(std::string_view name, std::string_view addressText, bool busy,
+                        Phrasebook book = nullptr);
 
 // Lines of a report that a flood could multiply: at most kBurst at once and one more each
 // kRefillEvery after; those held back are counted, for one summary line at most each

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "device_text.h"
+#include "phrasebook.h"
 
 namespace kivo {
 
@@ -60,6 +61,15 @@ constexpr std::array kRanges{
     Range{Ip(203, 0, 113, 0), 24, AddressKind::Documentation},
     Range{Ip(224, 0, 0, 0), 3, AddressKind::Reserved},  // multicast, 240/4 and broadcast
 };
+
+// Two sentences one after the other; the second may be none.
+std::string Then(std::string first, const std::string& second) {
+  if (!second.empty()) {
+    first += ' ';
+    first += second;
+  }
+  return first;
+}
 
 std::string Endpoint(std::string_view address, std::uint16_t port) {
   return std::string(address) + ":" + std::to_string(port);
@@ -163,75 +173,128 @@ std::string UpnpErrorText(int code) {
   }
 }
 
-std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reachable) {
+std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reachable,
+                                Phrasebook book) {
   PortMappingOutcome o = outcome;
   o.outsideAddress = PlainDeviceText(outcome.outsideAddress, 40);
   o.reason = PlainDeviceText(outcome.reason);
   o.holder = PlainDeviceText(outcome.holder, 40);
   o.device = PlainDeviceText(outcome.device, 40);
+  const auto say = [book](const char* pattern, std::initializer_list<std::string_view> words) {
+    return Phrase(book, "RouterWords", pattern, words);
+  };
   // Players outside use the outside port: the words name that one.
   const std::string port = std::to_string(o.askedPort != 0 ? o.askedPort : o.port);
   // Reachable over IPv6, this side can still host: the IPv6 sentence that follows says how.
-  const std::string hostsInstead = ipv6Reachable ? "" : " The other player should host.";
+  const std::string hostsInstead =
+      ipv6Reachable ? std::string()
+                    : say(KIVO_PHRASE("RouterWords", "The other player should host."), {});
   switch (o.state) {
     case MappingState::Asking:
-      return "Asking the router to forward port " + port + " to this machine...";
+      return say(
+          KIVO_PHRASE("RouterWords", "Asking the router to forward port %1 to this machine..."),
+          {port});
     case MappingState::Mapped: {
       const AddressKind kind = ClassifyIPv4(o.outsideAddress);
       const std::string unreachable =
-          ipv6Reachable ? " Players outside cannot reach this machine over IPv4."
-                        : " Players outside cannot reach this machine over IPv4; the other player "
-                          "should host, or both use IPv6.";
+          ipv6Reachable ? say(KIVO_PHRASE("RouterWords",
+                                          "Players outside cannot reach this machine over IPv4."),
+                              {})
+                        : say(KIVO_PHRASE("RouterWords",
+                                          "Players outside cannot reach this machine over IPv4; "
+                                          "the other player should host, or both use IPv6."),
+                              {});
       if (kind == AddressKind::Shared) {
-        return "The provider shares the router's outside address (" + o.outsideAddress +
-               ") among its customers." + unreachable;
+        return Then(say(KIVO_PHRASE("RouterWords",
+                                    "The provider shares the router's outside address (%1) among "
+                                    "its customers."),
+                        {o.outsideAddress}),
+                    unreachable);
       }
       if (kind == AddressKind::Private) {
-        return "The router's outside address (" + o.outsideAddress +
-               ") is private: another router stands between it and the internet." + unreachable;
+        return Then(say(KIVO_PHRASE("RouterWords",
+                                    "The router's outside address (%1) is private: another "
+                                    "router stands between it and the internet."),
+                        {o.outsideAddress}),
+                    unreachable);
       }
       if (kind != AddressKind::Public) {
-        const std::string shown = o.outsideAddress.empty() ? "none" : o.outsideAddress;
-        return "The router reports an outside address the internet cannot reach (" + shown + ")." +
-               unreachable;
+        const std::string shown = o.outsideAddress.empty()
+                                      ? say(KIVO_PHRASE("RouterWords", "none"), {})
+                                      : o.outsideAddress;
+        return Then(say(KIVO_PHRASE("RouterWords",
+                                    "The router reports an outside address the internet cannot "
+                                    "reach (%1)."),
+                        {shown}),
+                    unreachable);
       }
-      std::string text = "Reachable from the internet at " +
-                         Endpoint(o.outsideAddress, o.outsidePort) + ": give this to the other " +
-                         "player.";
+      std::string text = say(KIVO_PHRASE("RouterWords",
+                                         "Reachable from the internet at %1: give this to the "
+                                         "other player."),
+                             {Endpoint(o.outsideAddress, o.outsidePort)});
       if (o.outsidePort != (o.askedPort != 0 ? o.askedPort : o.port)) {
-        text += o.firstRefusal == 718
-                    ? " (The router's port " + port + " goes to another machine.)"
-                    : " (The router would not forward its port " + port + " here.)";
+        text = Then(
+            std::move(text),
+            o.firstRefusal == 718
+                ? say(KIVO_PHRASE("RouterWords", "(The router's port %1 goes to another machine.)"),
+                      {port})
+                : say(KIVO_PHRASE("RouterWords",
+                                  "(The router would not forward its port %1 here.)"),
+                      {port}));
       }
       if (!o.device.empty()) {
-        text += " (The UPnP device at " + o.device +
-                " forwards it: the default gateway offers no port forwarding.)";
+        text = Then(std::move(text), say(KIVO_PHRASE("RouterWords",
+                                                     "(The UPnP device at %1 forwards it: the "
+                                                     "default gateway offers no port "
+                                                     "forwarding.)"),
+                                         {o.device}));
       }
       return text;
     }
     case MappingState::NoRouter:
-      return "No router answered in time: players outside this network cannot reach this machine "
-             "unless "
-             "port " +
-             port + " is forwarded to it by hand" +
-             (ipv6Reachable ? "." : ", or the other player hosts.");
+      return ipv6Reachable
+                 ? say(KIVO_PHRASE("RouterWords",
+                                   "No router answered in time: players outside this network "
+                                   "cannot reach this machine unless port %1 is forwarded to it "
+                                   "by hand."),
+                       {port})
+                 : say(KIVO_PHRASE("RouterWords",
+                                   "No router answered in time: players outside this network "
+                                   "cannot reach this machine unless port %1 is forwarded to it "
+                                   "by hand, or the other player hosts."),
+                       {port});
     case MappingState::Refused: {
-      const std::string why = o.protocol == MappingProtocol::NatPmp
-                                  ? "NAT-PMP result " + std::to_string(o.code) + ": " + o.reason
-                                  : "UPnP error " + std::to_string(o.code) + ": " + o.reason;
-      return "The router refused to forward port " + port + " (" + why +
-             "): players outside cannot reach this machine." + hostsInstead;
+      const std::string code = std::to_string(o.code);
+      const std::string why =
+          o.protocol == MappingProtocol::NatPmp
+              ? say(KIVO_PHRASE("RouterWords", "NAT-PMP result %1: %2"), {code, o.reason})
+              : say(KIVO_PHRASE("RouterWords", "UPnP error %1: %2"), {code, o.reason});
+      return Then(say(KIVO_PHRASE("RouterWords",
+                                  "The router refused to forward port %1 (%2): players outside "
+                                  "cannot reach this machine."),
+                      {port, why}),
+                  hostsInstead);
     }
-    case MappingState::HeldByOther: {
-      const std::string who =
-          o.holder.empty() ? "another machine" : "another machine (" + o.holder + ")";
-      return "The router already forwards port " + port + " to " + who +
-             "; Kivo left it alone. Players outside reach that machine, not this one: start Kivo "
-             "with another port (--port), or let the other player host.";
-    }
+    case MappingState::HeldByOther:
+      return o.holder.empty()
+                 ? say(KIVO_PHRASE("RouterWords",
+                                   "The router already forwards port %1 to another machine; Kivo "
+                                   "left it alone. Players outside reach that machine, not this "
+                                   "one: start Kivo with another port (--port), or let the other "
+                                   "player host."),
+                       {port})
+                 : say(KIVO_PHRASE("RouterWords",
+                                   "The router already forwards port %1 to another machine (%2); "
+                                   "Kivo left it alone. Players outside reach that machine, not "
+                                   "this one: start Kivo with another port (--port), or let the "
+                                   "other player host."),
+                       {port, o.holder});
     case MappingState::RouterFault:
-      return "The router answered but did not forward port " + port + " (" + o.reason +
-             "): players outside cannot reach this machine." + hostsInstead;
+      return Then(say(KIVO_PHRASE("RouterWords",
+                                  "The router answered but did not forward port %1 (%2): players "
+                                  "outside cannot reach this machine."),
+                      {port, o.reason}),
+                  hostsInstead);
   }
   return {};
 }

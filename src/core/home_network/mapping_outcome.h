@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "phrasebook.h"
+
 namespace kivo {
 
 enum class AddressKind {
@@ -105,6 +107,8 @@ std::string NatPmpResultText(int code);
 // (addresses, holder, reasons) is shown through PlainDeviceText: escaped and cut short. The
 // IPv6 address has a sentence of its own (DescribeIPv6Pinhole); `ipv6Reachable` says that a
 // pinhole lets players in to it, so that these words do not send the other player to host.
-std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reachable = false);
+// The sentences come from `book` (English without one).
+std::string DescribePortMapping(const PortMappingOutcome& outcome, bool ipv6Reachable = false,
+                                Phrasebook book = nullptr);
 
 }  // namespace kivo

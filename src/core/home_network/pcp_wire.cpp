@@ -163,24 +163,33 @@ bool PcpEpoch::Observe(std::uint32_t epoch, std::int64_t seconds) {
   return kept;
 }
 
-std::string DescribeIPv6Pinhole(const PinholeOutcome& o) {
+std::string DescribeIPv6Pinhole(const PinholeOutcome& o, Phrasebook book) {
   switch (o.state) {
     case PinholeState::NoAddress:
       return {};
     case PinholeState::Asking:
-      return "Asking the router to let players outside in to this machine's IPv6 address " +
-             Bracketed(o) + "...";
+      return Phrase(book, "RouterWords",
+                    KIVO_PHRASE("RouterWords",
+                                "Asking the router to let players outside in to this machine's "
+                                "IPv6 address %1..."),
+                    {Bracketed(o)});
     case PinholeState::Open:
-      return "Over IPv6, reachable from the internet at " + Bracketed(o) + ".";
+      return Phrase(book, "RouterWords",
+                    KIVO_PHRASE("RouterWords", "Over IPv6, reachable from the internet at %1."),
+                    {Bracketed(o)});
     case PinholeState::NotOffered:
-      return "Over IPv6 this machine is " + Bracketed(o) +
-             ", an address on the LAN side of the router, which offers no way in to it from "
-             "outside.";
+      return Phrase(book, "RouterWords",
+                    KIVO_PHRASE("RouterWords",
+                                "Over IPv6 this machine is %1, an address on the LAN side of the "
+                                "router, which offers no way in to it from outside."),
+                    {Bracketed(o)});
     case PinholeState::Refused:
-      return "Over IPv6 this machine is " + Bracketed(o) +
-             ", an address on the LAN side of the router, which refused to let players outside "
-             "in to it (PCP result " +
-             std::to_string(o.code) + ": " + PcpResultText(o.code) + ").";
+      return Phrase(book, "RouterWords",
+                    KIVO_PHRASE("RouterWords",
+                                "Over IPv6 this machine is %1, an address on the LAN side of the "
+                                "router, which refused to let players outside in to it (PCP "
+                                "result %2: %3)."),
+                    {Bracketed(o), std::to_string(o.code), PcpResultText(o.code)});
   }
   return {};
 }

@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+#include "phrasebook.h"
+
 namespace kivo {
 
 constexpr std::uint16_t kPcpPort = 5351;
@@ -127,7 +129,7 @@ struct PinholeOutcome {
 };
 
 // The launcher's one sentence for the IPv6 address; empty for NoAddress. The address is shown as
-// reachable only when the pinhole is open.
-std::string DescribeIPv6Pinhole(const PinholeOutcome& outcome);
+// reachable only when the pinhole is open. The sentence comes from `book` (English without one).
+std::string DescribeIPv6Pinhole(const PinholeOutcome& outcome, Phrasebook book = nullptr);
 
 }  // namespace kivo

@@ -219,26 +219,47 @@ LinkFigures Playout::Figures(std::int64_t nowUs) const {
   return f;
 }
 
-std::string LinkCaption(const LinkFigures& f) {
+std::string LinkCaption(const LinkFigures& f, Phrasebook book) {
   if (!f.Measured) return {};
-  std::string text;
-  if (f.HasRtt) text = "RTT " + std::to_string(f.RttMs) + " ms, ";
-  text += "jitter " + std::to_string(f.JitterMs) + " ms";
-  if (f.Slow) text += ", slow link";
-  return text;
+  const std::string rtt = std::to_string(f.RttMs);
+  const std::string jitter = std::to_string(f.JitterMs);
+  const auto say = [book](const char* pattern, std::initializer_list<std::string_view> words) {
+    return Phrase(book, "LinkWords", pattern, words);
+  };
+  if (f.HasRtt) {
+    return f.Slow
+               ? say(KIVO_PHRASE("LinkWords", "RTT %1 ms, jitter %2 ms, slow link"), {rtt, jitter})
+               : say(KIVO_PHRASE("LinkWords", "RTT %1 ms, jitter %2 ms"), {rtt, jitter});
+  }
+  return f.Slow ? say(KIVO_PHRASE("LinkWords", "jitter %1 ms, slow link"), {jitter})
+                : say(KIVO_PHRASE("LinkWords", "jitter %1 ms"), {jitter});
 }
 
-std::string LinkBeforeBreak(const LinkFigures& f) {
+std::string LinkBeforeBreak(const LinkFigures& f, Phrasebook book) {
   if (!f.Measured) return {};
-  std::string text = "Just before, ";
+  const std::string rtt = std::to_string(f.RttMs);
+  const std::string jitter = std::to_string(f.JitterMs);
+  const auto say = [book](const char* pattern, std::initializer_list<std::string_view> words) {
+    return Phrase(book, "LinkWords", pattern, words);
+  };
   if (f.HasRtt) {
-    text += "the round trip took " + std::to_string(f.RttMs) + " ms with " +
-            std::to_string(f.JitterMs) + " ms of jitter";
-  } else {
-    text += "the other player's packets came with " + std::to_string(f.JitterMs) + " ms of jitter";
+    return f.Slow ? say(KIVO_PHRASE("LinkWords",
+                                    "Just before, the round trip took %1 ms with %2 ms of "
+                                    "jitter, and the link was slow."),
+                        {rtt, jitter})
+                  : say(KIVO_PHRASE("LinkWords",
+                                    "Just before, the round trip took %1 ms with %2 ms of "
+                                    "jitter."),
+                        {rtt, jitter});
   }
-  text += f.Slow ? ", and the link was slow." : ".";
-  return text;
+  return f.Slow ? say(KIVO_PHRASE("LinkWords",
+                                  "Just before, the other player's packets came with %1 ms of "
+                                  "jitter, and the link was slow."),
+                      {jitter})
+                : say(KIVO_PHRASE("LinkWords",
+                                  "Just before, the other player's packets came with %1 ms of "
+                                  "jitter."),
+                      {jitter});
 }
 
 }  // namespace kivo

@@ -42,6 +42,7 @@
 #include <string>
 
 #include "packet.h"
+#include "phrasebook.h"
 
 namespace kivo {
 
@@ -58,11 +59,12 @@ struct LinkFigures {
 };
 
 // The figures as the game window's menu bar shows them, e.g. "RTT 124 ms, jitter 9 ms" or
-// "jitter 3 ms, slow link"; empty before anything is measured.
-std::string LinkCaption(const LinkFigures& f);
+// "jitter 3 ms, slow link"; empty before anything is measured. The words come from `book`
+// (English without one), as do LinkBeforeBreak's.
+std::string LinkCaption(const LinkFigures& f, Phrasebook book = nullptr);
 // The figures for the lost-connection message, one sentence; empty before anything is
 // measured.
-std::string LinkBeforeBreak(const LinkFigures& f);
+std::string LinkBeforeBreak(const LinkFigures& f, Phrasebook book = nullptr);
 
 class Playout {
  public:

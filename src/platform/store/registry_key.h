@@ -86,6 +86,9 @@ class RegistryKey {
   static QString FailedToGetData(const QString& name);
   static QString InvalidDataType(const QString& name);
   static QString FailedToSetData(const QString& name);
+  // The error a refused read or write throws: `text`, one of the three above, as it stands,
+  // and its words in the player's language for the box.
+  static KivoError Error(const QString& text);
 
  private:
   using Value = std::variant<std::int32_t, QString>;

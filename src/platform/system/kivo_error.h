@@ -4,13 +4,22 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace kivo {
 
-// An error whose text is meant for the player as it stands.
+// An error whose text is meant for the player as it stands: what() in English (standard
+// error, the tests), Shown() in the player's language where the thrower knows it (UTF-8).
 class KivoError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  KivoError(const std::string& english, std::string shown)
+      : std::runtime_error(english), shown_(std::move(shown)) {}
+  std::string Shown() const { return shown_.empty() ? std::string(what()) : shown_; }
+
+ private:
+  std::string shown_;
 };
 
 }  // namespace kivo

@@ -7,8 +7,9 @@
 
 namespace kivo {
 
-// Why listening on a port may fail on this system, and what to do about it.
-QString ListenAdvice();
+// Why listening on a port may fail on this system, and what to do about it: in English, or in
+// the player's language when `shown`.
+QString ListenAdvice(bool shown = false);
 // What --old-speaker sounds through here, as a clause after "the emulated PC speaker" (empty
 // where the speaker's square wave plays as it is).
 QString OldSpeakerClause();

@@ -1,5 +1,6 @@
 #include "error_report.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "message_box.h"
@@ -15,7 +16,9 @@ std::function<void(const QString&)>& Sink() {
 
 void SetErrorReportSink(std::function<void(const QString&)> sink) { Sink() = std::move(sink); }
 
-void ReportError(const QString& text) {
+void ReportError(const QString& text) { ReportError(text, text); }
+
+void ReportError(const QString& text, const QString& shown) {
   if (Sink()) {
     Sink()(text);
     return;
@@ -26,16 +29,19 @@ void ReportError(const QString& text) {
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
       .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   std::fprintf(stderr, "Kivo: %s\n", lines.toLocal8Bit().constData());
-  ShowErrorBox(nullptr, text);
+  ShowErrorBox(nullptr, shown);
 }
 
 void RunReportingErrors(const std::function<void()>& action) {
   try {
     action();
+  } catch (const KivoError& e) {
+    ReportError(QString::fromStdString(e.what()), QString::fromStdString(e.Shown()));
   } catch (const std::exception& e) {
     ReportError(QString::fromStdString(e.what()));
   } catch (...) {
-    ReportError(QStringLiteral("An unknown error occurred."));
+    ReportError(QStringLiteral("An unknown error occurred."),
+                QCoreApplication::translate("ErrorReport", "An unknown error occurred."));
   }
 }
 

@@ -12,6 +12,9 @@ namespace kivo {
 
 // Shows `text` as the error report does. Tests can divert reports with SetErrorReportSink.
 void ReportError(const QString& text);
+// The same report with the box in the player's language: `text` (English) goes to standard
+// error and to the sink, `shown` into the box.
+void ReportError(const QString& text, const QString& shown);
 // Replaces the message box by `sink` (an empty function restores the box).
 void SetErrorReportSink(std::function<void(const QString&)> sink);
 

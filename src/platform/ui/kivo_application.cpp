@@ -11,10 +11,13 @@ bool KivoApplication::notify(QObject* receiver, QEvent* event) {
   // whose std::function would allocate for each event.
   try {
     return QApplication::notify(receiver, event);
+  } catch (const KivoError& e) {
+    ReportError(QString::fromStdString(e.what()), QString::fromStdString(e.Shown()));
   } catch (const std::exception& e) {
     ReportError(QString::fromStdString(e.what()));
   } catch (...) {
-    ReportError(QStringLiteral("An unknown error occurred."));
+    ReportError(QStringLiteral("An unknown error occurred."),
+                QCoreApplication::translate("ErrorReport", "An unknown error occurred."));
   }
   return false;
 }

@@ -17,21 +17,33 @@ QString ForDisplay(QString text) { return text.replace(QLatin1Char('\r'), QLatin
 
 void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
 
+std::unique_ptr<QMessageBox> MakeBox(BoxKind kind, QWidget* parent, const QString& text) {
+  switch (kind) {
+    case BoxKind::Question:
+      return std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Kivo"),
+                                           ForDisplay(text), QMessageBox::Yes | QMessageBox::No,
+                                           parent);
+    case BoxKind::Error:
+      return std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Kivo"),
+                                           ForDisplay(text), QMessageBox::Ok, parent);
+    case BoxKind::Message:
+      break;
+  }
+  return std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Kivo"),
+                                       ForDisplay(text), QMessageBox::Ok, parent);
+}
+
 void ShowMessageBox(QWidget* parent, const QString& text) {
   if (Responder()) {
     Responder()(BoxKind::Message, text);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kivo"), ForDisplay(text), QMessageBox::Ok,
-                  parent);
-  box.exec();
+  MakeBox(BoxKind::Message, parent, text)->exec();
 }
 
 bool AskYesNoBox(QWidget* parent, const QString& question) {
   if (Responder()) return Responder()(BoxKind::Question, question);
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Kivo"), ForDisplay(question),
-                  QMessageBox::Yes | QMessageBox::No, parent);
-  return box.exec() == QMessageBox::Yes;
+  return MakeBox(BoxKind::Question, parent, question)->exec() == QMessageBox::Yes;
 }
 
 void ShowErrorBox(QWidget* parent, const QString& text) {
@@ -39,9 +51,7 @@ void ShowErrorBox(QWidget* parent, const QString& text) {
     Responder()(BoxKind::Error, text);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Kivo"), ForDisplay(text), QMessageBox::Ok,
-                  parent);
-  box.exec();
+  MakeBox(BoxKind::Error, parent, text)->exec();
 }
 
 bool PressDefaultButtonOfOpenBox(const QWidget* parent) {

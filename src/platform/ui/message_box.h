@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace kivo {
@@ -17,6 +19,10 @@ enum class BoxKind { Message, Question, Error };
 
 using MessageBoxResponder = std::function<bool(BoxKind kind, const QString& text)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);
+
+// The box each of the functions below shows, not yet shown: for the tests that look at a box's
+// layout in every language.
+std::unique_ptr<QMessageBox> MakeBox(BoxKind kind, QWidget* parent, const QString& text);
 
 void ShowMessageBox(QWidget* parent, const QString& text);
 bool AskYesNoBox(QWidget* parent, const QString& question);

@@ -15,7 +15,15 @@ namespace kivo {
 
 void FitCaption(QWidget* widget) {
   const QSize hint = widget->sizeHint();
-  if (hint.width() > widget->width()) widget->resize(hint.width(), widget->height());
+  // A label grows in height too: a script the window's font lacks (Hebrew's, Arabic's) comes
+  // from a fallback font whose lines can stand taller.
+  int height = widget->height();
+  if (const auto* label = qobject_cast<QLabel*>(widget)) {
+    const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000),
+                                                         int(label->alignment()), label->text());
+    height = std::max({height, hint.height(), text.height()});
+  }
+  widget->resize(std::max(hint.width(), widget->width()), height);
 }
 
 void FitButtonCaption(QPushButton* button) {

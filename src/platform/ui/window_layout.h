@@ -12,7 +12,8 @@ class QWidget;
 
 namespace kivo {
 
-// Grows `widget` to the right until its caption reads whole; never shrinks it.
+// Grows `widget` to the right until its caption reads whole (a label also downwards); never
+// shrinks it.
 void FitCaption(QWidget* widget);
 // The same for a push button whose width is laid out smaller than the style's preferred
 // minimum: it grows only as far as its caption needs inside its frame.
