@@ -6,14 +6,14 @@
 //   TICK OPS PIXELS PLAIN LEFT:RIGHT TONES "COUNTDOWN"
 // OPS is a digest of the canvas operations the painter made for that tick (each with its
 // numbers and text): it depends on the file and the reader alone, so it must be the same on
-// every system. With --png TICK OUT the court after that tick is also saved as a picture.
-// PIXELS is a digest of the court's pixels after the tick, which also depends on
+// every system. PIXELS is a digest of the court's pixels after the tick, which also depends on
 // the system's text rendering (the glyphs of the scores and the countdown). PLAIN is the same
 // digest without the pixels that any text painted so far may have touched, bounded from the
 // operations alone (the text's place, length and font size, generously): the same on every
 // system, it shows that everything else on the court is painted pixel for pixel alike. All are
-// FNV-1a, 64
-// bits, over little-endian numbers, so that they do not depend on the compiler or Qt's hashing.
+// FNV-1a, 64 bits, over little-endian numbers (pixels as 32-bit words), so that they do not
+// depend on the compiler or Qt's hashing. With --png TICK OUT the court after that tick is also
+// saved as a picture.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -44,6 +44,8 @@ class Fnv {
       le[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
     Bytes(le, sizeof le);
   }
+  // One pixel at a time, a word at a time: eight times fewer steps than its bytes.
+  void Word(std::uint32_t v) { value_ = (value_ ^ v) * 0x100000001b3ULL; }
   void Text(const std::string& s) {
     Number(static_cast<std::int64_t>(s.size()));
     Bytes(s.data(), s.size());
@@ -147,7 +149,7 @@ class DigestCourt final : public kivo::IReplayCourt {
       const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
       for (int x = 0; x < image.width(); ++x) {
         if (!withText && textMask_[static_cast<std::size_t>(y) * maskSize_.width() + x]) continue;
-        f.Number(row[x] & 0xFFFFFFu);
+        f.Word(row[x] & 0xFFFFFFu);
       }
     }
     return f.Value();
@@ -157,7 +159,7 @@ class DigestCourt final : public kivo::IReplayCourt {
   void UpdateMask(QSize size) {
     if (size != maskSize_) {
       maskSize_ = size;
-      textMask_.assign(static_cast<std::size_t>(size.width()) * size.height(), false);
+      textMask_.assign(static_cast<std::size_t>(size.width()) * size.height(), 0);
       maskedCells_ = 0;  // every cell again, on the new size
     }
     const QRect court(QPoint(0, 0), size);
@@ -165,7 +167,7 @@ class DigestCourt final : public kivo::IReplayCourt {
       const QRect cell = digest_.textCells[maskedCells_].intersected(court);
       for (int y = cell.top(); y <= cell.bottom(); ++y) {
         for (int x = cell.left(); x <= cell.right(); ++x) {
-          textMask_[static_cast<std::size_t>(y) * size.width() + x] = true;
+          textMask_[static_cast<std::size_t>(y) * size.width() + x] = 1;
         }
       }
     }
@@ -174,7 +176,7 @@ class DigestCourt final : public kivo::IReplayCourt {
   kivo::QtCanvas canvas_;
   DigestCanvas digest_;
   QSize maskSize_;
-  std::vector<bool> textMask_;
+  std::vector<std::uint8_t> textMask_;
   std::size_t maskedCells_ = 0;
 };
 
