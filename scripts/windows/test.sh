@@ -2,7 +2,8 @@
 # Kivo for Windows, built and checked on Linux (CI runs it after the Linux tests):
 #  1. the build (scripts/windows/build.sh): kivo.exe, the tests, the zip and the installer;
 #  2. the unit tests under Wine, on Qt's windows platform on an Xvfb display of their own
-#     (ctest --preset windows);
+#     (ctest --preset windows); then replays across systems: a match recorded by each build,
+#     read and painted alike by both (tests/windows/replay_portable.sh);
 #  3. end to end under Wine on Xvfb: play, save to and load from the registry; the movement keys
 #     with German and French keyboard layouts;
 #  4. a network match across systems: the Windows build hosts and the Linux build connects,
@@ -59,6 +60,13 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 ctest --preset windows
 
 bin=$root/build/windows/bin
+step "replays across systems: each build's replay read and painted alike by both"
+if [ ! -x build/dev/tests/replay_tools/replay_digest ] || [ ! -x build/dev/tests/replay_tools/make_replay ]; then
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target make_replay replay_digest -j"$(nproc)"
+fi
+timeout 600 tests/windows/replay_portable.sh "$root/build/dev/tests/replay_tools" "$bin"
+
 export KIVO_EXE=$bin/kivo.exe
 # The scripts below read the windows' English texts, whatever the language Wine takes from the
 # locale of who runs them (test_languages above runs the windows in German).

@@ -87,10 +87,8 @@ class TestReplayPlayer : public QObject {
     ReplayPlayer* player = OpenReplayPlayer(good_, nullptr, true);
     QVERIFY(player != nullptr);
     const std::unique_ptr<ReplayPlayer> owned(player);
-    QVERIFY(QTest::qWaitForWindowExposed(player));
-    const qint64 firstFrameMs = clock.elapsed();
-    qInfo("MEASURE replay open to first frame: %lld ms (%lld bytes, %lld ticks)", firstFrameMs,
-          static_cast<long long>(MatchBytes().size()), static_cast<long long>(kTicks));
+    // As it opens, before its timer can run: it plays from the first tick. (Under Wine the
+    // window takes long enough to show for the timer to have moved on by then.)
     QCOMPARE(player->Court().size(), QSize(400, 300));
     QVERIFY(player->Playing());
     QCOMPARE(player->PlayButton->text(), QString("Pause"));
@@ -99,7 +97,11 @@ class TestReplayPlayer : public QObject {
     QCOMPARE(player->ScoreLabel->text(), QString("Score: 0 - 0"));
     QCOMPARE(player->SpeedLabel->text(), QString("1x"));
     QVERIFY(player->DamageLabel->isHidden());
-    QCOMPARE(OnScreen(*player), FrameAt(0));
+    QVERIFY(QTest::qWaitForWindowExposed(player));
+    const qint64 firstFrameMs = clock.elapsed();
+    qInfo("MEASURE replay open to first frame: %lld ms (%lld bytes, %lld ticks)", firstFrameMs,
+          static_cast<long long>(MatchBytes().size()), static_cast<long long>(kTicks));
+    QCOMPARE(OnScreen(*player), FrameAt(player->Tick()));
     // The real timer plays on by itself.
     QTRY_VERIFY(player->Tick() > 10);
   }

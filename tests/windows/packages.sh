@@ -7,7 +7,9 @@
 # - the installer, run silently (/S), puts kivo.exe, the style plugin and the uninstaller in
 #   Program Files\Kivo, the Start-menu entry "Kivo" (a shortcut to kivo.exe, which carries the
 #   icon) and the entry in Apps & features; the installed program starts; the uninstaller, run
-#   silently, removes them all and leaves the player's saved match and winning score alone.
+#   silently, removes them all and leaves the player's saved match and winning score alone;
+# - the installer registers the replay file type (.kivoreplay opens in kivo.exe's player, also
+#   when the shell opens a file), and the uninstaller removes it.
 #
 # packages.sh FOLDER: FOLDER holds kivo-5.2-win64.zip and kivo-5.2-win64-setup.exe; WINEPREFIX
 # is the private prefix of the run.
@@ -98,6 +100,19 @@ grep -q 'Omtu.Kivo.Replay' <<<"$(wine_reg query "$root\\Software\\Classes\\.kivo
   fail "the installer did not register .kivoreplay"
 grep -qi 'kivo\.exe" --replay "%1"' <<<"$(wine_reg query "$REPLAY_TYPE_KEY\\shell\\open\\command" /ve)" ||
   fail "a replay's double-click does not open it in kivo.exe"
+# And as a double-click does it: the shell opens a replay through its type (start, like
+# Explorer, asks ShellExecute), and the installed kivo.exe shows it in its player. The player
+# is then ended with the prefix's other programs (the prefix is the run's own).
+replay=$WINEPREFIX/drive_c/users/Public/match.kivoreplay
+timeout 120 wine "$out/bin/make_replay.exe" 'C:\users\Public\match.kivoreplay' 1500 400 300 \
+  >/dev/null 2>&1 && [ -s "$replay" ] || fail "make_replay.exe wrote no replay"
+(cd "$WINEPREFIX" && exec timeout 120 wine start /unix "$replay" >/dev/null 2>&1) &
+opener=$!
+wait_window "Kivo Replay - match.kivoreplay" >/dev/null
+wine_stop
+wait "$opener" 2>/dev/null || true
+rm -f "$replay"
+echo "ok: .kivoreplay is Kivo's replay type, and opening a replay from the shell plays it in kivo.exe"
 saved=(x 315 y 267 speed 75 slope 3 AIpos 40 Playerpos 60 AIScore 3 PlayerScore 4 difficulty 2
        fromplayer 1 winscore 12)
 # holds_saved ROOT: fails unless ROOT\GAME_KEY holds every value of saved, saying which is missing.

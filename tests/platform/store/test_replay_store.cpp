@@ -1,16 +1,20 @@
 // The kept replays: their folder, the bounds on how many and how much, the writer thread that
 // takes the disk's time and failures off the window's thread, and a match recorded through a
-// full disk.
+// full disk. On Windows the full and stalled disks are skipped: they are made with POSIX means
+// (a file size limit, a pipe nobody reads), and the writer's code is the same on both systems.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "file_size_limit.h"
+#endif
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 
 #include "court_window.h"
-#include "file_size_limit.h"
 #include "replay_store.h"
 #include "stderr_capture.h"
 
@@ -42,8 +46,14 @@ class TestReplayStore : public QObject {
  private slots:
   void folderIsTheUsersDataFolder() {
     qunsetenv("KIVO_REPLAY_DIR");
+#ifdef _WIN32
+    // %LOCALAPPDATA%, wherever the user's profile is.
+    QVERIFY2(ReplayFolder().endsWith(QStringLiteral("/AppData/Local/Omtu/Kivo/replays")),
+             qPrintable(ReplayFolder()));
+#else
     qputenv("XDG_DATA_HOME", "/tmp/kivo-data-home");
     QCOMPARE(ReplayFolder(), QStringLiteral("/tmp/kivo-data-home/Omtu/Kivo/replays"));
+#endif
     qputenv("KIVO_REPLAY_DIR", "/tmp/elsewhere");
     QCOMPARE(ReplayFolder(), QStringLiteral("/tmp/elsewhere"));
     qunsetenv("KIVO_REPLAY_DIR");
@@ -103,6 +113,9 @@ class TestReplayStore : public QObject {
   // A full disk: the writes the disk refuses stop the writer, which then refuses everything,
   // and says why.
   void fullDiskStopsTheWriter() {
+#ifdef _WIN32
+    QSKIP("a full or stalled disk is made with POSIX means");
+#else
     QTemporaryDir dir;
     QString error;
     auto writer = ReplayFileWriter::Create(dir.filePath("full.kivoreplay"), error);
@@ -116,11 +129,15 @@ class TestReplayStore : public QObject {
       writer.reset();
     }
     QVERIFY(QFileInfo(dir.filePath("full.kivoreplay")).size() <= 10000);
+#endif
   }
 
   // A disk that takes nothing (a pipe nobody reads): Write never waits, the queue stays within
   // its bound, and ending the writer waits at most its close bound.
   void stalledDiskNeverHoldsTheCaller() {
+#ifdef _WIN32
+    QSKIP("a full or stalled disk is made with POSIX means");
+#else
     QTemporaryDir dir;
     const QString path = dir.filePath("stalled.kivoreplay");
     QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -140,11 +157,15 @@ class TestReplayStore : public QObject {
     writer.reset();
     QVERIFY(clock.elapsed() < 10 * ReplayFileWriter::kCloseWaitMs);
     close(reader);  // the writer's thread ends on the broken pipe
+#endif
   }
 
   // A match recorded onto a disk that fills: the match goes on, painting as before, the
   // recording stops with one line on standard error, and the file plays what reached the disk.
   void matchGoesOnWhenTheDiskFills() {
+#ifdef _WIN32
+    QSKIP("a full or stalled disk is made with POSIX means");
+#else
     QTemporaryDir dir;
     CourtFixture f;
     f.match.MouseUsed = false;
@@ -178,6 +199,7 @@ class TestReplayStore : public QObject {
     const auto replay = OpenReplayFile(kept[0].Path, error);
     QVERIFY2(replay, qPrintable(error));
     QVERIFY(replay->TickCount() >= 100 && replay->TickCount() < 9000);
+#endif
   }
 
   // A window shown and hidden again within a second leaves no replay behind.

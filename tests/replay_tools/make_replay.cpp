@@ -11,7 +11,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_replay FILE TICKS WIDTH HEIGHT\n");
     return 2;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");  // the court's text needs fonts, not a display
+#ifndef Q_OS_WIN
+  // The court's text needs fonts, not a display. (Windows' offscreen platform finds no fonts:
+  // there the tool runs on the system's own platform, as kivo.exe does.)
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
   QGuiApplication app(argc, argv);
   const auto bytes =
       kivo::test::RecordMatch(std::atoll(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
