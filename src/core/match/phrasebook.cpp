@@ -3,7 +3,7 @@
 namespace kivo {
 
 std::string Phrase(Phrasebook book, const char* context, const char* pattern,
-                   const std::vector<std::string_view>& list) {
+                   const std::vector<std::string_view>& words) {
   const std::string chosen = book != nullptr ? book(context, pattern) : std::string(pattern);
   std::string out;
   out.reserve(chosen.size() + 32);
@@ -11,8 +11,8 @@ std::string Phrase(Phrasebook book, const char* context, const char* pattern,
     const char c = chosen[i];
     if (c == '%' && i + 1 < chosen.size() && chosen[i + 1] >= '1' && chosen[i + 1] <= '9') {
       const auto n = static_cast<std::size_t>(chosen[i + 1] - '1');
-      if (n < list.size()) {
-        out.append(list[n]);
+      if (n < words.size()) {
+        out.append(words[n]);
         ++i;
         continue;
       }
