@@ -31,6 +31,26 @@
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
         <translation>Gewonnen. | Verloren.<byte value="xd"/>       Spiel vorbei</translation>
     </message>
+    <message>
+        <source>Single player</source>
+        <translation>Einzelspieler</translation>
+    </message>
+    <message>
+        <source>Two players</source>
+        <translation>Zwei Spieler</translation>
+    </message>
+    <message>
+        <source>Network (host)</source>
+        <translation>Netzwerk (Host)</translation>
+    </message>
+    <message>
+        <source>Network (client)</source>
+        <translation>Netzwerk (Gast)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -83,6 +103,105 @@
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
         <translation>Kurz davor kamen die Pakete des anderen Spielers mit %1 ms Jitter.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPresence</name>
+    <message>
+        <source>the outside address, for players anywhere</source>
+        <translation>die äußere Adresse, für Spieler überall</translation>
+    </message>
+    <message>
+        <source>the IPv6 address, for players anywhere on IPv6</source>
+        <translation>die IPv6-Adresse, für Spieler überall über IPv6</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s address, for players on this network</source>
+        <translation>die Adresse dieses Rechners, für Spieler in diesem Netz</translation>
+    </message>
+    <message>
+        <source>port %1 needs a privilege</source>
+        <translation>Port %1 braucht ein Vorrecht</translation>
+    </message>
+    <message>
+        <source>another program uses port %1</source>
+        <translation>ein anderes Programm nutzt Port %1</translation>
+    </message>
+    <message>
+        <source>port %1 cannot be listened on</source>
+        <translation>auf Port %1 kann nicht gelauscht werden</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
+        <translation>Kein Hosting: %1. Ohne gewählten Port hostet Kivo auf %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1.</source>
+        <translation>Kein Hosting: %1.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2, and %3.</source>
+        <translation>Hosting auf Port %1: %2, und %3.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2.</source>
+        <translation>Hosting auf Port %1: %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1</source>
+        <translation>Kein Hosting: %1</translation>
+    </message>
+    <message>
+        <source>Internet: router not asked</source>
+        <translation>Internet: Router nicht gefragt</translation>
+    </message>
+    <message>
+        <source>Internet: open</source>
+        <translation>Internet: offen</translation>
+    </message>
+    <message>
+        <source>Internet: open over IPv6</source>
+        <translation>Internet: offen über IPv6</translation>
+    </message>
+    <message>
+        <source>Internet: asking the router...</source>
+        <translation>Internet: Router wird gefragt...</translation>
+    </message>
+    <message>
+        <source>Internet: closed, another router in front</source>
+        <translation>Internet: zu, ein weiterer Router davor</translation>
+    </message>
+    <message>
+        <source>Internet: closed, no router answered</source>
+        <translation>Internet: zu, kein Router hat geantwortet</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router said no</source>
+        <translation>Internet: zu, der Router sagte nein</translation>
+    </message>
+    <message>
+        <source>Internet: closed, port used by another machine</source>
+        <translation>Internet: zu, Port von anderem Rechner belegt</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router failed</source>
+        <translation>Internet: zu, der Router hat versagt</translation>
+    </message>
+    <message>
+        <source>This network: visible, on port %1</source>
+        <translation>Dieses Netz: sichtbar, auf Port %1</translation>
+    </message>
+    <message>
+        <source>This network: hidden, on port %1</source>
+        <translation>Dieses Netz: verborgen, auf Port %1</translation>
+    </message>
+    <message>
+        <source>This network: visible to others</source>
+        <translation>Dieses Netz: für andere sichtbar</translation>
+    </message>
+    <message>
+        <source>This network: hidden from others</source>
+        <translation>Dieses Netz: vor anderen verborgen</translation>
     </message>
 </context>
 <context>
@@ -405,6 +524,26 @@
     <message>
         <source>Recent addresses</source>
         <translation>Letzte Adressen</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: Kivo is not hosting.</source>
+        <translation>Nichts zu kopieren: Kivo hostet nicht.</translation>
+    </message>
+    <message>
+        <source>Copied %1: %2.</source>
+        <translation>%1 kopiert: %2.</translation>
+    </message>
+    <message>
+        <source>Kivo does not ask the home router to forward its port: players outside this network reach this machine only if the port is forwarded to it by hand.</source>
+        <translation>Kivo bittet den Heimrouter nicht, seinen Port weiterzuleiten: Spieler außerhalb dieses Netzes erreichen diesen Rechner nur, wenn der Port von Hand an ihn weitergeleitet ist.</translation>
+    </message>
+    <message>
+        <source>Kivo answers other Kivo programs on this machine&apos;s networks that look for games: they list this game.</source>
+        <translation>Kivo antwortet anderen Kivo-Programmen in den Netzen dieses Rechners, die nach Spielen suchen: sie führen dieses Spiel auf.</translation>
+    </message>
+    <message>
+        <source>Kivo answers nobody on this network who looks for games: players here connect by typing this machine&apos;s address.</source>
+        <translation>Kivo antwortet niemandem in diesem Netz, der nach Spielen sucht: Spieler hier verbinden sich, indem sie die Adresse dieses Rechners eintippen.</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,26 @@
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
         <translation>Ganaste. | Perdiste.<byte value="xd"/>       Fin de la partida</translation>
     </message>
+    <message>
+        <source>Single player</source>
+        <translation>Un jugador</translation>
+    </message>
+    <message>
+        <source>Two players</source>
+        <translation>Dos jugadores</translation>
+    </message>
+    <message>
+        <source>Network (host)</source>
+        <translation>Red (anfitrión)</translation>
+    </message>
+    <message>
+        <source>Network (client)</source>
+        <translation>Red (invitado)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconocido</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -83,6 +103,105 @@
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
         <translation>Justo antes, los paquetes del otro jugador llegaban con %1 ms de jitter.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPresence</name>
+    <message>
+        <source>the outside address, for players anywhere</source>
+        <translation>la dirección exterior, para jugadores de cualquier sitio</translation>
+    </message>
+    <message>
+        <source>the IPv6 address, for players anywhere on IPv6</source>
+        <translation>la dirección IPv6, para jugadores de cualquier sitio por IPv6</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s address, for players on this network</source>
+        <translation>la dirección de este equipo, para jugadores de esta red</translation>
+    </message>
+    <message>
+        <source>port %1 needs a privilege</source>
+        <translation>el puerto %1 necesita un privilegio</translation>
+    </message>
+    <message>
+        <source>another program uses port %1</source>
+        <translation>otro programa usa el puerto %1</translation>
+    </message>
+    <message>
+        <source>port %1 cannot be listened on</source>
+        <translation>no se puede escuchar en el puerto %1</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
+        <translation>No aloja: %1. Sin un puerto elegido, Kivo aloja en el %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1.</source>
+        <translation>No aloja: %1.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2, and %3.</source>
+        <translation>Alojando en el puerto %1: %2, y %3.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2.</source>
+        <translation>Alojando en el puerto %1: %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1</source>
+        <translation>No aloja: %1</translation>
+    </message>
+    <message>
+        <source>Internet: router not asked</source>
+        <translation>Internet: no se pregunta al router</translation>
+    </message>
+    <message>
+        <source>Internet: open</source>
+        <translation>Internet: abierto</translation>
+    </message>
+    <message>
+        <source>Internet: open over IPv6</source>
+        <translation>Internet: abierto por IPv6</translation>
+    </message>
+    <message>
+        <source>Internet: asking the router...</source>
+        <translation>Internet: preguntando al router...</translation>
+    </message>
+    <message>
+        <source>Internet: closed, another router in front</source>
+        <translation>Internet: cerrado, hay otro router delante</translation>
+    </message>
+    <message>
+        <source>Internet: closed, no router answered</source>
+        <translation>Internet: cerrado, ningún router respondió</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router said no</source>
+        <translation>Internet: cerrado, el router dijo que no</translation>
+    </message>
+    <message>
+        <source>Internet: closed, port used by another machine</source>
+        <translation>Internet: cerrado, puerto usado por otro equipo</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router failed</source>
+        <translation>Internet: cerrado, el router falló</translation>
+    </message>
+    <message>
+        <source>This network: visible, on port %1</source>
+        <translation>Esta red: visible, en el puerto %1</translation>
+    </message>
+    <message>
+        <source>This network: hidden, on port %1</source>
+        <translation>Esta red: oculto, en el puerto %1</translation>
+    </message>
+    <message>
+        <source>This network: visible to others</source>
+        <translation>Esta red: visible para otros</translation>
+    </message>
+    <message>
+        <source>This network: hidden from others</source>
+        <translation>Esta red: oculto para otros</translation>
     </message>
 </context>
 <context>
@@ -405,6 +524,26 @@
     <message>
         <source>Recent addresses</source>
         <translation>Direcciones recientes</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: Kivo is not hosting.</source>
+        <translation>Nada que copiar: Kivo no está alojando.</translation>
+    </message>
+    <message>
+        <source>Copied %1: %2.</source>
+        <translation>Copiada %1: %2.</translation>
+    </message>
+    <message>
+        <source>Kivo does not ask the home router to forward its port: players outside this network reach this machine only if the port is forwarded to it by hand.</source>
+        <translation>Kivo no pide al router de casa que redirija su puerto: los jugadores de fuera de esta red solo llegan a este equipo si el puerto se redirige a él a mano.</translation>
+    </message>
+    <message>
+        <source>Kivo answers other Kivo programs on this machine&apos;s networks that look for games: they list this game.</source>
+        <translation>Kivo responde a otros programas Kivo de las redes de este equipo que buscan partidas: muestran esta partida.</translation>
+    </message>
+    <message>
+        <source>Kivo answers nobody on this network who looks for games: players here connect by typing this machine&apos;s address.</source>
+        <translation>Kivo no responde a nadie de esta red que busque partidas: los jugadores de aquí se conectan escribiendo la dirección de este equipo.</translation>
     </message>
 </context>
 <context>

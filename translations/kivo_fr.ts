@@ -31,6 +31,26 @@
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
         <translation>Gagné. | Perdu.<byte value="xd"/>       Partie terminée</translation>
     </message>
+    <message>
+        <source>Single player</source>
+        <translation>Un joueur</translation>
+    </message>
+    <message>
+        <source>Two players</source>
+        <translation>Deux joueurs</translation>
+    </message>
+    <message>
+        <source>Network (host)</source>
+        <translation>Réseau (hôte)</translation>
+    </message>
+    <message>
+        <source>Network (client)</source>
+        <translation>Réseau (invité)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Inconnu</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -83,6 +103,105 @@
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
         <translation>Juste avant, les paquets de l&apos;autre joueur arrivaient avec %1 ms de gigue.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPresence</name>
+    <message>
+        <source>the outside address, for players anywhere</source>
+        <translation>l&apos;adresse extérieure, pour les joueurs de partout</translation>
+    </message>
+    <message>
+        <source>the IPv6 address, for players anywhere on IPv6</source>
+        <translation>l&apos;adresse IPv6, pour les joueurs de partout en IPv6</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s address, for players on this network</source>
+        <translation>l&apos;adresse de cette machine, pour les joueurs de ce réseau</translation>
+    </message>
+    <message>
+        <source>port %1 needs a privilege</source>
+        <translation>le port %1 demande un privilège</translation>
+    </message>
+    <message>
+        <source>another program uses port %1</source>
+        <translation>un autre programme utilise le port %1</translation>
+    </message>
+    <message>
+        <source>port %1 cannot be listened on</source>
+        <translation>impossible d&apos;écouter sur le port %1</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
+        <translation>N&apos;héberge pas : %1. Sans port choisi, Kivo héberge sur %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1.</source>
+        <translation>N&apos;héberge pas : %1.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2, and %3.</source>
+        <translation>Héberge sur le port %1 : %2, et %3.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2.</source>
+        <translation>Héberge sur le port %1 : %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1</source>
+        <translation>N&apos;héberge pas : %1</translation>
+    </message>
+    <message>
+        <source>Internet: router not asked</source>
+        <translation>Internet : routeur non sollicité</translation>
+    </message>
+    <message>
+        <source>Internet: open</source>
+        <translation>Internet : ouvert</translation>
+    </message>
+    <message>
+        <source>Internet: open over IPv6</source>
+        <translation>Internet : ouvert en IPv6</translation>
+    </message>
+    <message>
+        <source>Internet: asking the router...</source>
+        <translation>Internet : demande au routeur...</translation>
+    </message>
+    <message>
+        <source>Internet: closed, another router in front</source>
+        <translation>Internet : fermé, un autre routeur devant</translation>
+    </message>
+    <message>
+        <source>Internet: closed, no router answered</source>
+        <translation>Internet : fermé, aucun routeur n&apos;a répondu</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router said no</source>
+        <translation>Internet : fermé, le routeur a dit non</translation>
+    </message>
+    <message>
+        <source>Internet: closed, port used by another machine</source>
+        <translation>Internet : fermé, port pris par une autre machine</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router failed</source>
+        <translation>Internet : fermé, le routeur a échoué</translation>
+    </message>
+    <message>
+        <source>This network: visible, on port %1</source>
+        <translation>Ce réseau : visible, sur le port %1</translation>
+    </message>
+    <message>
+        <source>This network: hidden, on port %1</source>
+        <translation>Ce réseau : caché, sur le port %1</translation>
+    </message>
+    <message>
+        <source>This network: visible to others</source>
+        <translation>Ce réseau : visible des autres</translation>
+    </message>
+    <message>
+        <source>This network: hidden from others</source>
+        <translation>Ce réseau : caché aux autres</translation>
     </message>
 </context>
 <context>
@@ -405,6 +524,26 @@
     <message>
         <source>Recent addresses</source>
         <translation>Adresses récentes</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: Kivo is not hosting.</source>
+        <translation>Rien à copier : Kivo n&apos;héberge pas.</translation>
+    </message>
+    <message>
+        <source>Copied %1: %2.</source>
+        <translation>%1 copiée : %2.</translation>
+    </message>
+    <message>
+        <source>Kivo does not ask the home router to forward its port: players outside this network reach this machine only if the port is forwarded to it by hand.</source>
+        <translation>Kivo ne demande pas au routeur de la maison de rediriger son port : les joueurs hors de ce réseau ne joignent cette machine que si le port y est redirigé à la main.</translation>
+    </message>
+    <message>
+        <source>Kivo answers other Kivo programs on this machine&apos;s networks that look for games: they list this game.</source>
+        <translation>Kivo répond aux autres programmes Kivo des réseaux de cette machine qui cherchent des parties : ils affichent cette partie.</translation>
+    </message>
+    <message>
+        <source>Kivo answers nobody on this network who looks for games: players here connect by typing this machine&apos;s address.</source>
+        <translation>Kivo ne répond à personne de ce réseau qui cherche des parties : les joueurs d&apos;ici se connectent en tapant l&apos;adresse de cette machine.</translation>
     </message>
 </context>
 <context>

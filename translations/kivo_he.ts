@@ -31,6 +31,26 @@
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
         <translation>ניצחון. | הפסד.<byte value="xd"/>       המשחק נגמר</translation>
     </message>
+    <message>
+        <source>Single player</source>
+        <translation>שחקן יחיד</translation>
+    </message>
+    <message>
+        <source>Two players</source>
+        <translation>שני שחקנים</translation>
+    </message>
+    <message>
+        <source>Network (host)</source>
+        <translation>רשת (מארח)</translation>
+    </message>
+    <message>
+        <source>Network (client)</source>
+        <translation>רשת (אורח)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>לא ידוע</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -83,6 +103,105 @@
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
         <translation>רגע לפני כן החבילות של השחקן השני הגיעו עם ריצוד של %1 ms.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPresence</name>
+    <message>
+        <source>the outside address, for players anywhere</source>
+        <translation>הכתובת החיצונית, לשחקנים מכל מקום</translation>
+    </message>
+    <message>
+        <source>the IPv6 address, for players anywhere on IPv6</source>
+        <translation>כתובת ה-IPv6, לשחקנים מכל מקום ב-IPv6</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s address, for players on this network</source>
+        <translation>הכתובת של המחשב הזה, לשחקנים ברשת הזאת</translation>
+    </message>
+    <message>
+        <source>port %1 needs a privilege</source>
+        <translation>פורט %1 דורש הרשאה</translation>
+    </message>
+    <message>
+        <source>another program uses port %1</source>
+        <translation>תוכנה אחרת משתמשת בפורט %1</translation>
+    </message>
+    <message>
+        <source>port %1 cannot be listened on</source>
+        <translation>אי אפשר להאזין בפורט %1</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
+        <translation>לא מארח: %1. בלי פורט שנבחר Kivo מארח בפורט %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1.</source>
+        <translation>לא מארח: %1.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2, and %3.</source>
+        <translation>מארח בפורט %1: %2, וגם %3.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2.</source>
+        <translation>מארח בפורט %1: %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1</source>
+        <translation>לא מארח: %1</translation>
+    </message>
+    <message>
+        <source>Internet: router not asked</source>
+        <translation>אינטרנט: לא שאלנו את הנתב</translation>
+    </message>
+    <message>
+        <source>Internet: open</source>
+        <translation>אינטרנט: פתוח</translation>
+    </message>
+    <message>
+        <source>Internet: open over IPv6</source>
+        <translation>אינטרנט: פתוח ב-IPv6</translation>
+    </message>
+    <message>
+        <source>Internet: asking the router...</source>
+        <translation>אינטרנט: שואל את הנתב...</translation>
+    </message>
+    <message>
+        <source>Internet: closed, another router in front</source>
+        <translation>אינטרנט: סגור, נתב נוסף לפניו</translation>
+    </message>
+    <message>
+        <source>Internet: closed, no router answered</source>
+        <translation>אינטרנט: סגור, אף נתב לא ענה</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router said no</source>
+        <translation>אינטרנט: סגור, הנתב סירב</translation>
+    </message>
+    <message>
+        <source>Internet: closed, port used by another machine</source>
+        <translation>אינטרנט: סגור, הפורט בשימוש מחשב אחר</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router failed</source>
+        <translation>אינטרנט: סגור, הנתב נכשל</translation>
+    </message>
+    <message>
+        <source>This network: visible, on port %1</source>
+        <translation>הרשת הזאת: גלוי, בפורט %1</translation>
+    </message>
+    <message>
+        <source>This network: hidden, on port %1</source>
+        <translation>הרשת הזאת: מוסתר, בפורט %1</translation>
+    </message>
+    <message>
+        <source>This network: visible to others</source>
+        <translation>הרשת הזאת: גלוי לאחרים</translation>
+    </message>
+    <message>
+        <source>This network: hidden from others</source>
+        <translation>הרשת הזאת: מוסתר מאחרים</translation>
     </message>
 </context>
 <context>
@@ -405,6 +524,26 @@
     <message>
         <source>Recent addresses</source>
         <translation>כתובות אחרונות</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: Kivo is not hosting.</source>
+        <translation>אין מה להעתיק: Kivo לא מארח.</translation>
+    </message>
+    <message>
+        <source>Copied %1: %2.</source>
+        <translation>הועתק %1: %2.</translation>
+    </message>
+    <message>
+        <source>Kivo does not ask the home router to forward its port: players outside this network reach this machine only if the port is forwarded to it by hand.</source>
+        <translation>Kivo לא מבקש מהנתב הביתי להעביר את הפורט שלו: שחקנים מחוץ לרשת הזאת מגיעים למחשב הזה רק אם הפורט מועבר אליו ידנית.</translation>
+    </message>
+    <message>
+        <source>Kivo answers other Kivo programs on this machine&apos;s networks that look for games: they list this game.</source>
+        <translation>Kivo עונה לתוכנות Kivo אחרות ברשתות של המחשב הזה שמחפשות משחקים: הן מציגות את המשחק הזה.</translation>
+    </message>
+    <message>
+        <source>Kivo answers nobody on this network who looks for games: players here connect by typing this machine&apos;s address.</source>
+        <translation>Kivo לא עונה לאף אחד ברשת הזאת שמחפש משחקים: שחקנים כאן מתחברים בהקלדת הכתובת של המחשב הזה.</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,26 @@
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
         <translation>Hai vinto. | Hai perso.<byte value="xd"/>       Partita finita</translation>
     </message>
+    <message>
+        <source>Single player</source>
+        <translation>Giocatore singolo</translation>
+    </message>
+    <message>
+        <source>Two players</source>
+        <translation>Due giocatori</translation>
+    </message>
+    <message>
+        <source>Network (host)</source>
+        <translation>Rete (host)</translation>
+    </message>
+    <message>
+        <source>Network (client)</source>
+        <translation>Rete (ospite)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Sconosciuto</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -83,6 +103,105 @@
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
         <translation>Poco prima, i pacchetti dell&apos;altro giocatore arrivavano con %1 ms di jitter.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPresence</name>
+    <message>
+        <source>the outside address, for players anywhere</source>
+        <translation>l&apos;indirizzo esterno, per giocatori ovunque</translation>
+    </message>
+    <message>
+        <source>the IPv6 address, for players anywhere on IPv6</source>
+        <translation>l&apos;indirizzo IPv6, per giocatori ovunque su IPv6</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s address, for players on this network</source>
+        <translation>l&apos;indirizzo di questo computer, per i giocatori di questa rete</translation>
+    </message>
+    <message>
+        <source>port %1 needs a privilege</source>
+        <translation>la porta %1 richiede un privilegio</translation>
+    </message>
+    <message>
+        <source>another program uses port %1</source>
+        <translation>un altro programma usa la porta %1</translation>
+    </message>
+    <message>
+        <source>port %1 cannot be listened on</source>
+        <translation>impossibile ascoltare sulla porta %1</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
+        <translation>Non ospita: %1. Senza una porta scelta Kivo ospita sulla %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1.</source>
+        <translation>Non ospita: %1.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2, and %3.</source>
+        <translation>Ospita sulla porta %1: %2, e %3.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2.</source>
+        <translation>Ospita sulla porta %1: %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1</source>
+        <translation>Non ospita: %1</translation>
+    </message>
+    <message>
+        <source>Internet: router not asked</source>
+        <translation>Internet: router non interpellato</translation>
+    </message>
+    <message>
+        <source>Internet: open</source>
+        <translation>Internet: aperto</translation>
+    </message>
+    <message>
+        <source>Internet: open over IPv6</source>
+        <translation>Internet: aperto via IPv6</translation>
+    </message>
+    <message>
+        <source>Internet: asking the router...</source>
+        <translation>Internet: richiesta al router...</translation>
+    </message>
+    <message>
+        <source>Internet: closed, another router in front</source>
+        <translation>Internet: chiuso, un altro router davanti</translation>
+    </message>
+    <message>
+        <source>Internet: closed, no router answered</source>
+        <translation>Internet: chiuso, nessun router ha risposto</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router said no</source>
+        <translation>Internet: chiuso, il router ha detto no</translation>
+    </message>
+    <message>
+        <source>Internet: closed, port used by another machine</source>
+        <translation>Internet: chiuso, porta usata da un altro computer</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router failed</source>
+        <translation>Internet: chiuso, il router ha fallito</translation>
+    </message>
+    <message>
+        <source>This network: visible, on port %1</source>
+        <translation>Questa rete: visibile, sulla porta %1</translation>
+    </message>
+    <message>
+        <source>This network: hidden, on port %1</source>
+        <translation>Questa rete: nascosto, sulla porta %1</translation>
+    </message>
+    <message>
+        <source>This network: visible to others</source>
+        <translation>Questa rete: visibile agli altri</translation>
+    </message>
+    <message>
+        <source>This network: hidden from others</source>
+        <translation>Questa rete: nascosto agli altri</translation>
     </message>
 </context>
 <context>
@@ -405,6 +524,26 @@
     <message>
         <source>Recent addresses</source>
         <translation>Indirizzi recenti</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: Kivo is not hosting.</source>
+        <translation>Niente da copiare: Kivo non sta ospitando.</translation>
+    </message>
+    <message>
+        <source>Copied %1: %2.</source>
+        <translation>Copiato %1: %2.</translation>
+    </message>
+    <message>
+        <source>Kivo does not ask the home router to forward its port: players outside this network reach this machine only if the port is forwarded to it by hand.</source>
+        <translation>Kivo non chiede al router di casa di inoltrare la sua porta: i giocatori fuori da questa rete raggiungono questo computer solo se la porta gli viene inoltrata a mano.</translation>
+    </message>
+    <message>
+        <source>Kivo answers other Kivo programs on this machine&apos;s networks that look for games: they list this game.</source>
+        <translation>Kivo risponde agli altri programmi Kivo delle reti di questo computer che cercano partite: mostrano questa partita.</translation>
+    </message>
+    <message>
+        <source>Kivo answers nobody on this network who looks for games: players here connect by typing this machine&apos;s address.</source>
+        <translation>Kivo non risponde a nessuno in questa rete che cerchi partite: i giocatori qui si collegano digitando l&apos;indirizzo di questo computer.</translation>
     </message>
 </context>
 <context>

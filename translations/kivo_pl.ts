@@ -31,6 +31,26 @@
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
         <translation>Wygrana. | Przegrana.<byte value="xd"/>       Koniec gry</translation>
     </message>
+    <message>
+        <source>Single player</source>
+        <translation>Jeden gracz</translation>
+    </message>
+    <message>
+        <source>Two players</source>
+        <translation>Dwóch graczy</translation>
+    </message>
+    <message>
+        <source>Network (host)</source>
+        <translation>Sieć (host)</translation>
+    </message>
+    <message>
+        <source>Network (client)</source>
+        <translation>Sieć (gość)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Nieznany</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -83,6 +103,105 @@
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
         <translation>Tuż przedtem pakiety drugiego gracza przychodziły z jitterem %1 ms.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPresence</name>
+    <message>
+        <source>the outside address, for players anywhere</source>
+        <translation>adres zewnętrzny, dla graczy z dowolnego miejsca</translation>
+    </message>
+    <message>
+        <source>the IPv6 address, for players anywhere on IPv6</source>
+        <translation>adres IPv6, dla graczy z dowolnego miejsca przez IPv6</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s address, for players on this network</source>
+        <translation>adres tego komputera, dla graczy w tej sieci</translation>
+    </message>
+    <message>
+        <source>port %1 needs a privilege</source>
+        <translation>port %1 wymaga uprawnień</translation>
+    </message>
+    <message>
+        <source>another program uses port %1</source>
+        <translation>inny program używa portu %1</translation>
+    </message>
+    <message>
+        <source>port %1 cannot be listened on</source>
+        <translation>nie można nasłuchiwać na porcie %1</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
+        <translation>Kivo nie hostuje: %1. Bez wybranego portu Kivo hostuje na %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1.</source>
+        <translation>Kivo nie hostuje: %1.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2, and %3.</source>
+        <translation>Hostowanie na porcie %1: %2, a %3.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2.</source>
+        <translation>Hostowanie na porcie %1: %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1</source>
+        <translation>Kivo nie hostuje: %1</translation>
+    </message>
+    <message>
+        <source>Internet: router not asked</source>
+        <translation>Internet: router nie pytany</translation>
+    </message>
+    <message>
+        <source>Internet: open</source>
+        <translation>Internet: otwarty</translation>
+    </message>
+    <message>
+        <source>Internet: open over IPv6</source>
+        <translation>Internet: otwarty przez IPv6</translation>
+    </message>
+    <message>
+        <source>Internet: asking the router...</source>
+        <translation>Internet: pytanie routera...</translation>
+    </message>
+    <message>
+        <source>Internet: closed, another router in front</source>
+        <translation>Internet: zamknięty, inny router przed nim</translation>
+    </message>
+    <message>
+        <source>Internet: closed, no router answered</source>
+        <translation>Internet: zamknięty, żaden router nie odpowiedział</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router said no</source>
+        <translation>Internet: zamknięty, router odmówił</translation>
+    </message>
+    <message>
+        <source>Internet: closed, port used by another machine</source>
+        <translation>Internet: zamknięty, port zajęty przez inny komputer</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router failed</source>
+        <translation>Internet: zamknięty, błąd routera</translation>
+    </message>
+    <message>
+        <source>This network: visible, on port %1</source>
+        <translation>Ta sieć: widoczny, na porcie %1</translation>
+    </message>
+    <message>
+        <source>This network: hidden, on port %1</source>
+        <translation>Ta sieć: ukryty, na porcie %1</translation>
+    </message>
+    <message>
+        <source>This network: visible to others</source>
+        <translation>Ta sieć: widoczny dla innych</translation>
+    </message>
+    <message>
+        <source>This network: hidden from others</source>
+        <translation>Ta sieć: ukryty przed innymi</translation>
     </message>
 </context>
 <context>
@@ -405,6 +524,26 @@
     <message>
         <source>Recent addresses</source>
         <translation>Ostatnie adresy</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: Kivo is not hosting.</source>
+        <translation>Nie ma czego kopiować: Kivo nie hostuje.</translation>
+    </message>
+    <message>
+        <source>Copied %1: %2.</source>
+        <translation>Skopiowano %1: %2.</translation>
+    </message>
+    <message>
+        <source>Kivo does not ask the home router to forward its port: players outside this network reach this machine only if the port is forwarded to it by hand.</source>
+        <translation>Kivo nie prosi domowego routera o przekierowanie swojego portu: gracze spoza tej sieci dotrą do tego komputera tylko wtedy, gdy port zostanie do niego przekierowany ręcznie.</translation>
+    </message>
+    <message>
+        <source>Kivo answers other Kivo programs on this machine&apos;s networks that look for games: they list this game.</source>
+        <translation>Kivo odpowiada innym programom Kivo w sieciach tego komputera, które szukają gier: pokazują one tę grę.</translation>
+    </message>
+    <message>
+        <source>Kivo answers nobody on this network who looks for games: players here connect by typing this machine&apos;s address.</source>
+        <translation>Kivo nie odpowiada nikomu w tej sieci, kto szuka gier: gracze stąd łączą się, wpisując adres tego komputera.</translation>
     </message>
 </context>
 <context>

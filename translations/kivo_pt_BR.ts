@@ -31,6 +31,26 @@
         <source>You Won. | You Lost.<byte value="xd"/>       Game Over</source>
         <translation>Venceu. | Perdeu.<byte value="xd"/>       Fim de jogo</translation>
     </message>
+    <message>
+        <source>Single player</source>
+        <translation>Um jogador</translation>
+    </message>
+    <message>
+        <source>Two players</source>
+        <translation>Dois jogadores</translation>
+    </message>
+    <message>
+        <source>Network (host)</source>
+        <translation>Rede (anfitrião)</translation>
+    </message>
+    <message>
+        <source>Network (client)</source>
+        <translation>Rede (convidado)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconhecido</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -83,6 +103,105 @@
     <message>
         <source>Just before, the other player&apos;s packets came with %1 ms of jitter.</source>
         <translation>Pouco antes, os pacotes do outro jogador chegavam com %1 ms de jitter.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPresence</name>
+    <message>
+        <source>the outside address, for players anywhere</source>
+        <translation>o endereço externo, para jogadores de qualquer lugar</translation>
+    </message>
+    <message>
+        <source>the IPv6 address, for players anywhere on IPv6</source>
+        <translation>o endereço IPv6, para jogadores de qualquer lugar por IPv6</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s address, for players on this network</source>
+        <translation>o endereço desta máquina, para jogadores desta rede</translation>
+    </message>
+    <message>
+        <source>port %1 needs a privilege</source>
+        <translation>a porta %1 precisa de um privilégio</translation>
+    </message>
+    <message>
+        <source>another program uses port %1</source>
+        <translation>outro programa usa a porta %1</translation>
+    </message>
+    <message>
+        <source>port %1 cannot be listened on</source>
+        <translation>não é possível escutar na porta %1</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1. Without a chosen port Kivo hosts on %2.</source>
+        <translation>Não está hospedando: %1. Sem uma porta escolhida o Kivo hospeda na %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1.</source>
+        <translation>Não está hospedando: %1.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2, and %3.</source>
+        <translation>Hospedando na porta %1: %2, e %3.</translation>
+    </message>
+    <message>
+        <source>Hosting on port %1: %2.</source>
+        <translation>Hospedando na porta %1: %2.</translation>
+    </message>
+    <message>
+        <source>Not hosting: %1</source>
+        <translation>Não está hospedando: %1</translation>
+    </message>
+    <message>
+        <source>Internet: router not asked</source>
+        <translation>Internet: roteador não consultado</translation>
+    </message>
+    <message>
+        <source>Internet: open</source>
+        <translation>Internet: aberta</translation>
+    </message>
+    <message>
+        <source>Internet: open over IPv6</source>
+        <translation>Internet: aberta por IPv6</translation>
+    </message>
+    <message>
+        <source>Internet: asking the router...</source>
+        <translation>Internet: consultando o roteador...</translation>
+    </message>
+    <message>
+        <source>Internet: closed, another router in front</source>
+        <translation>Internet: fechada, outro roteador na frente</translation>
+    </message>
+    <message>
+        <source>Internet: closed, no router answered</source>
+        <translation>Internet: fechada, nenhum roteador respondeu</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router said no</source>
+        <translation>Internet: fechada, o roteador disse não</translation>
+    </message>
+    <message>
+        <source>Internet: closed, port used by another machine</source>
+        <translation>Internet: fechada, porta usada por outra máquina</translation>
+    </message>
+    <message>
+        <source>Internet: closed, the router failed</source>
+        <translation>Internet: fechada, o roteador falhou</translation>
+    </message>
+    <message>
+        <source>This network: visible, on port %1</source>
+        <translation>Esta rede: visível, na porta %1</translation>
+    </message>
+    <message>
+        <source>This network: hidden, on port %1</source>
+        <translation>Esta rede: oculto, na porta %1</translation>
+    </message>
+    <message>
+        <source>This network: visible to others</source>
+        <translation>Esta rede: visível para os outros</translation>
+    </message>
+    <message>
+        <source>This network: hidden from others</source>
+        <translation>Esta rede: oculto para os outros</translation>
     </message>
 </context>
 <context>
@@ -405,6 +524,26 @@
     <message>
         <source>Recent addresses</source>
         <translation>Endereços recentes</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: Kivo is not hosting.</source>
+        <translation>Nada para copiar: o Kivo não está hospedando.</translation>
+    </message>
+    <message>
+        <source>Copied %1: %2.</source>
+        <translation>Copiado %1: %2.</translation>
+    </message>
+    <message>
+        <source>Kivo does not ask the home router to forward its port: players outside this network reach this machine only if the port is forwarded to it by hand.</source>
+        <translation>O Kivo não pede ao roteador de casa que encaminhe a porta dele: jogadores fora desta rede só alcançam esta máquina se a porta for encaminhada para ela à mão.</translation>
+    </message>
+    <message>
+        <source>Kivo answers other Kivo programs on this machine&apos;s networks that look for games: they list this game.</source>
+        <translation>O Kivo responde a outros programas Kivo nas redes desta máquina que procuram jogos: eles listam este jogo.</translation>
+    </message>
+    <message>
+        <source>Kivo answers nobody on this network who looks for games: players here connect by typing this machine&apos;s address.</source>
+        <translation>O Kivo não responde a ninguém nesta rede que procure jogos: jogadores daqui se conectam digitando o endereço desta máquina.</translation>
     </message>
 </context>
 <context>

@@ -139,7 +139,16 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   // "Details...", as a small button at the lines' right end: the whole story a click or a key
   // away, in the room the lines leave.
   const int linesTop = CopyButton->geometry().bottom() + 1 + kRowGap;
-  const int linesHeight = 2 * lineHeight + 2;
+  int linesHeight = 2 * lineHeight + 2;
+  // A language whose script comes from a taller fallback font (Hebrew) needs more than two of
+  // the font's lines; English keeps its size.
+  const QString sample = NetworkPresence::tr("Internet: router not asked");
+  if (sample != QLatin1String("Internet: router not asked")) {
+    NetworkLine->setText(sample + QLatin1Char('\n') +
+                         NetworkPresence::tr("This network: hidden from others"));
+    linesHeight = std::max(linesHeight, NetworkLine->sizeHint().height());
+    NetworkLine->clear();
+  }
   DetailsButton = new QPushButton(QStringLiteral("?"), this);
   DetailsButton->setAccessibleName(tr("Details..."));
   const int detailsSide = std::min(linesHeight, Button4->height());
@@ -194,17 +203,19 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
     });
   };
   connect(CopyButton, &QPushButton::clicked, this, [this] {
-    const auto addresses = presence_.ShareableAddresses();
-    QStringList note;
-    if (addresses.isEmpty()) {
-      note << QStringLiteral("Nothing to copy: Kivo is not hosting.");
-    } else {
+    const auto addresses = presence_.ShareableAddresses(NetworkPresence::English);
+    // The window says it in its language, standard error in English.
+    QString note = tr("Nothing to copy: Kivo is not hosting.");
+    QString english = QStringLiteral("Nothing to copy: Kivo is not hosting.");
+    if (!addresses.isEmpty()) {
       CopyAddress(addresses.front().second);
-      note << QStringLiteral("Copied %1: %2.")
-                  .arg(addresses.front().second, addresses.front().first);
+      note = tr("Copied %1: %2.")
+                 .arg(addresses.front().second, presence_.ShareableAddresses().front().first);
+      english =
+          QStringLiteral("Copied %1: %2.").arg(addresses.front().second, addresses.front().first);
     }
-    std::fprintf(stderr, "kivo: %s\n", qPrintable(note.front()));
-    ShowLines(note);
+    std::fprintf(stderr, "kivo: %s\n", qPrintable(english));
+    ShowLines({note});
     copyNote_->start();
   });
   connectWait_ = new QTimer(this);
@@ -220,7 +231,8 @@ TForm1::TForm1(NetworkPresence& presence, QWidget* parent) : QWidget(parent), pr
   FormCreate();
   // Where this side hosts, when that is not its own port, for a player who started Kivo from a
   // terminal and for scripts.
-  if (const QString hosting = presence_.HostingWords(); !hosting.isEmpty()) {
+  if (const QString hosting = presence_.HostingWords(NetworkPresence::English);
+      !hosting.isEmpty()) {
     std::fprintf(stderr, "kivo: %s\n", hosting.toLocal8Bit().constData());
   }
   ShowReach();
@@ -338,15 +350,15 @@ QStringList TForm1::NetworkDetails() const {
   if (const QString hosting = presence_.HostingWords(); !hosting.isEmpty()) paragraphs << hosting;
   if (!Link->Listening()) return paragraphs;
   paragraphs << (routerWords_.isEmpty()
-                     ? QStringLiteral("Kivo does not ask the home router to forward its port: "
-                                      "players outside this network reach this machine only if "
-                                      "the port is forwarded to it by hand.")
+                     ? tr("Kivo does not ask the home router to forward its port: "
+                          "players outside this network reach this machine only if "
+                          "the port is forwarded to it by hand.")
                      : routerWords_);
   paragraphs << (presence_.Answering()
-                     ? QStringLiteral("Kivo answers other Kivo programs on this machine's "
-                                      "networks that look for games: they list this game.")
-                     : QStringLiteral("Kivo answers nobody on this network who looks for games: "
-                                      "players here connect by typing this machine's address."));
+                     ? tr("Kivo answers other Kivo programs on this machine's "
+                          "networks that look for games: they list this game.")
+                     : tr("Kivo answers nobody on this network who looks for games: "
+                          "players here connect by typing this machine's address."));
   return paragraphs;
 }
 

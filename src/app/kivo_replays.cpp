@@ -19,6 +19,7 @@
 #include "kivo_soundengine.h"
 #include "message_box.h"
 #include "replay_store.h"
+#include "translation.h"
 #include "window_layout.h"
 
 namespace {
@@ -457,7 +458,7 @@ void ReplayList::ReadNext() {
     item->setText(0, QDateTime::fromMSecsSinceEpoch(header.StartUtcMs, Qt::UTC)
                          .toLocalTime()
                          .toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-    item->setText(1, QString::fromLatin1(kivo::ReplayModeName(header.Mode)));
+    item->setText(1, kivo::CoreText(kivo::ReplayModeName(header.Mode)));
     item->setText(
         2, header.Mode == kivo::ReplayMode::Single ? LevelName(header.Level) : QStringLiteral("-"));
     item->setText(3, ScoreText(replay->FinalScore()));

@@ -202,7 +202,17 @@ kivo::PinholeOutcome NetworkPresence::Ipv6Outcome() const {
   return pinhole_->Outcome();
 }
 
-QList<std::pair<QString, QString>> NetworkPresence::ShareableAddresses() const {
+namespace {
+
+// A text marked for the catalogues (context NetworkPresence), translated or as written.
+QString Words(NetworkPresence::Language language, const char* english) {
+  return language == NetworkPresence::Shown ? NetworkPresence::tr(english)
+                                            : QString::fromUtf8(english);
+}
+
+}  // namespace
+
+QList<std::pair<QString, QString>> NetworkPresence::ShareableAddresses(Language language) const {
   QList<std::pair<QString, QString>> list;
   if (!link_->Listening()) return list;
   const std::uint16_t port = link_->ListeningPort();
@@ -212,19 +222,19 @@ QList<std::pair<QString, QString>> NetworkPresence::ShareableAddresses() const {
       mapper_->Outcome().state == kivo::MappingState::Mapped &&
       kivo::ClassifyIPv4(mapper_->Outcome().outsideAddress) == kivo::AddressKind::Public) {
     const kivo::PortMappingOutcome& o = mapper_->Outcome();
-    list.append({QStringLiteral("the outside address, for players anywhere"),
+    list.append({Words(language, QT_TR_NOOP("the outside address, for players anywhere")),
                  QString::fromStdString(kivo::HostAddressText(
                      o.outsideAddress, o.outsidePort != 0 ? o.outsidePort : port, 0))});
   }
   // Over IPv6 only through an open pinhole: home routers let nobody in otherwise.
   if (const kivo::PinholeOutcome p = Ipv6Outcome(); p.state == kivo::PinholeState::Open) {
-    list.append({QStringLiteral("the IPv6 address, for players anywhere on IPv6"),
+    list.append({Words(language, QT_TR_NOOP("the IPv6 address, for players anywhere on IPv6")),
                  QString::fromStdString(kivo::HostAddressText(p.address, p.port, 0))});
   }
   const std::string local = localAddress_.toStdString();
   if (!local.empty()) {
     list.append(
-        {QStringLiteral("this machine's address, for players on this network"),
+        {Words(language, QT_TR_NOOP("this machine's address, for players on this network")),
          QString::fromStdString(kivo::HostAddressText(local, port, TKivoSocket::kDefaultPort))});
   }
   return list;
@@ -232,86 +242,96 @@ QList<std::pair<QString, QString>> NetworkPresence::ShareableAddresses() const {
 
 namespace {
 
-QString RefusalWords(TKivoSocket::ListenRefusal refusal, std::uint16_t port) {
+QString RefusalWords(NetworkPresence::Language language, TKivoSocket::ListenRefusal refusal,
+                     std::uint16_t port) {
   switch (refusal) {
     case TKivoSocket::ListenRefusal::Privilege:
-      return QStringLiteral("port %1 needs a privilege").arg(port);
+      return Words(language, QT_TRANSLATE_NOOP("NetworkPresence", "port %1 needs a privilege"))
+          .arg(port);
     case TKivoSocket::ListenRefusal::InUse:
-      return QStringLiteral("another program uses port %1").arg(port);
+      return Words(language, QT_TRANSLATE_NOOP("NetworkPresence", "another program uses port %1"))
+          .arg(port);
     default:
-      return QStringLiteral("port %1 cannot be listened on").arg(port);
+      return Words(language, QT_TRANSLATE_NOOP("NetworkPresence", "port %1 cannot be listened on"))
+          .arg(port);
   }
 }
 
 }  // namespace
 
-QString NetworkPresence::HostingWords() const {
+QString NetworkPresence::HostingWords(Language language) const {
   using Refusal = TKivoSocket::ListenRefusal;
   const std::uint16_t own = link_->Port();
   if (link_->Refusal() == Refusal::None) return {};
   if (!link_->Listening()) {
-    QString words = QStringLiteral("Not hosting: %1.").arg(RefusalWords(link_->Refusal(), own));
+    const QString refusal = RefusalWords(language, link_->Refusal(), own);
     if (!link_->MayFallBack && link_->Refusal() == Refusal::Privilege) {
-      words += QStringLiteral(" Without a chosen port Kivo hosts on %1.").arg(fallbackPort_);
+      return Words(language, QT_TR_NOOP("Not hosting: %1. Without a chosen port Kivo hosts on %2."))
+          .arg(refusal)
+          .arg(fallbackPort_);
     }
-    return words;
+    return Words(language, QT_TR_NOOP("Not hosting: %1.")).arg(refusal);
   }
   const std::uint16_t port = link_->ListeningPort();
-  QString words =
-      QStringLiteral("Hosting on port %1: %2").arg(port).arg(RefusalWords(link_->Refusal(), own));
+  const QString refusal = RefusalWords(language, link_->Refusal(), own);
   if (port != fallbackPort_ && link_->FallbackRefusal() != Refusal::None) {
-    words += QStringLiteral(", and %1").arg(RefusalWords(link_->FallbackRefusal(), fallbackPort_));
+    return Words(language, QT_TR_NOOP("Hosting on port %1: %2, and %3."))
+        .arg(port)
+        .arg(refusal, RefusalWords(language, link_->FallbackRefusal(), fallbackPort_));
   }
-  return words + QLatin1Char('.');
+  return Words(language, QT_TR_NOOP("Hosting on port %1: %2.")).arg(port).arg(refusal);
 }
 
 bool NetworkPresence::Answering() const { return responder_ != nullptr && responder_->Active(); }
 
 QStringList NetworkPresence::ReachLines() const {
   if (!link_->Listening()) {
-    return {QStringLiteral("Not hosting: %1").arg(RefusalWords(link_->Refusal(), link_->Port()))};
+    return {tr("Not hosting: %1").arg(RefusalWords(Shown, link_->Refusal(), link_->Port()))};
   }
   QString internet;
   const bool ipv6Open = Ipv6Outcome().state == kivo::PinholeState::Open;
   if (mapper_ == nullptr || !mapper_->Active()) {
-    internet = QStringLiteral("router not asked");
+    internet = tr("Internet: router not asked");
   } else {
     const kivo::PortMappingOutcome& o = mapper_->Outcome();
     const bool publicOutside = kivo::ClassifyIPv4(o.outsideAddress) == kivo::AddressKind::Public;
     if (o.state == kivo::MappingState::Mapped && publicOutside) {
-      internet = QStringLiteral("open");
+      internet = tr("Internet: open");
     } else if (ipv6Open) {
-      internet = QStringLiteral("open over IPv6");
+      internet = tr("Internet: open over IPv6");
     } else {
       switch (o.state) {
         case kivo::MappingState::Asking:
-          internet = QStringLiteral("asking the router...");
+          internet = tr("Internet: asking the router...");
           break;
         case kivo::MappingState::Mapped:
-          internet = QStringLiteral("closed, another router in front");
+          internet = tr("Internet: closed, another router in front");
           break;
         case kivo::MappingState::NoRouter:
-          internet = QStringLiteral("closed, no router answered");
+          internet = tr("Internet: closed, no router answered");
           break;
         case kivo::MappingState::Refused:
-          internet = QStringLiteral("closed, the router said no");
+          internet = tr("Internet: closed, the router said no");
           break;
         case kivo::MappingState::HeldByOther:
-          internet = QStringLiteral("closed, port used by another machine");
+          internet = tr("Internet: closed, port used by another machine");
           break;
         case kivo::MappingState::RouterFault:
-          internet = QStringLiteral("closed, the router failed");
+          internet = tr("Internet: closed, the router failed");
           break;
       }
     }
   }
-  QString lan = Answering() ? QStringLiteral("visible") : QStringLiteral("hidden");
+  QString lan;
   if (link_->ListeningPort() != link_->Port()) {
-    lan += QStringLiteral(", on port %1").arg(link_->ListeningPort());
+    lan = (Answering() ? tr("This network: visible, on port %1")
+                       : tr("This network: hidden, on port %1"))
+              .arg(link_->ListeningPort());
   } else {
-    lan += Answering() ? QStringLiteral(" to others") : QStringLiteral(" from others");
+    lan = Answering() ? tr("This network: visible to others")
+                      : tr("This network: hidden from others");
   }
-  return {QStringLiteral("Internet: ") + internet, QStringLiteral("This network: ") + lan};
+  return {internet, lan};
 }
 
 void NetworkPresence::SetPortMapping(bool on, std::uint32_t leaseSeconds) {

@@ -31,6 +31,9 @@ class ReportLines;
 class NetworkPresence : public QObject {
   Q_OBJECT
  public:
+  // The words a window shows are translated; standard error keeps English.
+  enum Language { Shown, English };
+
   // `port` is listened on and connected to; unless the player chose it (`portChosen`), the link
   // listens on `fallbackPort` when it cannot have `port`.
   explicit NetworkPresence(std::uint16_t port = TKivoSocket::kDefaultPort, bool portChosen = true,
@@ -92,9 +95,10 @@ class NetworkPresence : public QObject {
   // address is a public one, the IPv6 address while a pinhole lets players in to it, then this
   // machine's address on its network with the port listened on (left out when it is the
   // default port, 23). Empty while this side does not listen.
-  QList<std::pair<QString, QString>> ShareableAddresses() const;
+  // Who is in the window's language (Shown) or English (for standard error).
+  QList<std::pair<QString, QString>> ShareableAddresses(Language language = Shown) const;
   // Where this side hosts, in the launcher's words; empty when it hosts on its own port.
-  QString HostingWords() const;
+  QString HostingWords(Language language = Shown) const;
   // Whether this side answers players on the local network who look for games.
   bool Answering() const;
   // Who can reach this side, in the launcher's short words: two lines, the internet's (what

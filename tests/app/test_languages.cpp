@@ -21,6 +21,7 @@
 #include "message_box.h"
 #include "private_settings.h"
 #include "registry_key.h"
+#include "replay_format.h"
 #include "stderr_capture.h"
 #include "translation.h"
 
@@ -195,6 +196,32 @@ class TestLanguages : public QObject {
     QVERIFY2(said.contains(QStringLiteral("Failed to set data for 'winscore'")), qPrintable(said));
     QCOMPARE(std::string(kivo::RegistryKey::Error(kivo::RegistryKey::InvalidDataType("x")).what()),
              std::string("Invalid data type for 'x'"));
+  }
+
+  // The launcher's network lines and Copy's note are whole sentences of the player's language;
+  // the copy's line on standard error stays English, as scripts read it.
+  void theLaunchersNetworkWordsAreTranslated() {
+    kivo::LoadTranslations(QStringLiteral("de"));
+    KivoProgram p;
+    const QString lines = p.Form1->NetworkLine->text().replace(QLatin1Char('\n'), ' ');
+    QVERIFY2(lines.contains(QStringLiteral("Dieses Netz: ")) ||
+                 lines.startsWith(QStringLiteral("Kein Hosting: ")),
+             qPrintable(lines));
+    QVERIFY2(!lines.contains(QStringLiteral("network")), qPrintable(lines));
+    kivo::test::StderrCapture err;
+    p.Form1->CopyButton->click();
+    const QString said = err.Stop();
+    const QString note = p.Form1->NetworkLine->text().replace(QLatin1Char('\n'), ' ');
+    const bool copied = said.contains(QStringLiteral("kivo: Copied "));
+    QVERIFY2(copied || said.contains(QStringLiteral("kivo: Nothing to copy: Kivo is not hosting.")),
+             qPrintable(said));
+    QVERIFY2(note.contains(copied ? QStringLiteral(" kopiert: ")
+                                  : QStringLiteral("Nichts zu kopieren: Kivo hostet nicht.")),
+             qPrintable(note));
+    if (copied) QVERIFY2(said.contains(QStringLiteral(", for players ")), qPrintable(said));
+    // The replay list's mode names.
+    QCOMPARE(kivo::CoreText(kivo::ReplayModeName(kivo::ReplayMode::NetworkClient)),
+             QStringLiteral("Netzwerk (Gast)"));
   }
 
   void pluralsTakeEachLanguagesForms_data() {

@@ -23,6 +23,12 @@ namespace {
     QT_TRANSLATE_NOOP("CoreText", "You Won! 7hanks for playing!"),
     QT_TRANSLATE_NOOP("CoreText", "You Lost. | You Won.\r       Game Over"),
     QT_TRANSLATE_NOOP("CoreText", "You Won. | You Lost.\r       Game Over"),
+    // The replays' modes (ReplayModeName), in the replay list.
+    QT_TRANSLATE_NOOP("CoreText", "Single player"),
+    QT_TRANSLATE_NOOP("CoreText", "Two players"),
+    QT_TRANSLATE_NOOP("CoreText", "Network (host)"),
+    QT_TRANSLATE_NOOP("CoreText", "Network (client)"),
+    QT_TRANSLATE_NOOP("CoreText", "Unknown"),
 };
 
 // The installed translators: Kivo's own and Qt's, replaced together.
