@@ -9,9 +9,13 @@ E2E_PIDS=()
 # word: say which command it was, with the programs' output.
 e2e_cleanup() {
   local status=$1 command=$2
+  # Stopped from outside, the reader of this script's output may be gone already: a write must
+  # then fail quietly rather than end the cleanup (by SIGPIPE, or by errexit) before the
+  # programs and the namespaces it still has to remove.
+  trap '' PIPE
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ ! -e "$E2E_TMP/failed" ]; then
-    echo "FAIL: stopped with status $status at: $command" >&2
-    e2e_logs
+    echo "FAIL: stopped with status $status at: $command" >&2 || true
+    e2e_logs || true
   fi
   # E2E_KEEP=DIR keeps the screenshots for a person to look at.
   if [ -n "${E2E_KEEP:-}" ]; then mkdir -p "$E2E_KEEP" && cp "$E2E_TMP"/*.png "$E2E_KEEP"/ 2>/dev/null || true; fi
