@@ -579,7 +579,9 @@ watch_port() {
     echo never >"$1"' _ "$PORT_FILE" &
   PORT_WATCH=$!
   E2E_PIDS+=("$PORT_WATCH")
-  for _ in $(seq 250); do [ -e "$PORT_FILE.ready" ] || [ -e "$PORT_FILE" ] && break; sleep 0.02; done
+  # The watcher's start is not what is measured: on a loaded two-core machine starting a shell
+  # in the namespace took more than 5 s once, so it has 20.
+  for _ in $(seq 1000); do [ -e "$PORT_FILE.ready" ] || [ -e "$PORT_FILE" ] && break; sleep 0.02; done
   [ -e "$PORT_FILE.ready" ] || fail "$1: the host does not listen on port 23: $(cat "$PORT_FILE" 2>/dev/null)"
 }
 
