@@ -19,12 +19,14 @@
 #include <memory>
 
 #include "kivo_app.h"
+#include "kivo_replays.h"
 #include "launcher_access.h"
 #include "mapping_outcome.h"
 #include "match.h"
 #include "message_box.h"
 #include "playout.h"
 #include "private_settings.h"
+#include "recorded_match.h"
 #include "system_words.h"
 #include "translation.h"
 
@@ -207,8 +209,20 @@ QList<Fault> ProgramFaults() {
   // The game window's menu with the link's longest figures beside it, as in a network match.
   p.frm->ShowLinkText(
       QString::fromStdString(kivo::LinkCaption({true, true, 999, 99, true}, kivo::ShownPhrase)));
+  // The replays' list with one kept match, and its player.
+  QTemporaryDir replays;
+  const QString replay = replays.filePath(QStringLiteral("kivo-20270101-000000-000.kivoreplay"));
   QList<Fault> faults;
-  for (QWidget* w : std::initializer_list<QWidget*>{p.Form1.get(), p.frm.get(), p.Form17.get()}) {
+  if (!kivo::test::WriteFile(replay, kivo::test::RecordMatch(300))) {
+    faults << Fault{QStringLiteral("no replay written"), replay};
+  }
+  qputenv("KIVO_REPLAY_DIR", replays.path().toLocal8Bit());
+  p.Replays->Refill();
+  std::unique_ptr<ReplayPlayer> player(OpenReplayPlayer(replay, nullptr, false));
+  if (player == nullptr) faults << Fault{QStringLiteral("replay not opened"), replay};
+  for (QWidget* w : std::initializer_list<QWidget*>{p.Form1.get(), p.frm.get(), p.Form17.get(),
+                                                    p.Replays.get(), player.get()}) {
+    if (w == nullptr) continue;
     w->show();
     if (!QTest::qWaitForWindowExposed(w)) faults << Fault{QStringLiteral("not shown"), QString()};
     faults << LayoutFaults(w);
