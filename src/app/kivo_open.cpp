@@ -44,8 +44,8 @@ QRadioButton* MakeRadio(QWidget* parent, const QString& caption, QRect geometry)
   return r;
 }
 
-// Kivo's row below the spec's controls (the address ends at 185), and the gap between the row
-// and the lines of words below it.
+// Kivo's row below the launcher's first controls (the address ends at 185), and the gap between the
+// row and the lines of words below it.
 constexpr int kKivoRowTop = 188;
 constexpr int kRowGap = 3;
 

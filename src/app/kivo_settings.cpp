@@ -138,7 +138,7 @@ TForm17::TForm17(Tfrm* game, QWidget* parent) : QWidget(parent), frm_(game) {
   RadioButton3 = new MouseRadioButton(tr("Mouse not used"), GroupBox2);
   RadioButton3->setGeometry(118, 70, 95, 17);
 
-  // Kivo's own settings, in a group of their own below the spec's two and above "Ok".
+  // Kivo's own settings, in a group of their own below the first two and above "Ok".
   GroupBox3 = new QGroupBox(tr("Network and gamepads"), this);
   GroupBox3->setGeometry(8, 229, 217, 78);
   PortMappingBox = new QCheckBox(tr("Open the network port on the router"), GroupBox3);
@@ -270,10 +270,10 @@ void TForm17::LayOut() {
     g->resize(groupsRight + 1 - g->x(), g->height());
   }
   // The trail's length field stands over the Ball group, below the group's title as the style
-  // draws it (some styles draw the title above the frame, taller than the spec's place allows).
+  // draws it (some styles draw the title above the frame, taller than the group's place allows).
   const int ballContentsTop = GroupBox1->y() + GroupBox1->contentsRect().top();
   if (SpinEdit2->y() < ballContentsTop) SpinEdit2->move(SpinEdit2->x(), ballContentsTop);
-  // "Ok" keeps its distance below the last group, at its place in the middle of the spec's width.
+  // "Ok" keeps its distance below the last group, at its place in the middle of the window's width.
   Button1->move(Button1->x(), GroupBox3->geometry().bottom() + 1 + 4);
   const QPoint extent = ChildrenExtent(this);
   setFixedSize(std::max(kClientWidth, extent.x() + 8), std::max(kClientHeight, extent.y() + 4));

@@ -39,7 +39,7 @@ QList<QWidget*> Controls(const QWidget& window) {
 }
 
 // No two controls overlap, and Kivo's own (`kivo`) have at least a pixel between them and any
-// other (the spec's address box and the address below it meet edge to edge); each lies inside
+// other (the address box and the address below it meet edge to edge); each lies inside
 // the window.
 void VerifyApart(const QWidget& window, const QList<const QWidget*>& kivo) {
   const QList<QWidget*> controls = Controls(window);
@@ -91,7 +91,7 @@ class TestLauncherLayout : public QObject {
     kivo::test::ForgetStore();
   }
 
-  // The spec's controls where they were, Kivo's row below them, the two lines of words below
+  // The first controls where they always were, Kivo's row below them, the two lines of words below
   // that; no control touches another, captions read whole, the client area at most 245 high.
   void controlsApartAndWhole() {
     Program p;
@@ -103,7 +103,7 @@ class TestLauncherLayout : public QObject {
                 {f.SettingsButton, f.ReplaysButton, f.CopyButton, f.DetailsButton, f.NetworkLine});
     if (QTest::currentTestFailed()) return;
     QVERIFY2(f.height() <= 245, qPrintable(QString::number(f.height())));
-    // The spec's buttons take their whole preferred size, Kivo's their caption's room.
+    // The other buttons take their whole preferred size, Kivo's their caption's room.
     for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
       const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
       const bool kivo = b == f.SettingsButton || b == f.ReplaysButton || b == f.CopyButton ||
@@ -117,7 +117,7 @@ class TestLauncherLayout : public QObject {
     QCOMPARE(f.CopyButton->size(), f.Button4->size());
     QCOMPARE(f.CopyButton->x(), f.Button4->x());
     QVERIFY(f.CopyButton->y() > f.Button4->geometry().bottom() + 1);
-    // Kivo's row below the spec's controls, the words below the row, two lines of room.
+    // Kivo's row below the first controls, the words below the row, two lines of room.
     for (QPushButton* w : {f.SettingsButton, f.ReplaysButton}) {
       QCOMPARE(w->y(), f.CopyButton->y());
       QCOMPARE(w->height(), f.CopyButton->height());

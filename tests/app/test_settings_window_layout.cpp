@@ -75,7 +75,7 @@ class TestSettingsWindowLayout : public QObject {
       QVERIFY2(!field.adjusted(-1, -1, 1, 1).intersects(c->geometry()), qPrintable(Name(c)));
     }
     // Kivo's group holds the router box, the network box and the gamepads' count, below the
-    // spec's groups and above "Ok"; the three groups keep one left and one right edge.
+    // first groups and above "Ok"; the three groups keep one left and one right edge.
     for (QWidget* c :
          std::initializer_list<QWidget*>{f.PortMappingBox, f.DiscoveryBox, f.PadsLabel}) {
       QCOMPARE(c->parentWidget(), f.GroupBox3);
