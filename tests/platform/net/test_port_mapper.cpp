@@ -735,11 +735,17 @@ class TestPortMapper : public QObject {
       for (const auto& a : gateway.arrived) {
         if (a.opcode == 2) at.push_back(a.at);
       }
-      for (std::size_t i = 2; i < at.size(); ++i) {
-        QVERIFY2(at[i] - at[i - 1] >= (at[i - 1] - at[i - 2]) * 2 - 60,
-                 qPrintable(QStringLiteral("send %1 at %2 ms").arg(i).arg(at[i] - at[0])));
+      // Measured from the first send, so that one arrival seen late (the fake shares the test's
+      // event loop with the client) shortens no later wait; a client that resent at a fixed
+      // 250 ms would be thousands of milliseconds early by the fifth.
+      for (std::size_t i = 1; i < at.size(); ++i) {
+        const qint64 due = 250 * ((qint64{1} << i) - 1);
+        QVERIFY2(
+            at[i] - at[0] >= due - 150,
+            qPrintable(
+                QStringLiteral("send %1 at %2 ms, due at %3").arg(i).arg(at[i] - at[0]).arg(due)));
       }
-      QVERIFY(at.size() >= 5 && at[1] - at[0] >= 200);
+      QVERIFY(at.size() >= 5);
       QTest::qWait(500);
       QCOMPARE(gateway.Sent(2), maps);
       m.Finish(300ms);
